@@ -1,0 +1,163 @@
+// The DOS services the programs expect, as one narrow interface.
+//
+// The system's code (lib/, diskette/, setup/) reaches drives, files,
+// directory search, the environment and the console only through here.
+// One implementation maps DOS onto a Linux directory tree (the virtual PC);
+// tests may install their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host::dos {
+
+// DOS error numbers, as INT 21h reports them.
+enum DosError : int {
+  kDosOk = 0,
+  kDosInvalidFunction = 1,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosInsufficientMemory = 8,
+  kDosInvalidDrive = 15,
+  kDosCurrentDirectory = 16,
+  kDosNoMoreFiles = 18,
+  kDosWriteProtect = 19,
+  kDosNotReady = 21,
+  kDosWriteFault = 29,
+  kDosReadFault = 30,
+  kDosGeneralFailure = 31,
+  kDosDiskFull = 39,  // not a real INT 21h code; used by the host for ENOSPC
+  kDosFileExists = 80,
+};
+
+// C run-time errno values the run-time library reports (open, create, close).
+enum RtErrno : int {
+  kErrnoNoEntry = 2,     // ENOENT
+  kErrnoBadHandle = 9,   // EBADF
+  kErrnoNoMemory = 12,   // ENOMEM
+  kErrnoAccess = 13,     // EACCES
+  kErrnoExists = 17,     // EEXIST
+  kErrnoInvalid = 22,    // EINVAL
+  kErrnoTooMany = 24,    // EMFILE
+  kErrnoNoSpace = 28,    // ENOSPC
+};
+
+// The run-time library's errno for a failed DOS call (2 and 3 give 2,
+// 4 gives 24, 5 gives 13, ...).
+int DosErrorToErrno(int dosError);
+
+// DOS file attribute bits.
+enum Attribute : std::uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// Seek origins (DOS function 42h).
+enum SeekOrigin : int { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
+
+// Access of an open (DOS function 3Dh, low bits of the mode).
+enum OpenAccess : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+
+#pragma pack(push, 1)
+// The find-first / find-next data block (the DTA), 43 bytes. The first 21
+// bytes are the host's own search state: it finds its snapshot of the
+// directory again from them.
+struct FindData {
+  std::uint8_t reserved[21];
+  std::uint8_t attrib;
+  std::uint16_t time;  // DOS packed time
+  std::uint16_t date;  // DOS packed date
+  std::uint32_t size;
+  char name[13];       // NUL-terminated 8.3 name
+};
+#pragma pack(pop)
+static_assert(sizeof(FindData) == 43, "the DTA layout is fixed");
+
+// DOS function 1Ch / 36h: what a ready drive reports.
+struct DriveInfo {
+  std::uint32_t bytesPerCluster;  // the allocation unit
+  std::uint64_t freeBytes;        // after the ZKMEDIA_DRIVE_<L>_FREE cap
+  std::uint64_t totalBytes;
+};
+
+// Drives are numbered 0 = A: to 25 = Z:. Paths are DOS paths: an optional
+// drive letter and colon, then components separated by '\' or '/'. A path
+// without a drive uses the current drive; a relative path starts at that
+// drive's current directory. Every call returns 0 or a DosError.
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // Drives and current directories.
+  virtual int CurrentDrive() const = 0;
+  virtual int SetCurrentDrive(int drive) = 0;
+  // The current directory of a drive without drive and leading backslash
+  // ("" for the root, "WORK\SUB" below it); fails with kDosInvalidDrive for
+  // an unmapped drive and kDosGeneralFailure when it does not fit in size.
+  virtual int GetCurrentDirectory(int drive, char* out, std::size_t size) const = 0;
+  virtual int ChangeDirectory(const char* path) = 0;
+  // Allocation information; kDosInvalidDrive / kDosNotReady when the drive
+  // is not mapped or its host directory does not exist.
+  virtual int GetDriveInfo(int drive, DriveInfo* out) const = 0;
+
+  // File handles. Open never creates; Create creates or empties a file.
+  virtual int Open(const char* path, int access, int* handle) = 0;
+  virtual int Create(const char* path, std::uint8_t attrib, int* handle) = 0;
+  virtual int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
+  virtual int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
+  virtual int Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) = 0;
+  virtual int Close(int handle) = 0;
+  // Length of an open file (the run-time library's filelength).
+  virtual int FileLength(int handle, std::int32_t* length) = 0;
+  // DOS packed date and time of an open file (function 57h).
+  virtual int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) = 0;
+  virtual int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) = 0;
+
+  // Names.
+  virtual int Delete(const char* path) = 0;
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int MakeDirectory(const char* path) = 0;
+  virtual int RemoveDirectory(const char* path) = 0;
+  virtual int GetAttributes(const char* path, std::uint8_t* attrib) = 0;
+  virtual int SetAttributes(const char* path, std::uint8_t attrib) = 0;
+
+  // Directory search (functions 4Eh / 4Fh). The pattern is a path whose
+  // last component may hold '*' and '?'. Ordinary files always match;
+  // hidden, system and directory entries only when their bit is asked for.
+  virtual int FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) = 0;
+  virtual int FindNext(FindData* data) = 0;
+
+  // The DOS environment (never the host's). Null when the name is not set.
+  virtual const char* GetEnvironment(const char* name) const = 0;
+
+  // Console: standard output, each write reaching the terminal at once;
+  // one line from standard input without its line end (false at the end
+  // of input). A line longer than size - 1 is cut there and the rest of
+  // the line is dropped.
+  virtual void ConsoleWrite(const char* text, std::size_t length) = 0;
+  virtual bool ConsoleReadLine(char* out, std::size_t size) = 0;
+};
+
+// The services the running program uses. Programs install the virtual PC
+// at start (virtual_pc.h); tests install their own with ScopedDos.
+Dos& System();
+
+class ScopedDos {
+ public:
+  explicit ScopedDos(Dos& dos);
+  ~ScopedDos();
+  ScopedDos(const ScopedDos&) = delete;
+  ScopedDos& operator=(const ScopedDos&) = delete;
+
+ private:
+  Dos* previous_;
+};
+
+}  // namespace host::dos

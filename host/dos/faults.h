@@ -1,0 +1,38 @@
+// The test-only seam: DOS and memory services that fail on purpose.
+//
+// A FaultPlan names which call fails: the Nth open (with a chosen DOS
+// error), the Nth read, the Nth write (short by some bytes, or failing),
+// the Nth close, the Nth allocation. Counting starts at 1 from when the
+// plan is installed. The end-to-end tests reach it through the variable
+// ZKMEDIA_FAULTS, for example "open=3:5,read=2,write=4:short,close=1,alloc=7".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/dos/dos.h"
+#include "host/dos/memory.h"
+
+namespace host::dos {
+
+struct FaultPlan {
+  int failOpen = 0;          // Nth Open/Create fails ...
+  int openError = kDosAccessDenied;  // ... with this DOS error
+  int failRead = 0;          // Nth Read fails (kDosReadFault)
+  int failWrite = 0;         // Nth Write fails or is short
+  bool shortWrite = false;   // short: writes half (at least one byte less)
+  int failClose = 0;         // Nth Close fails
+  int failAlloc = 0;         // Nth allocation of any kind is refused
+  // An optional DOS name filter: only calls on names containing it count
+  // (opens); empty = all.
+  std::string openNameFilter;
+};
+
+// Parses "open=N[:err][@name],read=N,write=N[:short],close=N,alloc=N".
+bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error);
+
+// Decorators that pass every call to `inner` except the planned failures.
+std::unique_ptr<Dos> CreateFaultyDos(Dos& inner, const FaultPlan& plan);
+std::unique_ptr<Memory> CreateFaultyMemory(Memory& inner, const FaultPlan& plan);
+
+}  // namespace host::dos

@@ -1,0 +1,67 @@
+// The virtual PC: drives mapped onto host directories, configured by the
+// ZKMEDIA_ environment variables (or built directly by tests).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/dos/dos.h"
+#include "host/dos/memory.h"
+#include "host/dos/speaker.h"
+
+namespace host::dos {
+
+struct VirtualPcConfig {
+  // Host directory that is the root of each drive (index 0 = A:); unset
+  // drives are absent.
+  std::array<std::optional<std::string>, 26> driveRoots;
+  // ZKMEDIA_DRIVE_<L>_FREE: a cap on the free bytes a drive reports.
+  std::array<std::optional<std::uint64_t>, 26> freeCaps;
+  int defaultDrive = 2;  // C:
+  // DOS current directory at start ("C:\WORK"); empty means the host
+  // current directory's place inside the default drive, else its root.
+  std::string cwd;
+  // The DOS environment, names in capitals.
+  std::map<std::string, std::string> environment;
+};
+
+// Reads the ZKMEDIA_DRIVE_<L>, ZKMEDIA_DRIVE_<L>_FREE, ZKMEDIA_DEFAULT_DRIVE,
+// ZKMEDIA_CWD and ZKMEDIA_ENV_<NAME> variables of envp. A malformed value
+// gives false with a message naming the variable.
+bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error);
+
+// The DOS services over a Linux directory tree.
+std::unique_ptr<Dos> CreateLinuxDos(const VirtualPcConfig& config);
+
+// The host's memory services: a 19,000-byte local heap, global memory and
+// the run-time heaps.
+std::unique_ptr<Memory> CreateHostMemory();
+
+// The speaker: the terminal bell when standard error is a terminal, and a
+// count of every beep.
+std::unique_ptr<Speaker> CreateHostSpeaker();
+
+// What a program's main holds for its whole run: the virtual PC read from
+// its environment and installed as the system's services, with the test
+// seam of ZKMEDIA_FAULTS (faults.h) applied when that variable is set. A
+// malformed variable prints its message to standard error and ends the
+// process with exit status 125.
+class ProgramHost {
+ public:
+  explicit ProgramHost(char** envp);
+  ~ProgramHost();
+  ProgramHost(const ProgramHost&) = delete;
+  ProgramHost& operator=(const ProgramHost&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+inline constexpr int kExitBadHostConfig = 125;
+
+}  // namespace host::dos

@@ -1,0 +1,108 @@
+// The one interface between the Windows stand-in and whoever answers for
+// the user: the tui front end (a person at a terminal) or the script front
+// end (a response file). The stand-in describes the modal element on top
+// as a view; the front end shows it and gives back the user's next action.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::ui {
+
+enum class ControlKind {
+  kPushButton,
+  kDefPushButton,
+  kRadioButton,  // auto radio button
+  kCheckBox,     // plain check box (only notifies)
+  kAutoCheckBox,
+  kEdit,
+  kStaticText,   // left, centred or right text, or a group label
+  kBlackFrame,
+  kGroupBox,
+  kIcon,
+};
+
+struct ControlView {
+  int id = -1;  // -1 for controls without an id
+  ControlKind kind = ControlKind::kStaticText;
+  std::string text;  // with its '&' mnemonic markers
+  int x = 0, y = 0, cx = 0, cy = 0;  // dialog units, relative to the dialog
+  bool enabled = true;
+  bool visible = true;
+  bool tabStop = false;
+  bool group = false;  // WS_GROUP: starts a group
+  int checkState = 0;  // 0, 1 or 2 for radio buttons and check boxes
+  int textLimit = 0;   // edit: the most characters it takes (0 = no limit)
+  bool focused = false;
+};
+
+struct DialogView {
+  std::string resource;  // the resource name as it stands in the .rc (ASKPATH)
+  std::string title;
+  int x = 0, y = 0, cx = 0, cy = 0;  // screen pixels of the 640x480 screen
+  std::vector<ControlView> controls;
+};
+
+enum class MessageStyle { kPlain, kOkCancel, kYesNo, kRetryCancel, kExclamation, kInformation };
+
+struct MessageView {
+  std::string text;
+  std::string title;
+  MessageStyle style = MessageStyle::kPlain;
+  std::string owner;  // "main", a dialog's resource name, or "none"
+};
+
+// Button ids a message box answers with (as Windows: IDOK ... IDNO).
+enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
+
+struct DialogAction {
+  enum class Kind {
+    kClick,  // press control `control` (a button, radio button or check box)
+    kType,   // replace the text of edit control `control` with `text`
+    kClose,  // the system-menu Close
+    kAbort,  // the front end cannot go on (script ended, terminal gone)
+  };
+  Kind kind = Kind::kAbort;
+  int control = 0;
+  std::string text;
+};
+
+struct CopyProgress {
+  std::string file;         // DOS name of the file being copied
+  std::uint64_t bytesDone = 0;
+  std::uint64_t bytesTotal = 0;
+  int filesDone = 0;
+  int filesTotal = 0;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // The Setup Toolkit frame: the backdrop behind everything, with a title.
+  virtual void ShowFrame(const std::string& title) = 0;
+  virtual void HideFrame() = 0;
+
+  // The dialog on top waits for the user: one action per call. After each
+  // action the stand-in applies it, runs the dialog procedure and, if the
+  // dialog is still open, asks again with the view brought up to date.
+  // `first` is true the first time a dialog waits (after its set-up).
+  virtual DialogAction NextDialogAction(const DialogView& dialog, bool first) = 0;
+  // A dialog ended (so the front end can take it off the screen).
+  virtual void DialogEnded(const DialogView& dialog) = 0;
+
+  // A message box waits: the answer is one of its buttons, or -1 when the
+  // front end cannot go on.
+  virtual int MessageBoxAnswer(const MessageView& message) = 0;
+
+  // The copy gauge. CopyProgressed returns false when the user pressed
+  // Cancel. AskForDisk asks for a distribution disk that is not there:
+  // true for Retry, false for Cancel.
+  virtual void CopyBegin(int filesTotal, std::uint64_t bytesTotal) = 0;
+  virtual bool CopyProgressed(const CopyProgress& progress) = 0;
+  virtual bool AskForDisk(const std::string& disk, const std::string& path) = 0;
+  virtual void CopyEnd(int result) = 0;
+};
+
+}  // namespace host::ui

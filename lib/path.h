@@ -1,0 +1,45 @@
+// DOS path names, the library's search path, full paths and the current
+// directory, and the directory search.
+#pragma once
+
+#include <cstdint>
+
+#include "host/dos/dos.h"
+
+enum : std::uint16_t {
+  DIRSEARCH_DIRECTORY_SIZE = 65,
+  DIRSEARCH_PATTERN_SIZE = 13,
+  SPLIT_DIRECTORY_SIZE = 65,
+  SPLIT_NAME_SIZE = 9,
+  SPLIT_EXTENSION_SIZE = 4,
+};
+
+std::uint16_t PathDirectory(const char* path, char* out, std::uint16_t size);
+std::uint16_t PathBaseName(const char* path, char* out, std::uint16_t size);
+std::uint16_t PathExtension(const char* path, char* out, std::uint16_t size);
+int SplitPath(const char* path, char* directory, char* name, char* extension);
+
+int SetSearchPath(const char* path);
+const char* SearchList(void);
+const char* NextSearchCandidate(char* out, const char* position, const char* name);
+const char* GetSearchPath(void);
+void ReplaceSearchPath(char* path);
+
+char* FullPath(char* out, const char* directory, const char* name);
+int CurrentDirectory(char* out, std::uint16_t size);
+int CurrentDriveValid(void);
+
+#pragma pack(push, 1)
+struct DirSearch {
+  host::dos::FindData findData;
+  char directory[DIRSEARCH_DIRECTORY_SIZE];
+  char pattern[DIRSEARCH_PATTERN_SIZE];
+  std::uint16_t attributes;
+  std::int16_t stepStatus;
+  std::uint16_t first;
+};
+#pragma pack(pop)
+
+DirSearch* DirSearchOpen(const char* directory, const char* pattern, std::uint16_t attributes);
+char* DirSearchNext(DirSearch* search, char* out);
+int DirSearchClose(DirSearch* search);
