@@ -1,0 +1,30 @@
+// The text front end: a person at a terminal answers for the user. It draws
+// the frame, dialogs, message boxes and the copy gauge with curses, scaled
+// from the 640x480 screen to the terminal, and reads the keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/ui/frontend.h"
+
+namespace host::ui {
+
+struct TuiOptions {
+  // Where to write the actions taken as a response file (ZKMEDIA_RECORD);
+  // empty for none.
+  std::string recordPath;
+  // The terminal's input and output (default: the process's stdin/stdout).
+  int inputFd = 0;
+  int outputFd = 1;
+  // Restore the terminal and re-raise on SIGINT/SIGTERM/SIGHUP; off only
+  // where the caller handles those signals itself.
+  bool installSignalHandlers = true;
+};
+
+// The curses front end. The terminal is taken when the first element is
+// shown and given back when the object goes, at exit() and on the fatal
+// signals.
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options);
+
+}  // namespace host::ui
