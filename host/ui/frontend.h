@@ -35,13 +35,18 @@ struct ControlView {
   int checkState = 0;  // 0, 1 or 2 for radio buttons and check boxes
   int textLimit = 0;   // edit: the most characters it takes (0 = no limit)
   bool focused = false;
+  int align = 0;       // static text: 0 left, 1 centred, 2 right
 };
 
 struct DialogView {
   std::string resource;  // the resource name as it stands in the .rc (ASKPATH)
   std::string title;
-  int x = 0, y = 0, cx = 0, cy = 0;  // screen pixels of the 640x480 screen
+  // Screen pixels of the 640x480 screen. Windows have no border or caption
+  // of their own: this is the area the template's controls lie in (2 pixels
+  // per dialog unit); the front end draws the title where it likes.
+  int x = 0, y = 0, cx = 0, cy = 0;
   std::vector<ControlView> controls;
+  std::string owner;  // "main", the owning dialog's resource name, or "none"
 };
 
 enum class MessageStyle { kPlain, kOkCancel, kYesNo, kRetryCancel, kExclamation, kInformation };
@@ -62,6 +67,9 @@ struct DialogAction {
     kType,   // replace the text of edit control `control` with `text`
     kClose,  // the system-menu Close
     kAbort,  // the front end cannot go on (script ended, terminal gone)
+    kEnter,  // the Enter key: the focused push button, else the default one
+    kEscape, // the Escape key: Cancel (id 2)
+    kFocus,  // move the keyboard focus to control `control` (Tab, a mnemonic)
   };
   Kind kind = Kind::kAbort;
   int control = 0;
@@ -103,6 +111,9 @@ class FrontEnd {
   virtual bool CopyProgressed(const CopyProgress& progress) = 0;
   virtual bool AskForDisk(const std::string& disk, const std::string& path) = 0;
   virtual void CopyEnd(int result) = 0;
+
+  // The exit status of a run this front end gave up on (kAbort, -1).
+  virtual int AbortStatus() const { return 3; }
 };
 
 }  // namespace host::ui

@@ -1,0 +1,65 @@
+// The transcript: one line per event of a run, written (and flushed) as it
+// happens, so a test or a person can follow what the program showed and
+// what the user did. Texts stand in double quotes with C escapes.
+//
+//   frame "Zelkon Installation"
+//   dialog ASKPATH title="Zelkon Installation" owner=main
+//     control 156 edit enabled "c:\\zkwin"
+//   action click OK
+//   message yesno owner=ASKPATH title="Zelkon Installation" "Directory exists. Overwrite? "
+//   action click Yes
+//   copy begin files=14 bytes=1234567
+//   copy end result=0
+//   group "Zelkon for Windows"
+//   item "Zelkon for Windows" "C:\\ZKWIN\\ZKWIN.EXE"
+//   end status=0
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "host/ui/frontend.h"
+
+namespace host::ui {
+
+class Transcript {
+ public:
+  // Writes to `out`, which must outlive the transcript.
+  explicit Transcript(std::ostream& out);
+  // Writes to a new file; null (with a reason) when it cannot be created.
+  static std::unique_ptr<Transcript> OpenFile(const std::string& path, std::string* error);
+
+  void Frame(const std::string& title);
+  // The dialog line and one line per control that has an id, in template
+  // order, as the dialog stands when it first waits for the user.
+  void Dialog(const DialogView& dialog);
+  void Message(const MessageView& message);
+  // What the user did in a dialog: click (named OK and Cancel for ids 1
+  // and 2), type, close.
+  void DialogActionTaken(const DialogAction& action);
+  // The button that answered a message box (IDOK ... IDNO).
+  void MessageAnswered(int answer);
+  void CopyBegin(int files, std::uint64_t bytes);
+  void CopyCancelled();  // "action cancel-copy"
+  void CopyEnd(int result);
+  void Group(const std::string& name);
+  void Item(const std::string& title, const std::string& path);
+  void End(int status);
+  // Any other event line, written as it stands.
+  void Line(const std::string& line);
+
+  // `text` in double quotes with C escapes (\n, \t, \", \\, \xHH for other
+  // control bytes).
+  static std::string Quote(const std::string& text);
+  static const char* StyleWord(MessageStyle style);
+  static const char* AnswerWord(int answer);  // "OK", "Cancel", "Retry", "Yes", "No"
+
+ private:
+  std::unique_ptr<std::ofstream> file_;
+  std::ostream* out_;
+};
+
+}  // namespace host::ui
