@@ -1,0 +1,188 @@
+#include "diskette/check_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "diskette/checksum_pass.h"
+#include "diskette/console_output.h"
+#include "diskette/key_search.h"
+#include "host/dos/dos.h"
+
+const char CHECK_FILE_NAME[] = "DISKFILE.CHK";
+
+static const char kLengthKey[] = "File Length: ";
+static const char kCrcKey[] = "CRC-32: ";
+static const char kMd5Key[] = "MD5: ";
+static const char kLabelKey[] = "DISKETTE LABEL: ";
+
+static int g_fCheckWriteFailed;
+
+int CheckFileWriteFailed(void) { return g_fCheckWriteFailed; }
+void NoteCheckFileWriteFailed(void) { g_fCheckWriteFailed = 1; }
+void ResetCheckFileWriteFailed(void) { g_fCheckWriteFailed = 0; }
+
+static void WriteCheck(Stream* check, const char* text) {
+  if (StreamWriteString(check, text) != 0) g_fCheckWriteFailed = 1;
+}
+
+void FormatFileHeading(char* out, const char* fileName) {
+  std::snprintf(out, HEADING_SIZE, "FILE: %-13.12s- ", fileName);
+}
+
+std::uint32_t DataFileLength(Stream* data) {
+  std::int32_t length = 0;
+  if (host::dos::System().FileLength(data->handle, &length) != 0) return 0;
+  return static_cast<std::uint32_t>(length);
+}
+
+static void FormatDigest(char* out) {
+  for (int i = 0; i < 16; i++) std::snprintf(out + 2 * i, 3, "%02X", g_digest[i]);
+}
+
+static int RunChecksumPass(Stream* data, const std::uint32_t* table, int fShowProgress, std::uint32_t length,
+                           std::uint16_t readBufferSize, std::uint32_t* crc) {
+  return fShowProgress ? ChecksumPassWithDisplay(data, table, length, readBufferSize, crc)
+                       : ChecksumPassQuiet(data, table, crc);
+}
+
+// A pass that met a read error ends the file's line with this report.
+static void ReportUnreadable(void) { ConsolePrint(" could not be read\n"); }
+
+int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::uint32_t* table,
+                int fShowProgress, std::uint16_t readBufferSize) {
+  char line[LINE_BUFFER_SIZE];
+  FormatFileHeading(line, fileName);
+  ConsolePrint(line);
+
+  std::uint32_t length = DataFileLength(data);
+  std::size_t used = std::strlen(line);
+  std::snprintf(line + used, sizeof line - used, "File Length: %.8lX - CRC-32: ",
+                static_cast<unsigned long>(length));
+
+  // The record is written once the pass has gone through, so a file that
+  // cannot be read leaves no record with wrong values behind.
+  ConsolePrint("Generating CRC-32 ");
+  std::uint32_t crc = 0;
+  if (RunChecksumPass(data, table, fShowProgress, length, readBufferSize, &crc) != 0) {
+    ReportUnreadable();
+    return FAIL_FILE_READ;
+  }
+  WriteCheck(check, line);
+
+  std::snprintf(line, sizeof line, "%08lX  MD5: ", static_cast<unsigned long>(crc));
+  FormatDigest(line + std::strlen(line));
+  std::strcat(line, "\r\n");
+  WriteCheck(check, line);
+  ConsolePrint("- Done\n");
+  return RECORD_DONE;
+}
+
+static int FoldLetter(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// Reads `count` value bytes after a key into `value` (terminated) and
+// compares them with `expected`, letters without regard to case. A value
+// cut short by the end of the file does not match.
+static int ValueMatches(Stream* check, char* value, const char* expected, std::uint16_t count) {
+  std::uint16_t got = DiskReadBlock(check, value, count);
+  if (got > count) got = 0;
+  value[got] = '\0';
+  if (got != count) return 0;
+  for (std::uint16_t i = 0; i < count; i++) {
+    if (FoldLetter(static_cast<unsigned char>(value[i])) != FoldLetter(static_cast<unsigned char>(expected[i])))
+      return 0;
+  }
+  return 1;
+}
+
+static void ReportKeyMissing(const char* key) {
+  ConsolePrint(key);
+  ConsolePrint("not found in ");
+  ConsolePrint(CHECK_FILE_NAME);
+  ConsolePrint("\n\n");
+}
+
+static void ReportFoundInstead(const char* value) {
+  ConsolePrint(value);
+  ConsolePrint(" found in ");
+  ConsolePrint(CHECK_FILE_NAME);
+  ConsolePrint("\n\n");
+}
+
+int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const char* fileName,
+                 const std::uint32_t* table, int fShowProgress, std::uint16_t readBufferSize) {
+  char line[LINE_BUFFER_SIZE];
+  char value[VALUE_BUFFER_SIZE];
+  char heading[HEADING_SIZE];
+  FormatFileHeading(heading, fileName);
+  ConsolePrint(heading);
+
+  int fFound = index ? HeadingIndexFind(index, check, heading) : FindKey(check, heading, 1);
+  if (!fFound) {
+    ReportKeyMissing("");
+    return FAIL_FILE_NOT_FOUND;
+  }
+  if (!FindKey(check, kLengthKey, 0)) {
+    ReportKeyMissing(kLengthKey);
+    return FAIL_LENGTH_KEY;
+  }
+  std::uint32_t length = DataFileLength(data);
+  std::snprintf(line, sizeof line, "%.8lX", static_cast<unsigned long>(length));
+  if (!ValueMatches(check, value, line, 8)) {
+    ConsolePrintf("\n\tFile Length: %.8lX does not match\n\t             ", static_cast<unsigned long>(length));
+    ReportFoundInstead(value);
+    return FAIL_LENGTH_WRONG;
+  }
+  if (!FindKey(check, kCrcKey, 0)) {
+    ReportKeyMissing(kCrcKey);
+    return FAIL_CRC_KEY;
+  }
+
+  ConsolePrint("Calculating CRC-32 ");
+  ConsolePrint("and MD5 ");
+  std::uint32_t crc = 0;
+  if (RunChecksumPass(data, table, fShowProgress, length, readBufferSize, &crc) != 0) {
+    ReportUnreadable();
+    return FAIL_FILE_READ;
+  }
+  std::snprintf(line, sizeof line, "%08lX", static_cast<unsigned long>(crc));
+  if (!ValueMatches(check, value, line, 8)) {
+    ConsolePrintf("\n\tCRC-32: %08lX does not match\n\t        ", static_cast<unsigned long>(crc));
+    ReportFoundInstead(value);
+    return FAIL_CRC_MISMATCH;
+  }
+  if (!FindKey(check, kMd5Key, 0)) {
+    ConsolePrint("- OK!\n");
+    return RECORD_DONE;
+  }
+  FormatDigest(line);
+  if (!ValueMatches(check, value, line, 32)) {
+    ConsolePrint("\n\tMD5: ");
+    ConsolePrint(line);
+    ConsolePrint(" does not match\n\t     ");
+    ReportFoundInstead(value);
+    return FAIL_MD5_MISMATCH;
+  }
+  ConsolePrint("- OK!\n");
+  return RECORD_DONE;
+}
+
+void WriteLabelTrailer(Stream* check, const char* label) {
+  WriteCheck(check, kLabelKey);
+  WriteCheck(check, label);
+}
+
+int ShowRecordedLabel(Stream* check) {
+  if (!FindKey(check, kLabelKey, 1)) {
+    ConsolePrint(kLabelKey);
+    ConsolePrint(" not found in ");
+    ConsolePrint(CHECK_FILE_NAME);
+    ConsolePrint("\n\n");
+    return FAIL_NO_LABEL;
+  }
+  char value[VALUE_BUFFER_SIZE];
+  std::uint16_t got = DiskReadBlock(check, value, LABEL_SHOWN_MAX);
+  if (got > LABEL_SHOWN_MAX) got = 0;
+  value[got] = '\0';
+  ConsolePrintf("\nDiskette should be labeled: \"%.50s\"\n", value);
+  return RECORD_DONE;
+}

@@ -1,0 +1,63 @@
+// The check file DISKFILE.CHK: one record per file, written in a creation
+// run and verified in a comparison run, and the label trailer at its end.
+#pragma once
+
+#include <cstdint>
+
+#include "diskette/heading_index.h"
+#include "lib/stream.h"
+
+extern const char CHECK_FILE_NAME[];  // "DISKFILE.CHK"
+
+enum : std::uint16_t {
+  FILE_NAME_SIZE = 13,
+  HEADING_SIZE = 22,
+  LINE_BUFFER_SIZE = 100,
+  VALUE_BUFFER_SIZE = 100,
+  LABEL_SHOWN_MAX = 50,
+};
+
+// Results of a record step; the failure codes are the program's exit codes.
+enum : int {
+  RECORD_DONE = 0,
+  FAIL_FILE_NOT_FOUND = 3,
+  FAIL_LENGTH_KEY = 4,     // leaves the walk
+  FAIL_LENGTH_WRONG = 5,
+  FAIL_CRC_KEY = 6,        // leaves the walk
+  FAIL_CRC_MISMATCH = 7,
+  FAIL_MD5_MISMATCH = 8,
+  FAIL_FILE_OPEN = 9,      // leaves the walk
+  FAIL_NO_LABEL = 10,
+  FAIL_CHECK_FILE_OPEN = 11,
+  FAIL_CHECK_FILE_WRITE = 12,
+  FAIL_FILE_READ = 13,
+};
+
+// "FILE: " and the name, blanks up to 13 characters of name field, "- ";
+// `out` holds HEADING_SIZE bytes.
+void FormatFileHeading(char* out, const char* fileName);
+
+// Length of an open data file as the system reports it (0 when it cannot).
+std::uint32_t DataFileLength(Stream* data);
+
+// Appends the file's record and prints its console line. A file that
+// cannot be read gets no record and FAIL_FILE_READ; else RECORD_DONE.
+// Failed writes to the check file are remembered (CheckFileWriteFailed).
+int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::uint32_t* table,
+                int fShowProgress, std::uint16_t readBufferSize);
+
+// Prints the file's console line and compares the file with its record.
+// The heading is looked up through `index` when given, else searched from
+// the start of the check file. Returns RECORD_DONE or a failure code.
+int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const char* fileName,
+                 const std::uint32_t* table, int fShowProgress, std::uint16_t readBufferSize);
+
+// Creation run: "DISKETTE LABEL: " and the label as typed.
+void WriteLabelTrailer(Stream* check, const char* label);
+// Comparison run: shows the recorded label; RECORD_DONE or FAIL_NO_LABEL.
+int ShowRecordedLabel(Stream* check);
+
+// Whether a write to the check file has failed since the last reset.
+int CheckFileWriteFailed(void);
+void NoteCheckFileWriteFailed(void);
+void ResetCheckFileWriteFailed(void);

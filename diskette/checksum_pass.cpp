@@ -1,0 +1,102 @@
+#include "diskette/checksum_pass.h"
+
+#include <cstring>
+
+#include "diskette/crc32.h"
+#include "diskette/md5_rounds.h"
+#include "diskette/progress_display.h"
+#include "lib/status.h"
+
+std::uint8_t g_digest[16];
+
+// The digest's rounds form one chain of dependent steps; the CRC's table
+// lookups are independent of it, so the processor runs them in its idle
+// units and the pair costs about what the digest costs alone.
+static inline void Md5CrcBlock(std::uint32_t state[4], std::uint32_t* crc, const std::uint8_t* block) {
+  std::uint32_t r = *crc;
+  md5_detail::Md5Rounds(state, block, [&](int k) { r = CrcUpdate8(r, block + 8 * k); });
+  *crc = r;
+}
+
+void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t* crc,
+                  const std::uint8_t* bytes, std::size_t count) {
+  std::size_t index = Md5CountBytes(context, count);
+  if (index != 0) {
+    std::size_t take = 64 - index;
+    if (take > count) take = count;
+    std::memcpy(context->input + index, bytes, take);
+    *crc = CrcUpdate(table, *crc, bytes, take);
+    bytes += take;
+    count -= take;
+    if (index + take < 64) return;
+    Md5Transform(context->state, context->input);
+  }
+  while (count >= 64) {
+    Md5CrcBlock(context->state, crc, bytes);
+    bytes += 64;
+    count -= 64;
+  }
+  if (count != 0) {
+    std::memcpy(context->input, bytes, count);
+    *crc = CrcUpdate(table, *crc, bytes, count);
+  }
+}
+
+// Reads the whole stream: bytes already in the buffer window are taken in
+// place, up to the next progress point; at the window's end one ReadByte
+// refills it, exactly as a byte-by-byte reader would.
+static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, std::uint32_t length,
+                   std::uint16_t bufferSize, std::uint32_t* result) {
+  std::uint32_t interval = bufferSize >> 2;
+  if (interval == 0) interval = 1;
+  if (fDisplay) ProgressBegin();
+
+  std::uint32_t crc = 0xFFFFFFFFu;
+  std::uint32_t counter = 0;
+  Md5Context context;
+  Md5Init(&context);
+  int status = 0;
+
+  for (;;) {
+    std::uint32_t take;
+    if (stream->position < stream->windowEnd) {
+      std::int32_t available = stream->windowEnd - stream->position;
+      take = static_cast<std::uint32_t>(available);
+      if (fDisplay) {
+        std::uint32_t untilPoint = interval - counter % interval;
+        if (take > untilPoint) take = untilPoint;
+      }
+      Md5CrcUpdate(&context, table, &crc, stream->cursor, take);
+      stream->cursor += take;
+      stream->position += static_cast<std::int32_t>(take);
+    } else {
+      int c = DiskReadByte(stream);
+      if (c == ERR_EOF) break;
+      if (c < 0) {
+        status = c;
+        break;
+      }
+      std::uint8_t byte = static_cast<std::uint8_t>(c);
+      Md5CrcUpdate(&context, table, &crc, &byte, 1);
+      take = 1;
+    }
+    counter += take;
+    if (fDisplay && counter % interval == 0) ProgressShow(ProgressPercent(counter, length));
+  }
+
+  if (status != 0) return status;
+  Md5Final(&context);
+  std::memcpy(g_digest, context.digest, sizeof g_digest);
+  if (fDisplay) ProgressEnd();
+  *result = ~crc;
+  return 0;
+}
+
+int ChecksumPassWithDisplay(Stream* stream, const std::uint32_t* table, std::uint32_t length,
+                            std::uint16_t bufferSize, std::uint32_t* crc) {
+  return RunPass(stream, table, true, length, bufferSize, crc);
+}
+
+int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t* crc) {
+  return RunPass(stream, table, false, 0, 0, crc);
+}

@@ -1,0 +1,343 @@
+#include "diskette/flopver.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "diskette/check_file.h"
+#include "diskette/console_output.h"
+#include "diskette/crc32.h"
+#include "diskette/heading_index.h"
+#include "lib/memory.h"
+#include "lib/path.h"
+#include "lib/status.h"
+#include "lib/stream.h"
+
+enum : std::uint16_t {
+  PROGRAM_NAME_SIZE = 9,
+  DRIVE_TEXT_SIZE = 3,
+  WALK_PATH_SIZE = 80,
+  OWN_PATH_SIZE = 128,
+  MAX_READ_BUFFER = 64000,
+  EXIT_USAGE = 1,
+};
+
+static const char kUsageLines[][80] = {
+    "\n   FlopVer is a floppy diskette CRC/MD5 checking program for use in Quality",
+    "\n   Assurance and Quality Control of products developed by Orvane Systems.",
+    "\n",
+    "\n   When FlopVer is run on a diskette for the first time, it creates a",
+    "\n   series of CRC/MD5 for each of the files in the root directory of the disk.",
+    "\n   The CRC/MD5 numbers are stored in a check file on the diskette for later",
+    "\n   use.  The user is asked to enter the label on the disk for verification.",
+    "\n",
+    "\n   When FlopVer is run on a diskette after the check file has been",
+    "\n   created it generates new CRC/MD5 values and compares them with the CRC/MD5",
+    "\n   values in the check file.  If any discrepancies are found the user",
+    "\n   is notified.  The diskette label is shown for verification.",
+    "\n",
+    "\n   -q      Suppresses the CRC-32/MD5 status display",
+};
+
+// Everything one run holds, from the command line to the verdict.
+struct FlopverRun {
+  char szProgram[PROGRAM_NAME_SIZE];
+  char szDrive[DRIVE_TEXT_SIZE];
+  std::int16_t fShowProgress;
+  std::int16_t fCreate;
+  std::int16_t failure;
+  std::uint32_t* crcTable;
+  char* pszLine;   // LINE_BUFFER_SIZE: check-file path, patterns, the typed label
+  char* pszValue;  // VALUE_BUFFER_SIZE
+  Stream* check;
+  Stream* data;
+  DirSearch* search;
+  HeadingIndex headings;
+  char szFile[FILE_NAME_SIZE];
+  char szFullPath[WALK_PATH_SIZE];
+  std::uint16_t readBufferSize;
+};
+
+static FlopverRun g_run;
+
+static const char* FailureReason(int failure) {
+  switch (failure) {
+    case FAIL_FILE_NOT_FOUND: return "File not found.";
+    case FAIL_LENGTH_KEY: return "File length not found in DISKFILE.CHK.";
+    case FAIL_LENGTH_WRONG: return "File length wrong.";
+    case FAIL_CRC_KEY: return "CRC-32 not found in DISKFILE.CHK.";
+    case FAIL_CRC_MISMATCH: return "CRC-32 mismatch.";
+    case FAIL_MD5_MISMATCH: return "MD5 mismatch.";
+    case FAIL_FILE_OPEN: return "File could not be opened.";
+    case FAIL_NO_LABEL: return "No disk label found in DISKFILE.CHK.";
+    case FAIL_CHECK_FILE_WRITE: return "Check file could not be written.";
+    case FAIL_FILE_READ: return "File could not be read.";
+    default: return "";
+  }
+}
+
+// The reason an open or create failed, from the library's code.
+static void DescribeOpenFailure(int status, char* out, std::size_t size) {
+  const char* text = nullptr;
+  switch (status) {
+    case ERR_NO_MEMORY: text = "not enough memory"; break;
+    case ERR_OPEN - 2: text = "no such file or directory (is the drive there?)"; break;
+    case ERR_OPEN - 12: text = "not enough memory"; break;
+    case ERR_OPEN - 13: text = "access denied (is the diskette write-protected?)"; break;
+    case ERR_OPEN - 19: text = "no such drive"; break;
+    case ERR_OPEN - 24: text = "too many open files"; break;
+    case ERR_OPEN - 28: text = "no space left on the diskette"; break;
+    case ERR_OPEN - 30: text = "the diskette is write-protected"; break;
+    default: break;
+  }
+  if (text)
+    std::snprintf(out, size, "%s", text);
+  else
+    std::snprintf(out, size, "error %d", status);
+}
+
+// The base name of the program's own path, '/' read as '\'.
+static void TakeProgramName(const char* ownPath) {
+  char path[OWN_PATH_SIZE];
+  const char* start = ownPath ? ownPath : "";
+  std::size_t length = std::strlen(start);
+  if (length >= sizeof path) {
+    // Only the last component matters; keep the tail after a separator.
+    const char* tail = start + length - (sizeof path - 1);
+    const char* cut = tail;
+    for (const char* p = tail; *p; p++)
+      if (*p == '/' || *p == '\\') cut = p;
+    start = cut;
+  }
+  std::snprintf(path, sizeof path, "%s", start);
+  for (char* p = path; *p; p++)
+    if (*p == '/') *p = '\\';
+  char directory[SPLIT_DIRECTORY_SIZE], extension[SPLIT_EXTENSION_SIZE];
+  SplitPath(path, directory, g_run.szProgram, extension);
+  if (g_run.szProgram[0] == '\0') std::snprintf(g_run.szProgram, sizeof g_run.szProgram, "FLOPVER");
+}
+
+static void PrintBanner(void) {
+  ConsolePrintf("%.8s -- FlopVerify    CRC-32/MD5 disk duplication checker    ", g_run.szProgram);
+  for (std::size_t n = std::strlen(g_run.szProgram); n < 8; n++) ConsolePrint(" ");
+  ConsolePrintf("Version %7.4f\n\n", 92.0505);
+}
+
+static void PrintUsage(void) {
+  ConsolePrintf("Usage: %.8s <drive> [-q]\n", g_run.szProgram);
+  for (const char* line : kUsageLines) ConsolePrint(line);
+}
+
+static void ScanArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (!arg || arg[0] == '\0') continue;
+    if ((arg[0] == '/' || arg[0] == '-') && (arg[1] == 'q' || arg[1] == 'Q')) g_run.fShowProgress = 0;
+    if (arg[1] == ':') {
+      g_run.szDrive[0] = arg[0];
+      g_run.szDrive[1] = ':';
+      g_run.szDrive[2] = '\0';
+    }
+  }
+}
+
+// The largest buffer up to `wanted` bytes that memory allows, found by
+// taking a far block and giving it back at once.
+static std::uint16_t ProbeBufferSize(std::uint16_t wanted, int* fObtained) {
+  std::uint16_t size = wanted;
+  void* block = FarAllocUpTo(&size);
+  *fObtained = block != nullptr;
+  if (block) FarFree(block);
+  return size;
+}
+
+static int OpenCheckFile(void) {
+  char* path = g_run.pszLine;
+  std::snprintf(path, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
+  std::uint8_t attributes = 0;
+  g_run.fCreate = host::dos::System().GetAttributes(path, &attributes) != 0;
+
+  int status = StreamOpen(&g_run.check, path, g_run.fCreate ? (OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE)
+                                                             : OPEN_READ);
+  if (status != 0) {
+    char reason[80];
+    DescribeOpenFailure(status, reason, sizeof reason);
+    ConsolePrintf("\nCheck file %s could not be %s: %s.\n", path, g_run.fCreate ? "created" : "opened", reason);
+    g_run.check = nullptr;
+    return FAIL_CHECK_FILE_OPEN;
+  }
+
+  if (g_run.fCreate) {
+    ConsolePrintf("Creating %s on drive %s\n", CHECK_FILE_NAME, g_run.szDrive);
+    return 0;
+  }
+  std::int32_t length = 0;
+  if (host::dos::System().FileLength(g_run.check->handle, &length) != 0 || length < 0) length = 0;
+  std::uint16_t wanted = static_cast<std::uint16_t>(length > MAX_READ_BUFFER ? std::int32_t{MAX_READ_BUFFER} : length);
+  if (wanted > STREAM_BUFFER_SIZE) {
+    int fObtained = 0;
+    std::uint16_t size = ProbeBufferSize(wanted, &fObtained);
+    if (fObtained && size > STREAM_BUFFER_SIZE) StreamSetBuffer(g_run.check, size);
+  }
+  ConsolePrintf("Comparing files on drive %s with %s\n", g_run.szDrive, CHECK_FILE_NAME);
+  HeadingIndexBuild(&g_run.headings, g_run.check);
+  return 0;
+}
+
+static void SetFailure(int failure) {
+  if (failure != RECORD_DONE) g_run.failure = static_cast<std::int16_t>(failure);
+}
+
+static void PrintHeadingOnly(void) {
+  char heading[HEADING_SIZE];
+  FormatFileHeading(heading, g_run.szFile);
+  ConsolePrint(heading);
+}
+
+// Every ordinary file of the root directory, in directory order. Returns
+// 0, or 1 when the directory search could not even start.
+static int WalkRootDirectory(void) {
+  char directory[SPLIT_DIRECTORY_SIZE], name[SPLIT_NAME_SIZE], extension[SPLIT_EXTENSION_SIZE];
+  char pattern[DIRSEARCH_PATTERN_SIZE];
+  std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\*.*", g_run.szDrive);
+  SplitPath(g_run.pszLine, directory, name, extension);
+  std::snprintf(pattern, sizeof pattern, "%s.%s", name, extension);
+  g_run.search = DirSearchOpen(directory, pattern, 0);
+  if (!g_run.search) return 1;
+
+  while (DirSearchNext(g_run.search, g_run.szFullPath)) {
+    SplitPath(g_run.szFullPath, directory, name, extension);
+    std::snprintf(g_run.szFile, sizeof g_run.szFile, "%s.%s", name, extension);
+    if (std::strlen(g_run.szFile) == std::strlen(CHECK_FILE_NAME)) {
+      bool same = true;
+      for (std::size_t i = 0; CHECK_FILE_NAME[i]; i++) {
+        char c = g_run.szFile[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != CHECK_FILE_NAME[i]) same = false;
+      }
+      if (same) continue;
+    }
+
+    if (StreamOpen(&g_run.data, g_run.szFullPath, OPEN_READ) != 0) {
+      g_run.data = nullptr;
+      PrintHeadingOnly();
+      ConsolePrint(" could not be opened");
+      SetFailure(FAIL_FILE_OPEN);
+      break;
+    }
+    int fObtained = 0;
+    g_run.readBufferSize = ProbeBufferSize(MAX_READ_BUFFER, &fObtained);
+    if (fObtained && g_run.readBufferSize > STREAM_BUFFER_SIZE) StreamSetBuffer(g_run.data, g_run.readBufferSize);
+
+    int result = g_run.fCreate
+                     ? WriteRecord(g_run.check, g_run.data, g_run.szFile, g_run.crcTable, g_run.fShowProgress,
+                                   g_run.readBufferSize)
+                     : VerifyRecord(g_run.check, &g_run.headings, g_run.data, g_run.szFile, g_run.crcTable,
+                                    g_run.fShowProgress, g_run.readBufferSize);
+    SetFailure(result);
+    DiskClose(g_run.data);
+    g_run.data = nullptr;
+    if (result == FAIL_LENGTH_KEY || result == FAIL_CRC_KEY) break;
+  }
+  DirSearchClose(g_run.search);
+  g_run.search = nullptr;
+  return 0;
+}
+
+static void LabelStep(void) {
+  if (g_run.fCreate) {
+    ConsolePrint("\nEnter the label on this diskette (50 characterss or less)");
+    ConsolePrint("\nLABEL: ");
+    // The host cuts a longer line at 99 characters and drops the rest.
+    if (!host::dos::System().ConsoleReadLine(g_run.pszLine, LINE_BUFFER_SIZE)) g_run.pszLine[0] = '\0';
+    WriteLabelTrailer(g_run.check, g_run.pszLine);
+  } else {
+    SetFailure(ShowRecordedLabel(g_run.check));
+  }
+}
+
+// Writes out what the check file still buffers and closes it; a creation
+// run whose check file is not completely on the diskette fails.
+static void CloseCheckFile(void) {
+  if (!g_run.check) return;
+  if (g_run.fCreate) {
+    if (StreamFlush(g_run.check) != 0) {
+      NoteCheckFileWriteFailed();
+      // Drop the bytes that could not be written so the stream can close.
+      StreamSetBuffer(g_run.check, 0);
+    }
+    if (DiskClose(g_run.check) != 0) NoteCheckFileWriteFailed();
+  } else {
+    DiskClose(g_run.check);
+  }
+  g_run.check = nullptr;
+}
+
+static void ReleaseRun(void) {
+  HeadingIndexClear(&g_run.headings);
+  if (g_run.crcTable) NearFree(g_run.crcTable);
+  if (g_run.pszLine) NearFree(g_run.pszLine);
+  if (g_run.pszValue) NearFree(g_run.pszValue);
+  g_run.crcTable = nullptr;
+  g_run.pszLine = g_run.pszValue = nullptr;
+}
+
+int FlopverMain(int argc, char** argv) {
+  HeadingIndexClear(&g_run.headings);
+  g_run.szDrive[0] = '\0';
+  g_run.fShowProgress = 1;
+  g_run.fCreate = 0;
+  g_run.failure = 0;
+  g_run.check = g_run.data = nullptr;
+  g_run.search = nullptr;
+  g_run.crcTable = nullptr;
+  ResetCheckFileWriteFailed();
+  g_run.pszLine = static_cast<char*>(NearAlloc(LINE_BUFFER_SIZE));
+  g_run.pszValue = static_cast<char*>(NearAlloc(VALUE_BUFFER_SIZE));
+
+  TakeProgramName(argc > 0 ? argv[0] : "");
+  PrintBanner();
+  ScanArguments(argc, argv);
+  if (g_run.szDrive[1] != ':') {
+    PrintUsage();
+    ReleaseRun();
+    return EXIT_USAGE;
+  }
+  if (!g_run.pszLine || !g_run.pszValue) {
+    ConsolePrint("\nNot enough memory\n");
+    ReleaseRun();
+    return EXIT_USAGE;
+  }
+  g_run.crcTable = static_cast<std::uint32_t*>(NearAlloc(CRC_TABLE_BYTES));
+  if (!g_run.crcTable) {
+    ConsolePrint("\nNo roon to make crc32 table\n");
+    ReleaseRun();
+    return EXIT_USAGE;
+  }
+  BuildCrcTable(g_run.crcTable);
+
+  int failure = OpenCheckFile();
+  if (failure != 0) {
+    ReleaseRun();
+    return failure;
+  }
+  if (WalkRootDirectory() != 0) {
+    ConsolePrint("\nNot enough memory\n");
+    CloseCheckFile();
+    ReleaseRun();
+    return EXIT_USAGE;
+  }
+  LabelStep();
+
+  if (g_run.fCreate) {
+    CloseCheckFile();
+    if (CheckFileWriteFailed()) SetFailure(FAIL_CHECK_FILE_WRITE);
+  }
+  if (g_run.failure == 0)
+    ConsolePrint("\nDone!\n");
+  else
+    ConsolePrintf("\nFAILED TEST!!!\a  - %s\n", FailureReason(g_run.failure));
+  CloseCheckFile();
+  ReleaseRun();
+  return g_run.failure;
+}

@@ -1,0 +1,15 @@
+#include "diskette/progress_display.h"
+
+#include "diskette/console_output.h"
+
+void ProgressBegin(void) { ConsolePrintf(" %02d%%", 0); }
+
+void ProgressShow(std::int16_t percent) { ConsolePrintf("\b\b\b%02d%%", percent); }
+
+void ProgressEnd(void) { ConsolePrint("\b\b\b\b100% "); }
+
+std::int16_t ProgressPercent(std::uint32_t counter, std::uint32_t length) {
+  if (length == 0) return 99;
+  std::uint64_t percent = static_cast<std::uint64_t>(counter) * 100u / length;
+  return percent >= 100 ? 99 : static_cast<std::int16_t>(percent);
+}
