@@ -25,7 +25,13 @@ const char* NextSearchCandidate(char* out, const char* position, const char* nam
 const char* GetSearchPath(void);
 void ReplaceSearchPath(char* path);
 
+// FullPath writes at most FULL_PATH_SIZE bytes to out (a path buffer); a
+// longer result is cut there and terminated. FullPathInto takes the size of
+// out and gives null when the result did not fit (out then holds the cut,
+// terminated text). DirSearchNext's out is such a path buffer as well.
+enum : std::uint16_t { FULL_PATH_SIZE = 80 };
 char* FullPath(char* out, const char* directory, const char* name);
+char* FullPathInto(char* out, std::uint16_t size, const char* directory, const char* name);
 int CurrentDirectory(char* out, std::uint16_t size);
 int CurrentDriveValid(void);
 

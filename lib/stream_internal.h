@@ -1,0 +1,101 @@
+// Pieces the stream back ends share: calling a stream's operations in
+// either build, the empty window, and the platform file calls.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/status.h"
+#include "lib/stream.h"
+
+namespace stream_detail {
+
+// filePosition when nobody knows where the platform's file pointer stands
+// (after a failed read, write or seek): the next transfer seeks first.
+constexpr std::int32_t kUnknownFilePosition = INT32_MIN;
+
+constexpr std::uint16_t kAccessMask = 0x0003;
+constexpr std::uint16_t kWritableMask = 0x000F;
+
+inline bool IsDiskStream(const Stream* stream) {
+#if ZKLIB_DISK
+  (void)stream;
+  return true;
+#else
+  return (stream->flags & (OPEN_MEMORY | OPEN_PAGED)) == 0;
+#endif
+}
+
+// The failure code of a buffer allocation in StreamSetBuffer.
+constexpr int kSetBufferFailure =
+#if ZKLIB_DISK
+    ERR_NO_MEMORY;
+#else
+    ERR_NO_FAR_MEMORY;
+#endif
+
+// The window is empty at the position: the state after opening and after
+// every seek outside the window.
+inline void EmptyWindowAtPosition(Stream* stream) {
+  stream->windowStart = stream->position;
+  stream->windowEnd = stream->bufferSize != 0 ? stream->position : -1;
+  stream->cursor = stream->buffer;
+}
+
+// The six operations, through the record in the full build and directly in
+// the diskette checker's build.
+inline std::uint16_t CallReadBlock(Stream* stream, void* destination, std::uint16_t count) {
+#if ZKLIB_DISK
+  return DiskReadBlock(stream, destination, count);
+#else
+  return stream->ReadBlock(stream, destination, count);
+#endif
+}
+
+inline int CallReadByte(Stream* stream) {
+#if ZKLIB_DISK
+  return DiskReadByte(stream);
+#else
+  return stream->ReadByte(stream);
+#endif
+}
+
+inline std::uint16_t CallWriteBlock(Stream* stream, const void* source, std::uint16_t count) {
+#if ZKLIB_DISK
+  return DiskWriteBlock(stream, source, count);
+#else
+  return stream->WriteBlock(stream, source, count);
+#endif
+}
+
+inline int CallWriteByte(Stream* stream, std::uint8_t value) {
+#if ZKLIB_DISK
+  return DiskWriteByte(stream, value);
+#else
+  return stream->WriteByte(stream, value);
+#endif
+}
+
+inline int CallSeek(Stream* stream, std::int32_t offset, int whence) {
+#if ZKLIB_DISK
+  return DiskSeek(stream, offset, whence);
+#else
+  return stream->Seek(stream, offset, whence);
+#endif
+}
+
+// Platform file calls of the disk back end. Each keeps filePosition
+// truthful: it advances on success and becomes unknown on failure.
+bool PlatformSeek(Stream* stream, std::int32_t target);
+bool PlatformSeekToPosition(Stream* stream);  // only when not already there
+bool PlatformRead(Stream* stream, void* destination, std::uint16_t count, std::uint16_t* done);
+bool PlatformWrite(Stream* stream, const void* source, std::uint16_t count, std::uint16_t* done);
+
+#if !ZKLIB_DISK
+void InstallDiskOperations(Stream* stream);
+// Back ends of the setup program's build; each returns StreamOpen's result
+// and releases what it took when it fails (the record stays the caller's).
+int OpenMemoryStream(Stream* stream);
+int OpenPagedStream(Stream* stream);
+#endif
+
+}  // namespace stream_detail
