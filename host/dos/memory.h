@@ -51,6 +51,12 @@ class Memory {
 
 Memory& SystemMemory();
 
+// Names the service the program stands on: the first installation still
+// in force (0 when nothing is installed). Services installed over it (a
+// fault seam, say) do not change it. State obtained from memory services
+// is valid only while this value stays the same.
+std::uint64_t MemoryServiceToken();
+
 class ScopedMemory {
  public:
   explicit ScopedMemory(Memory& memory);
