@@ -23,6 +23,7 @@ enum DosError : int {
   kDosInsufficientMemory = 8,
   kDosInvalidDrive = 15,
   kDosCurrentDirectory = 16,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
   kDosWriteProtect = 19,
   kDosNotReady = 21,
@@ -40,6 +41,7 @@ enum RtErrno : int {
   kErrnoNoMemory = 12,   // ENOMEM
   kErrnoAccess = 13,     // EACCES
   kErrnoExists = 17,     // EEXIST
+  kErrnoCrossDevice = 18,  // EXDEV
   kErrnoInvalid = 22,    // EINVAL
   kErrnoTooMany = 24,    // EMFILE
   kErrnoNoSpace = 28,    // ENOSPC

@@ -1,0 +1,77 @@
+// A program's host for its whole run: the virtual PC from the environment.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/dos/faults.h"
+#include "host/dos/virtual_pc.h"
+
+namespace host::dos {
+namespace {
+
+[[noreturn]] void BadConfig(const std::string& message) {
+  std::fprintf(stderr, "zkmedia: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(kExitBadHostConfig);
+}
+
+const char* Find(char** envp, const char* name) {
+  std::size_t length = std::strlen(name);
+  for (char** p = envp; p != nullptr && *p != nullptr; ++p) {
+    if (std::strncmp(*p, name, length) == 0 && (*p)[length] == '=') return *p + length + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+struct ProgramHost::Impl {
+  std::unique_ptr<Dos> dos;
+  std::unique_ptr<Memory> memory;
+  std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<Dos> faultyDos;
+  std::unique_ptr<Memory> faultyMemory;
+  std::unique_ptr<ScopedDos> dosScope;
+  std::unique_ptr<ScopedMemory> memoryScope;
+  std::unique_ptr<ScopedSpeaker> speakerScope;
+};
+
+ProgramHost::ProgramHost(char** envp) : impl_(std::make_unique<Impl>()) {
+  VirtualPcConfig config;
+  std::string error;
+  if (!ParseVirtualPcConfig(envp, &config, &error)) BadConfig(error);
+  FaultPlan plan;
+  const char* faults = Find(envp, "ZKMEDIA_FAULTS");
+  if (faults != nullptr && !ParseFaultPlan(faults, &plan, &error)) BadConfig(error);
+
+  impl_->dos = CreateLinuxDos(config);
+  if (!config.cwd.empty()) {
+    // The starting directory must exist: a run in the wrong place is worse
+    // than none.
+    char here[80];
+    int drive = config.cwd[0] - 'A';
+    std::string want = config.cwd.substr(3);
+    if (impl_->dos->GetCurrentDirectory(drive, here, sizeof here) != kDosOk || want != here) {
+      BadConfig("ZKMEDIA_CWD: " + config.cwd + " is not a directory of a ready drive");
+    }
+  }
+  impl_->memory = CreateHostMemory();
+  impl_->speaker = CreateHostSpeaker();
+  Dos* dos = impl_->dos.get();
+  Memory* memory = impl_->memory.get();
+  if (faults != nullptr) {
+    impl_->faultyDos = CreateFaultyDos(*dos, plan);
+    impl_->faultyMemory = CreateFaultyMemory(*memory, plan);
+    dos = impl_->faultyDos.get();
+    memory = impl_->faultyMemory.get();
+  }
+  impl_->dosScope = std::make_unique<ScopedDos>(*dos);
+  impl_->memoryScope = std::make_unique<ScopedMemory>(*memory);
+  impl_->speakerScope = std::make_unique<ScopedSpeaker>(*impl_->speaker);
+}
+
+ProgramHost::~ProgramHost() = default;
+
+}  // namespace host::dos

@@ -1,0 +1,137 @@
+// The virtual PC's configuration from the ZKMEDIA_ variables.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "host/dos/dos_names.h"
+#include "host/dos/virtual_pc.h"
+
+namespace host::dos {
+namespace {
+
+constexpr std::string_view kDrivePrefix = "ZKMEDIA_DRIVE_";
+constexpr std::string_view kEnvPrefix = "ZKMEDIA_ENV_";
+
+bool Fail(std::string* error, std::string_view variable, const std::string& why) {
+  if (error) *error = std::string(variable) + ": " + why;
+  return false;
+}
+
+std::string HostCurrentDirectory() {
+  std::string buffer(4096, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return HostCurrentDirectory() + "/" + path;
+}
+
+int DriveOfLetter(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  return -1;
+}
+
+bool ParseBytes(std::string_view text, std::uint64_t* out) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  *out = value;
+  return true;
+}
+
+// "C:\WORK\SUB" (or with '/'): a drive letter, a colon, the root, then
+// valid 8.3 names. Returns the normalized text, or empty when malformed.
+std::string NormalizeDosDirectory(std::string_view text, int* drive) {
+  if (text.size() < 3 || DriveOfLetter(text[0]) < 0 || text[1] != ':' || (text[2] != '\\' && text[2] != '/')) {
+    return std::string();
+  }
+  *drive = DriveOfLetter(text[0]);
+  std::string out = std::string(1, static_cast<char>('A' + *drive)) + ":\\";
+  std::string_view rest = text.substr(3);
+  bool first = true;
+  while (!rest.empty()) {
+    std::size_t sep = rest.find_first_of("\\/");
+    std::string_view part = rest.substr(0, sep);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    if (part.empty() && rest.empty()) break;  // one trailing separator
+    std::string name = FoldName(part);
+    if (!IsValidDosName(name)) return std::string();
+    if (!first) out += '\\';
+    out += name;
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error) {
+  VirtualPcConfig result;
+  bool defaultDriveGiven = false;
+  int cwdDrive = -1;
+  for (char** p = envp; p != nullptr && *p != nullptr; ++p) {
+    std::string_view entry(*p);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view name = entry.substr(0, eq);
+    std::string_view value = entry.substr(eq + 1);
+
+    if (name.starts_with(kDrivePrefix)) {
+      std::string_view rest = name.substr(kDrivePrefix.size());
+      if (rest.empty() || rest[0] < 'A' || rest[0] > 'Z' || (rest.size() > 1 && rest.substr(1) != "_FREE")) {
+        return Fail(error, name, "not a drive variable (expected ZKMEDIA_DRIVE_<A-Z> or ZKMEDIA_DRIVE_<A-Z>_FREE)");
+      }
+      int drive = rest[0] - 'A';
+      if (rest.size() == 1) {
+        if (value.empty()) return Fail(error, name, "empty; give the host directory of the drive");
+        result.driveRoots[drive] = Absolute(std::string(value));
+      } else {
+        std::uint64_t bytes = 0;
+        if (!ParseBytes(value, &bytes)) {
+          return Fail(error, name, "\"" + std::string(value) + "\" is not a number of bytes");
+        }
+        result.freeCaps[drive] = bytes;
+      }
+    } else if (name == "ZKMEDIA_DEFAULT_DRIVE") {
+      bool ok = (value.size() == 1 || (value.size() == 2 && value[1] == ':')) && DriveOfLetter(value[0]) >= 0;
+      if (!ok) return Fail(error, name, "\"" + std::string(value) + "\" is not a drive letter");
+      result.defaultDrive = DriveOfLetter(value[0]);
+      defaultDriveGiven = true;
+    } else if (name == "ZKMEDIA_CWD") {
+      result.cwd = NormalizeDosDirectory(value, &cwdDrive);
+      if (result.cwd.empty()) {
+        return Fail(error, name, "\"" + std::string(value) + "\" is not a DOS directory such as C:\\WORK");
+      }
+    } else if (name.starts_with(kEnvPrefix)) {
+      std::string_view dosName = name.substr(kEnvPrefix.size());
+      if (dosName.empty()) return Fail(error, name, "no DOS variable name after ZKMEDIA_ENV_");
+      result.environment[FoldName(dosName)] = std::string(value);
+    }
+  }
+
+  if (!result.driveRoots[2]) result.driveRoots[2] = HostCurrentDirectory();
+  if (!defaultDriveGiven && cwdDrive >= 0) result.defaultDrive = cwdDrive;
+  if (!result.driveRoots[result.defaultDrive]) {
+    std::string letter(1, static_cast<char>('A' + result.defaultDrive));
+    return Fail(error, defaultDriveGiven ? "ZKMEDIA_DEFAULT_DRIVE" : "ZKMEDIA_CWD",
+                "drive " + letter + ": is not mapped (set ZKMEDIA_DRIVE_" + letter + ")");
+  }
+  if (cwdDrive >= 0 && !result.driveRoots[cwdDrive]) {
+    return Fail(error, "ZKMEDIA_CWD", "drive " + std::string(1, static_cast<char>('A' + cwdDrive)) + ": is not mapped");
+  }
+  *config = std::move(result);
+  return true;
+}
+
+}  // namespace host::dos
