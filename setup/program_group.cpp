@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "setup/components.h"
 #include "setup/install/path_helpers.h"
 #include "setup/install/toolkit_binding.h"
 #include "setup/setup_state.h"
 #include "setup/string_loader.h"
 
 namespace {
-
-enum : std::int16_t { VARIANT_NOVX = 11 };
 
 // Strings of the item titles.
 enum : std::uint16_t {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "setup/component_table.h"
+#include "setup/components.h"
 #include "setup/install/path_helpers.h"
 #include "setup/install/toolkit_binding.h"
 
@@ -27,7 +27,7 @@ std::int16_t CopyComponents(const char* pszInfName, const char* pszSourceDir, co
   if (DestinationCreate(pszDestDir, 1) == 0) return COPY_ERR_CREATE;
   if (DestinationWritable(pszDestDir) == 0) return COPY_ERR_WRITABLE;
 
-  for (std::int16_t nIndex = FirstComponentIndex(); nIndex <= LastComponentIndex(); ++nIndex) {
+  for (int nIndex = FirstComponentIndex(); nIndex <= LastComponentIndex(); ++nIndex) {
     const char* pszSection = GetSelectedComponent(nIndex);
     if (pszSection == nullptr) continue;
     if (CopyQueueAddSection(pszSection, pszSourceDir, pszDestDir) == 0) return COPY_ERR_SECTION;
