@@ -1,0 +1,40 @@
+// The copy of a queue: each file written under a temporary name in its
+// destination directory and renamed when complete, with the source's date,
+// a gauge that can be cancelled, and a request for a disk that is missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/stf/copy_queue.h"
+#include "host/ui/frontend.h"
+
+namespace host::stf {
+
+// Results of a copy run, as the toolkit reports them.
+inline constexpr int kCopyDone = 0;
+inline constexpr int kCopyFailed = 1;      // a file could not be read or written
+inline constexpr int kCopyCancelled = 48;  // the user ended it before completion
+
+// Who watches the copy: the gauge, the disk request, the reasons.
+class CopyObserver {
+ public:
+  virtual ~CopyObserver() = default;
+  virtual void Begin(int filesTotal, std::uint64_t bytesTotal) = 0;
+  virtual bool Progressed(const ui::CopyProgress& progress) = 0;  // false: Cancel
+  virtual bool AskForDisk(const std::string& label, const std::string& path) = 0;  // true: Retry
+  virtual void End(int result) = 0;
+  virtual void Failed(const std::string& reason) = 0;
+};
+
+// Copies every queued file in order; the result is kCopyDone,
+// kCopyFailed or kCopyCancelled. No file ever stands half-written under
+// its own name: a failed or cancelled file leaves no temporary behind and
+// an older file of that name untouched.
+int RunCopy(const std::vector<QueuedFile>& files, CopyObserver& observer);
+
+// Copy buffer size: large, so that big files move in few calls.
+inline constexpr std::uint32_t kCopyBufferBytes = 1u << 20;
+
+}  // namespace host::stf

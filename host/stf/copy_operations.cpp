@@ -1,0 +1,211 @@
+// The INF source description, the destination checks, the copy queue with
+// its space check, and the copy run.
+#include <cstdio>
+#include <cstring>
+
+#include "host/dos/dos.h"
+#include "host/stf/copy_engine.h"
+#include "host/stf/detection.h"
+#include "host/stf/dos_names.h"
+#include "host/stf/setup_toolkit.h"
+#include "host/stf/toolkit.h"
+#include "host/ui/session.h"
+
+namespace host::stf {
+
+namespace {
+
+void Called(const char* operation) {
+  Toolkit& toolkit = CurrentToolkit();
+  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
+}
+
+std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+bool IsNotFound(int err) { return err == dos::kDosFileNotFound || err == dos::kDosPathNotFound; }
+
+// Makes the directory and every missing directory above it.
+bool MakeDirectoryPath(const std::string& path, std::string* reason) {
+  dos::Dos& dos = dos::System();
+  const std::string trimmed = WithoutTrailingSeparator(path);
+  if (DirectoryIsPresent(trimmed)) return true;
+  std::uint8_t attrib = 0;
+  const int err = dos.GetAttributes(trimmed.c_str(), &attrib);
+  if (err == dos::kDosOk) {
+    *reason = trimmed + " exists and is not a directory";
+    return false;
+  }
+  const std::string parent = DosDirectoryOf(trimmed);
+  if (parent.empty() || parent == trimmed) {
+    *reason = trimmed + ": the drive is not ready";
+    return false;
+  }
+  if (!MakeDirectoryPath(parent, reason)) return false;
+  const int made = dos.MakeDirectory(trimmed.c_str());
+  if (made != dos::kDosOk && !DirectoryIsPresent(trimmed)) {
+    *reason = "cannot make " + trimmed + " (DOS error " + std::to_string(made) + ")";
+    return false;
+  }
+  return true;
+}
+
+// Watches a copy run: the front end's gauge and disk request, and the
+// transcript's lines.
+class FrontEndObserver : public CopyObserver {
+ public:
+  FrontEndObserver() : frontEnd_(ui::CurrentFrontEnd()), transcript_(ui::CurrentTranscript()) {}
+
+  void Begin(int filesTotal, std::uint64_t bytesTotal) override {
+    if (transcript_) transcript_->CopyBegin(filesTotal, bytesTotal);
+    if (frontEnd_) frontEnd_->CopyBegin(filesTotal, bytesTotal);
+  }
+  bool Progressed(const ui::CopyProgress& progress) override {
+    if (frontEnd_ == nullptr || frontEnd_->CopyProgressed(progress)) return true;
+    if (transcript_) transcript_->CopyCancelled();
+    return false;
+  }
+  bool AskForDisk(const std::string& label, const std::string& path) override {
+    if (transcript_) transcript_->Line("disk " + ui::Transcript::Quote(label) + " " + ui::Transcript::Quote(path));
+    const bool retry = frontEnd_ != nullptr && frontEnd_->AskForDisk(label, path);
+    if (transcript_) transcript_->Line(retry ? "action click Retry" : "action click Cancel");
+    return retry;
+  }
+  void End(int result) override {
+    if (frontEnd_) frontEnd_->CopyEnd(result);
+    if (transcript_) transcript_->CopyEnd(result);
+  }
+  void Failed(const std::string& reason) override { ReportFailure("CopyQueueRun", reason); }
+
+ private:
+  ui::FrontEnd* frontEnd_;
+  ui::Transcript* transcript_;
+};
+
+}  // namespace
+
+}  // namespace host::stf
+
+using host::stf::Called;
+using host::stf::CurrentToolkit;
+using host::stf::ReportFailure;
+using host::stf::Text;
+using host::stf::Toolkit;
+
+int SourceOpen(const char* infPath, int mode, int flags) {
+  Called("SourceOpen");
+  (void)mode;
+  (void)flags;
+  Toolkit& toolkit = CurrentToolkit();
+  host::stf::InfSource source;
+  std::string reason;
+  const std::string path = Text(infPath);
+  if (path.empty()) {
+    ReportFailure("SourceOpen", "no INF file named");
+    return 0;
+  }
+  if (!host::stf::ReadInf(path, &source, &reason)) {
+    ReportFailure("SourceOpen", reason);
+    return 0;
+  }
+  toolkit.source = std::move(source);
+  toolkit.queue.Clear();
+  return 1;
+}
+
+void CopyQueueClear(void) {
+  Called("CopyQueueClear");
+  CurrentToolkit().queue.Clear();
+}
+
+int DestinationCreate(const char* directory, int mode) {
+  Called("DestinationCreate");
+  (void)mode;
+  const std::string path = Text(directory);
+  std::string reason;
+  if (path.empty()) {
+    ReportFailure("DestinationCreate", "no directory named");
+    return 0;
+  }
+  if (!host::stf::MakeDirectoryPath(path, &reason)) {
+    ReportFailure("DestinationCreate", reason);
+    return 0;
+  }
+  return 1;
+}
+
+int DestinationWritable(const char* directory) {
+  Called("DestinationWritable");
+  host::dos::Dos& dos = host::dos::System();
+  const std::string dir = Text(directory);
+  if (!host::stf::DirectoryIsPresent(dir)) {
+    ReportFailure("DestinationWritable", dir + " is not a directory");
+    return 0;
+  }
+  // The right to create a file is tested by creating one, under a name
+  // nothing holds, and deleting it again.
+  for (int n = 0; n < 0x10000; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~WRT%04X.TMP", n);
+    const std::string probe = host::stf::JoinDos(dir, name);
+    std::uint8_t attrib = 0;
+    const int exists = dos.GetAttributes(probe.c_str(), &attrib);
+    if (!host::stf::IsNotFound(exists)) continue;
+    int handle = -1;
+    const int err = dos.Create(probe.c_str(), 0, &handle);
+    if (err != host::dos::kDosOk) {
+      ReportFailure("DestinationWritable", "cannot create a file in " + dir + " (DOS error " +
+                                               std::to_string(err) + ")");
+      return 0;
+    }
+    dos.Close(handle);
+    dos.Delete(probe.c_str());
+    return 1;
+  }
+  ReportFailure("DestinationWritable", "no free name to test " + dir);
+  return 0;
+}
+
+int CopyQueueAddSection(const char* section, const char* sourceDir, const char* destDir) {
+  Called("CopyQueueAddSection");
+  Toolkit& toolkit = CurrentToolkit();
+  if (!toolkit.source) {
+    ReportFailure("CopyQueueAddSection", "no INF source description has been read");
+    return 0;
+  }
+  std::string reason;
+  if (!toolkit.queue.AddSection(*toolkit.source, Text(section), Text(sourceDir), Text(destDir), &reason)) {
+    ReportFailure("CopyQueueAddSection", reason);
+    return 0;
+  }
+  return 1;
+}
+
+std::int32_t CopyQueueShortfall(char* work1, char* work2, char* work3) {
+  Called("CopyQueueShortfall");
+  std::string summary;
+  const std::int32_t shortfall = CurrentToolkit().queue.Shortfall(&summary);
+  // The work areas hold the figures as text, for whoever looks.
+  char* areas[3] = {work1, work2, work3};
+  const std::string texts[3] = {std::to_string(shortfall),
+                                std::to_string(CurrentToolkit().queue.files().size()), summary};
+  for (int i = 0; i < 3; ++i) {
+    if (areas[i] == nullptr) continue;
+    std::snprintf(areas[i], 32, "%s", texts[i].c_str());
+  }
+  if (shortfall > 0) ReportFailure("CopyQueueShortfall", "the files do not fit: " + summary);
+  if (shortfall < 0 && summary.find("cannot") != std::string::npos) ReportFailure("CopyQueueShortfall", summary);
+  return shortfall;
+}
+
+int CopyQueueRun(int token) {
+  Called("CopyQueueRun");
+  Toolkit& toolkit = CurrentToolkit();
+  if (!toolkit.frameOpen || token != toolkit.token) {
+    ReportFailure("CopyQueueRun", "no open frame with that token");
+    return host::stf::kCopyFailed;
+  }
+  host::stf::FrontEndObserver observer;
+  const std::vector<host::stf::QueuedFile> files = toolkit.queue.files();
+  toolkit.queue.Clear();  // a run, whatever its end, empties the queue
+  return host::stf::RunCopy(files, observer);
+}

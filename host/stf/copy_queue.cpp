@@ -1,0 +1,113 @@
+#include "host/stf/copy_queue.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "host/dos/dos.h"
+#include "host/stf/dos_names.h"
+#include "host/stf/detection.h"
+
+namespace host::stf {
+
+namespace {
+
+// Size of a regular file, or false when it cannot be opened (missing, a
+// directory, or another entry).
+bool FileSize(const std::string& path, std::uint64_t* size) {
+  dos::Dos& dos = dos::System();
+  int handle = -1;
+  if (dos.Open(path.c_str(), dos::kOpenRead, &handle) != dos::kDosOk) return false;
+  std::int32_t length = 0;
+  const int err = dos.FileLength(handle, &length);
+  dos.Close(handle);
+  if (err != dos::kDosOk || length < 0) return false;
+  *size = static_cast<std::uint64_t>(length);
+  return true;
+}
+
+std::int32_t Clamp(std::int64_t value) {
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, const std::string& sourceDir,
+                           const std::string& destDir, std::string* reason) {
+  const InfSection* found = inf.FindSection(section);
+  if (found == nullptr) {
+    if (reason) *reason = "the INF has no section [" + section + "]";
+    return false;
+  }
+  std::vector<QueuedFile> queued;
+  std::map<std::string, bool> diskPresent;
+  for (const InfFile& file : found->files) {
+    const InfDisk* disk = inf.FindDisk(file.disk);
+    if (disk == nullptr) {  // the reader refuses such an INF; kept for safety
+      if (reason) *reason = "section [" + found->name + "] names unknown disk " + file.disk;
+      return false;
+    }
+    QueuedFile entry;
+    entry.diskDirectory = disk->directory.empty() ? sourceDir : JoinDos(sourceDir, disk->directory);
+    entry.diskLabel = disk->label;
+    entry.source = JoinDos(entry.diskDirectory, file.source);
+    entry.destination = JoinDos(destDir, file.destination);
+    auto present = diskPresent.find(disk->id);
+    if (present == diskPresent.end()) {
+      present = diskPresent.emplace(disk->id, DirectoryIsPresent(entry.diskDirectory)).first;
+    }
+    if (present->second && !FileSize(entry.source, &entry.size)) {
+      if (reason) {
+        *reason = "section [" + found->name + "] names " + entry.source + ", which is not on " + disk->label;
+      }
+      return false;
+    }
+    queued.push_back(std::move(entry));
+  }
+  files_.insert(files_.end(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+  return true;
+}
+
+std::int32_t CopyQueue::Shortfall(std::string* summary) const {
+  dos::Dos& dos = dos::System();
+  std::map<int, std::uint64_t> needed;
+  std::map<int, std::uint32_t> unit;
+  for (const QueuedFile& file : files_) {
+    int drive = DosDriveOf(file.destination);
+    if (drive < 0) drive = dos.CurrentDrive();
+    if (unit.find(drive) == unit.end()) {
+      dos::DriveInfo info{};
+      if (dos.GetDriveInfo(drive, &info) != dos::kDosOk) {
+        if (summary) *summary = "drive " + std::string(1, static_cast<char>('A' + drive)) + ": cannot be asked";
+        return -1;
+      }
+      unit[drive] = info.bytesPerCluster == 0 ? 1 : info.bytesPerCluster;
+    }
+    const std::uint64_t u = unit[drive];
+    needed[drive] += (file.size + u - 1) / u * u;
+  }
+  std::int64_t shortBy = 0;
+  std::int64_t surplus = std::numeric_limits<std::int64_t>::max();
+  std::string text;
+  for (const auto& [drive, bytes] : needed) {
+    dos::DriveInfo info{};
+    if (dos.GetDriveInfo(drive, &info) != dos::kDosOk) return -1;
+    const char letter = static_cast<char>('A' + drive);
+    text += std::string(text.empty() ? "" : " ") + letter + ": needs " + std::to_string(bytes) + " of " +
+            std::to_string(info.freeBytes) + " free";
+    if (bytes > info.freeBytes) {
+      shortBy += static_cast<std::int64_t>(std::min<std::uint64_t>(bytes - info.freeBytes, 1ull << 40));
+    } else {
+      surplus = std::min<std::int64_t>(surplus, static_cast<std::int64_t>(
+                                                    std::min<std::uint64_t>(info.freeBytes - bytes, 1ull << 40)));
+    }
+  }
+  if (summary) *summary = text;
+  if (shortBy > 0) return Clamp(shortBy);
+  if (needed.empty()) return 0;
+  return Clamp(-surplus);
+}
+
+}  // namespace host::stf

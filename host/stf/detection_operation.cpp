@@ -1,0 +1,10 @@
+// The directory test of the detection library.
+#include "host/stf/detection.h"
+#include "host/stf/setup_toolkit.h"
+#include "host/stf/toolkit.h"
+
+int DirectoryPresent(const char* directory) {
+  host::stf::Toolkit& toolkit = host::stf::CurrentToolkit();
+  if (toolkit.hooks.onCall) toolkit.hooks.onCall("DirectoryPresent");
+  return directory != nullptr && host::stf::DirectoryIsPresent(directory) ? 1 : 0;
+}

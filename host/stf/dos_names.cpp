@@ -1,0 +1,117 @@
+#include "host/stf/dos_names.h"
+
+namespace host::stf {
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+std::string UpperFolded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = FoldCase(c);
+  return out;
+}
+
+namespace {
+
+bool IsNameChar(char c) {
+  if (c >= 'A' && c <= 'Z') return true;
+  if (c >= 'a' && c <= 'z') return true;
+  if (c >= '0' && c <= '9') return true;
+  switch (c) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
+    case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool IsDosComponent(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+  for (char c : base) {
+    if (!IsNameChar(c)) return false;
+  }
+  for (char c : ext) {
+    if (!IsNameChar(c)) return false;
+  }
+  return true;
+}
+
+bool IsRelativeDosPath(std::string_view path, std::string* reason) {
+  auto fail = [&](const char* why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (path.empty()) return fail("is empty");
+  if (path.find(':') != std::string_view::npos) return fail("names a drive");
+  if (IsSeparator(path.front())) return fail("leaves the destination");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return fail("leaves the destination");
+    if (part.empty()) return fail("has an empty component");
+    if (end < path.size() && path[end] == '/') return fail("uses a slash; the separator is a backslash");
+    if (!IsDosComponent(part)) return fail("is not an 8.3 name");
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string JoinDos(std::string_view directory, std::string_view name) {
+  std::string out(directory);
+  if (!out.empty() && !IsSeparator(out.back()) && out.back() != ':') out += '\\';
+  out += name;
+  return out;
+}
+
+std::string DosDirectoryOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string_view::npos) {
+    const std::size_t colon = path.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(path.substr(0, colon + 1));
+  }
+  const bool root = cut == 0 || (cut == 2 && path[1] == ':');
+  return std::string(path.substr(0, root ? cut + 1 : cut));
+}
+
+std::string DosBaseName(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+int DosDriveOf(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') {
+    const char c = FoldCase(path[0]);
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+  }
+  return -1;
+}
+
+std::string WithoutTrailingSeparator(std::string_view path) {
+  std::string out(path);
+  while (out.size() > 1 && IsSeparator(out.back())) {
+    const bool root = out.size() == 1 || (out.size() == 3 && out[1] == ':');
+    if (root) break;
+    out.pop_back();
+  }
+  return out;
+}
+
+}  // namespace host::stf

@@ -1,0 +1,111 @@
+// Program Manager groups and their items, kept in the Windows directory's
+// groups file (program_groups.h).
+#include <string>
+#include <vector>
+
+#include "host/stf/program_groups.h"
+#include "host/stf/setup_toolkit.h"
+#include "host/stf/toolkit.h"
+#include "host/ui/session.h"
+
+namespace host::stf {
+
+namespace {
+
+void Called(const char* operation) {
+  Toolkit& toolkit = CurrentToolkit();
+  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
+}
+
+std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+std::string WindowsDirectory() {
+  char dir[144] = {0};
+  GetWindowsDirectory(dir, sizeof dir);
+  return dir;
+}
+
+}  // namespace
+
+}  // namespace host::stf
+
+using host::stf::Called;
+using host::stf::ReportFailure;
+using host::stf::Text;
+
+int GroupCreate(const char* group, const char* path, int flags) {
+  Called("GroupCreate");
+  (void)path;
+  (void)flags;
+  const std::string name = Text(group);
+  if (!host::stf::IsValidGroupName(name)) {
+    ReportFailure("GroupCreate", "\"" + name + "\" cannot be a group name");
+    return 0;
+  }
+  const std::string windowsDir = host::stf::WindowsDirectory();
+  std::vector<host::stf::ProgramGroup> groups;
+  std::string reason;
+  if (!host::stf::LoadGroups(windowsDir, &groups, &reason)) {
+    ReportFailure("GroupCreate", reason);
+    return 0;
+  }
+  if (host::stf::FindGroup(groups, name) == nullptr) {
+    groups.push_back(host::stf::ProgramGroup{name, {}});
+    if (!host::stf::SaveGroups(windowsDir, groups, &reason)) {
+      ReportFailure("GroupCreate", reason);
+      return 0;
+    }
+  }
+  if (host::ui::Transcript* transcript = host::ui::CurrentTranscript()) transcript->Group(name);
+  return 1;
+}
+
+int GroupShow(const char* group, const char* command, int flags) {
+  Called("GroupShow");
+  (void)command;
+  (void)flags;
+  std::vector<host::stf::ProgramGroup> groups;
+  std::string reason;
+  if (!host::stf::LoadGroups(host::stf::WindowsDirectory(), &groups, &reason)) {
+    ReportFailure("GroupShow", reason);
+    return 0;
+  }
+  if (host::stf::FindGroup(groups, Text(group)) == nullptr) {
+    ReportFailure("GroupShow", "there is no group \"" + Text(group) + "\"");
+    return 0;
+  }
+  return 1;
+}
+
+int GroupItemAdd(const char* group, const char* title, const char* commandLine, int flags) {
+  Called("GroupItemAdd");
+  (void)flags;
+  const host::stf::GroupItem item{Text(title), Text(commandLine)};
+  if (!host::stf::IsValidItemTitle(item.title)) {
+    ReportFailure("GroupItemAdd", "\"" + item.title + "\" cannot be an item title");
+    return 0;
+  }
+  if (!host::stf::IsValidItemCommand(item.command)) {
+    ReportFailure("GroupItemAdd", "\"" + item.command + "\" cannot be a command line");
+    return 0;
+  }
+  const std::string windowsDir = host::stf::WindowsDirectory();
+  std::vector<host::stf::ProgramGroup> groups;
+  std::string reason;
+  if (!host::stf::LoadGroups(windowsDir, &groups, &reason)) {
+    ReportFailure("GroupItemAdd", reason);
+    return 0;
+  }
+  host::stf::ProgramGroup* found = host::stf::FindGroup(groups, Text(group));
+  if (found == nullptr) {
+    ReportFailure("GroupItemAdd", "there is no group \"" + Text(group) + "\"");
+    return 0;
+  }
+  host::stf::PutItem(*found, item);
+  if (!host::stf::SaveGroups(windowsDir, groups, &reason)) {
+    ReportFailure("GroupItemAdd", reason);
+    return 0;
+  }
+  if (host::ui::Transcript* transcript = host::ui::CurrentTranscript()) transcript->Item(item.title, item.command);
+  return 1;
+}

@@ -1,0 +1,63 @@
+// The INF source description: which distribution disks there are and, per
+// component section, which files to copy from which disk to where.
+//
+//   ; comment
+//   [disks]
+//   1 = .,     "Zelkon for Windows Disk 1"     the source directory itself
+//   2 = DISK2, "Zelkon for Windows Disk 2"     a subdirectory of it
+//   [install]
+//   1, ZKWIN.EXE, from=PROGRAM\ZKWIN.EX_       copied and renamed
+//   2, PIC1.ZKG, dir=SAMPLES                   into a subdirectory
+//
+// A file line is: disk id, the name below the destination, then optional
+// "dir=" (a subdirectory below the destination) and "from=" (the name on
+// the disk when it differs). Every name is an 8.3 name or a relative path
+// of 8.3 names; anything that could leave its directory or names a drive
+// makes the whole description invalid.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::stf {
+
+struct InfDisk {
+  std::string id;
+  std::string directory;  // below the source directory; empty for the source directory itself
+  std::string label;      // what the user is asked to insert
+};
+
+struct InfFile {
+  std::string disk;         // id of its disk
+  std::string destination;  // relative path below the destination directory
+  std::string source;       // relative path below the disk's directory
+  int line = 0;
+};
+
+struct InfSection {
+  std::string name;
+  std::vector<InfFile> files;
+};
+
+struct InfSource {
+  std::vector<InfDisk> disks;
+  std::vector<InfSection> sections;
+
+  const InfDisk* FindDisk(std::string_view id) const;
+  const InfSection* FindSection(std::string_view name) const;  // without regard to case
+};
+
+inline constexpr std::size_t kInfMaxBytes = 1 << 20;
+inline constexpr std::size_t kInfMaxLine = 255;
+inline constexpr std::size_t kInfMaxSectionName = 13;  // the component table's 14-byte field
+inline constexpr std::size_t kInfMaxRelativePath = 64;
+
+// Parses the text of an INF. On failure `reason` names the line and the fault.
+bool ParseInf(std::string_view text, InfSource* out, std::string* reason);
+
+// Reads and parses the INF at a DOS path through the DOS layer.
+bool ReadInf(const std::string& dosPath, InfSource* out, std::string* reason);
+
+}  // namespace host::stf
