@@ -1,0 +1,244 @@
+// curses drawing of the elements. Everything is drawn on stdscr in order,
+// bottom to top; curses sends only what changed.
+#include "host/ui/tui_draw.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace host::ui::tui {
+namespace {
+
+attr_t Pair(int n) { return has_colors() ? COLOR_PAIR(n) : A_NORMAL; }
+attr_t BackdropAttr() { return Pair(1); }
+attr_t DialogAttr() { return Pair(2); }
+attr_t CaptionAttr() { return Pair(3) | A_BOLD | (has_colors() ? A_NORMAL : A_REVERSE); }
+
+// Puts text at a cell, cut at column `limit` (exclusive) and at the screen.
+void Put(int row, int col, const std::string& text, attr_t attr, int limit = -1) {
+  if (row < 0 || row >= LINES) return;
+  if (limit < 0 || limit > COLS) limit = COLS;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int c = col + static_cast<int>(i);
+    if (c < 0) continue;
+    if (c >= limit) break;
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    mvaddch(row, c, (ch < 32 || ch == 127 ? '?' : ch) | attr);
+  }
+}
+
+void Fill(const CellRect& r, attr_t attr) {
+  for (int row = r.row; row <= r.bottom(); ++row)
+    for (int col = r.col; col <= r.right(); ++col)
+      if (row >= 0 && row < LINES && col >= 0 && col < COLS) mvaddch(row, col, ' ' | attr);
+}
+
+void Frame(const CellRect& r, attr_t attr) {
+  if (r.rows < 2 || r.cols < 2) return;
+  auto at = [&](int row, int col, chtype ch) {
+    if (row >= 0 && row < LINES && col >= 0 && col < COLS) mvaddch(row, col, ch | attr);
+  };
+  for (int col = r.col + 1; col < r.right(); ++col) {
+    at(r.row, col, ACS_HLINE);
+    at(r.bottom(), col, ACS_HLINE);
+  }
+  for (int row = r.row + 1; row < r.bottom(); ++row) {
+    at(row, r.col, ACS_VLINE);
+    at(row, r.right(), ACS_VLINE);
+  }
+  at(r.row, r.col, ACS_ULCORNER);
+  at(r.row, r.right(), ACS_URCORNER);
+  at(r.bottom(), r.col, ACS_LLCORNER);
+  at(r.bottom(), r.right(), ACS_LRCORNER);
+}
+
+// A window's box: the caption bar with its system-menu box, and the border.
+void Window(const CellRect& box, const std::string& title) {
+  Fill(box, DialogAttr());
+  Frame(CellRect{box.row, box.col, box.rows, box.cols}, DialogAttr());
+  CellRect bar{box.row, box.col, 1, box.cols};
+  Fill(bar, CaptionAttr());
+  Put(box.row, box.col, "[-]", CaptionAttr(), box.col + box.cols);
+  int width = box.cols - 4;
+  std::string t = title.size() > static_cast<std::size_t>(std::max(0, width)) ? title.substr(0, std::max(0, width)) : title;
+  int col = box.col + 3 + std::max(0, (width - static_cast<int>(t.size())) / 2);
+  Put(box.row, col, t, CaptionAttr(), box.right() + 1);
+}
+
+}  // namespace
+
+void DrawBackdrop(const std::string* frameTitle) {
+  curs_set(0);
+  bkgdset(' ' | BackdropAttr());
+  erase();
+  Fill(CellRect{0, 0, LINES, COLS}, BackdropAttr());
+  if (frameTitle) {
+    Fill(CellRect{0, 0, 1, COLS}, CaptionAttr());
+    int col = std::max(0, (COLS - static_cast<int>(frameTitle->size())) / 2);
+    Put(0, col, *frameTitle, CaptionAttr());
+  }
+}
+
+void DrawDialog(const DialogView& view, const DialogInput* input) {
+  Scale scale(COLS, LINES);
+  DialogLayout layout = LayoutDialog(view, scale);
+  Window(layout.box, view.title);
+  int limit = layout.box.right();  // the right border
+  int cursorRow = -1, cursorCol = -1;
+  bool cursorShown = false;
+  // Boxes first, so labels that sit on a frame's top line stand on it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < view.controls.size(); ++i) {
+      const ControlView& c = view.controls[i];
+      const ControlCell& cell = layout.controls[i];
+      bool box = c.kind == ControlKind::kBlackFrame || c.kind == ControlKind::kGroupBox;
+      if (!c.visible || box != (pass == 0)) continue;
+      bool focused = input ? input->focus() == static_cast<int>(i) : c.focused;
+      attr_t base = DialogAttr() | (c.enabled ? A_NORMAL : A_DIM);
+      if (box) {
+        CellRect r{cell.row, cell.col, cell.height, std::min(cell.width, limit - cell.col)};
+        Frame(r, DialogAttr());
+        if (!cell.text.empty()) Put(cell.row, cell.col + 1, cell.text, base, limit);
+        continue;
+      }
+      if (c.kind == ControlKind::kEdit) {
+        const EditState* edit = input ? input->edit() : nullptr;
+        bool live = edit && edit->control == static_cast<int>(i);
+        std::string text = live ? edit->text : c.text;
+        int cursor = live ? edit->cursor : static_cast<int>(text.size());
+        int scroll = live ? edit->scroll : 0;
+        std::string shown = EditWindow(text, cursor, cell.width, &scroll);
+        shown.resize(static_cast<std::size_t>(std::max(0, cell.width)), ' ');
+        Put(cell.row, cell.col, shown, base | A_UNDERLINE, limit);
+        if (focused) {
+          cursorRow = cell.row;
+          cursorCol = cell.col + (cursor - scroll);
+          cursorShown = true;
+        }
+        continue;
+      }
+      Put(cell.row, cell.col, cell.text, base, limit);
+      if (focused) {
+        // The focus shows on the text itself, as Windows' dotted rectangle.
+        int from = cell.col;
+        if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox ||
+            c.kind == ControlKind::kAutoCheckBox)
+          from = cell.col + 4;
+        for (int col = from; col < cell.col + static_cast<int>(cell.text.size()) && col < limit; ++col)
+          mvchgat(cell.row, col, 1, base | A_REVERSE, has_colors() ? 2 : 0, nullptr);
+        cursorRow = cell.row;
+        cursorCol = cell.cursorCol;
+      }
+      if (c.enabled && cell.mnemonicCol >= 0 && cell.mnemonicCol < limit) {
+        attr_t a = (focused && c.kind != ControlKind::kStaticText) ? A_REVERSE : A_NORMAL;
+        mvchgat(cell.row, cell.mnemonicCol, 1, base | a | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
+      }
+    }
+  }
+  if (input && cursorRow >= 0 && cursorCol >= 0) {
+    move(cursorRow, std::min(cursorCol, COLS - 1));
+    curs_set(cursorShown ? 1 : 0);
+  }
+}
+
+void DrawMessage(const MessageView& message, const MessageInput& input) {
+  const char* icon = nullptr;
+  switch (message.style) {
+    case MessageStyle::kExclamation: icon = "!"; break;
+    case MessageStyle::kInformation: icon = "i"; break;
+    case MessageStyle::kOkCancel:
+    case MessageStyle::kYesNo: icon = "?"; break;
+    default: break;
+  }
+  int iconCols = icon ? 5 : 0;  // " (!) "
+  int maxText = std::max(20, std::min(COLS - 8 - iconCols, 64));
+  std::vector<std::string> lines = WrapText(message.text, maxText);
+  int maxLines = std::max(1, LINES - 6);
+  if (static_cast<int>(lines.size()) > maxLines) lines.resize(static_cast<std::size_t>(maxLines));
+  int textCols = 0;
+  for (const std::string& l : lines) textCols = std::max(textCols, static_cast<int>(l.size()));
+  std::string buttonsLine;
+  std::vector<int> buttonCols;
+  for (const MessageInput::Button& b : input.buttons()) {
+    if (!buttonsLine.empty()) buttonsLine += "  ";
+    buttonCols.push_back(static_cast<int>(buttonsLine.size()));
+    buttonsLine += PushButtonText(b.label, false);
+  }
+  int inner = std::max({textCols + iconCols, static_cast<int>(buttonsLine.size()),
+                        static_cast<int>(message.title.size()) + 4, 24});
+  CellRect box;
+  box.cols = std::min(COLS, inner + 4);
+  box.rows = std::min(LINES, static_cast<int>(lines.size()) + 6);
+  box.row = (LINES - box.rows) / 2;
+  box.col = (COLS - box.cols) / 2;
+  Window(box, message.title);
+  attr_t a = DialogAttr();
+  int limit = box.right();
+  if (icon) Put(box.row + 2, box.col + 2, std::string("(") + icon + ")", a | A_BOLD, limit);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    Put(box.row + 2 + static_cast<int>(i), box.col + 2 + iconCols, lines[i], a, limit);
+  int buttonsRow = box.bottom() - 1;
+  int buttonsCol = box.col + (box.cols - static_cast<int>(buttonsLine.size())) / 2;
+  Put(buttonsRow, buttonsCol, buttonsLine, a, limit);
+  const MessageInput::Button& f = input.buttons()[static_cast<std::size_t>(input.focus())];
+  int fc = buttonsCol + buttonCols[static_cast<std::size_t>(input.focus())];
+  mvchgat(buttonsRow, fc, static_cast<int>(PushButtonText(f.label, false).size()), a | A_REVERSE,
+          has_colors() ? 2 : 0, nullptr);
+  for (std::size_t i = 0; i < input.buttons().size(); ++i) {
+    int col = buttonsCol + buttonCols[i] + 2;
+    attr_t fa = static_cast<int>(i) == input.focus() ? A_REVERSE : A_NORMAL;
+    mvchgat(buttonsRow, col, 1, a | fa | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
+  }
+  move(buttonsRow, fc + 2);
+  curs_set(0);
+}
+
+void DrawGauge(const GaugeView& gauge) {
+  const CopyProgress& p = gauge.progress;
+  CellRect box;
+  box.cols = std::min(COLS, 60);
+  box.rows = std::min(LINES, 9);
+  box.row = (LINES - box.rows) / 2;
+  box.col = (COLS - box.cols) / 2;
+  Window(box, gauge.title.empty() ? std::string("Copying Files") : gauge.title);
+  attr_t a = DialogAttr();
+  int limit = box.right();
+  int left = box.col + 2;
+  int width = box.cols - 4;
+  Put(box.row + 2, left, "Copying: " + p.file, a, limit);
+  char line[128];
+  std::snprintf(line, sizeof line, "%llu of %llu bytes, file %d of %d",
+                static_cast<unsigned long long>(p.bytesDone), static_cast<unsigned long long>(p.bytesTotal),
+                std::min(p.filesDone + 1, std::max(p.filesTotal, 1)), p.filesTotal);
+  Put(box.row + 3, left, line, a, limit);
+  int percent = p.bytesTotal ? static_cast<int>(std::min<std::uint64_t>(100, p.bytesDone * 100 / p.bytesTotal)) : 0;
+  int barCols = std::max(1, width - 7);
+  int filled = barCols * percent / 100;
+  std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                    std::string(static_cast<std::size_t>(barCols - filled), '.') + "]";
+  std::snprintf(line, sizeof line, " %3d%%", percent);
+  Put(box.row + 5, left, bar + line, a, limit);
+  std::string cancel = PushButtonText("Cancel", false);
+  int col = box.col + (box.cols - static_cast<int>(cancel.size())) / 2;
+  Put(box.bottom() - 1, col, cancel, a | A_REVERSE, limit);
+  mvchgat(box.bottom() - 1, col + 2, 1, a | A_REVERSE | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
+  curs_set(0);
+}
+
+void DrawTooSmall(int cols, int rows) {
+  curs_set(0);
+  bkgdset(' ');
+  erase();
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The terminal is %dx%d. This program needs at least %dx%d: "
+                "make the window larger, or press Escape to quit.",
+                cols, rows, kMinCols, kMinRows);
+  std::vector<std::string> lines = WrapText(text, std::max(10, COLS - 2));
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) Put(static_cast<int>(i), 0, lines[i], A_BOLD);
+}
+
+void Show() { refresh(); }
+
+}  // namespace host::ui::tui

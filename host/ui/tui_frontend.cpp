@@ -1,0 +1,224 @@
+// The text front end: the elements the stand-in shows, kept in a stack and
+// redrawn bottom to top; the keys read until one makes an action.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "host/ui/tui.h"
+#include "host/ui/tui_draw.h"
+#include "host/ui/tui_input.h"
+#include "host/ui/tui_layout.h"
+#include "host/ui/tui_recorder.h"
+#include "host/ui/tui_terminal.h"
+
+namespace host::ui {
+namespace {
+
+using tui::Key;
+
+class TuiFrontEnd final : public FrontEnd {
+ public:
+  explicit TuiFrontEnd(const TuiOptions& options)
+      : terminal_(options.inputFd, options.outputFd, options.installSignalHandlers) {}
+
+  bool OpenRecord(const std::string& path, std::string* error) { return recorder_.Open(path, error); }
+
+  void ShowFrame(const std::string& title) override {
+    frameTitle_ = title;
+    if (Ready()) Redraw();
+  }
+
+  void HideFrame() override {
+    frameTitle_.reset();
+    if (Ready()) Redraw();
+  }
+
+  DialogAction NextDialogAction(const DialogView& dialog, bool first) override {
+    static const DialogAction kAbort{DialogAction::Kind::kAbort, 0, {}};
+    // The dialog takes its place on the stack: new on top, or brought up to date.
+    auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
+                           [&](const DialogView& d) { return d.resource == dialog.resource; });
+    if (it == dialogs_.end()) dialogs_.push_back(dialog);
+    else *it = dialog;
+    if (first) recorder_.DialogShown(dialog);
+    if (!Ready()) return kAbort;
+    input_.Show(dialog, first);
+    if (std::optional<DialogAction> queued = input_.TakePending()) return Taken(*queued);
+    message_.reset();
+    while (true) {
+      Key k = Wait();
+      std::optional<DialogAction> action = input_.OnKey(k);
+      if (action) return Taken(*action);
+    }
+  }
+
+  void DialogEnded(const DialogView& dialog) override {
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it) {
+      if (it->resource == dialog.resource) {
+        dialogs_.erase(std::next(it).base());
+        break;
+      }
+    }
+  }
+
+  int MessageBoxAnswer(const MessageView& message) override {
+    if (!Ready()) return -1;
+    return AskMessage(message, [&](int answer) { recorder_.MessageAnswered(message, answer); });
+  }
+
+  void CopyBegin(int filesTotal, std::uint64_t bytesTotal) override {
+    gauge_ = tui::GaugeView{};
+    gauge_->title = frameTitle_.value_or("");
+    gauge_->progress.filesTotal = filesTotal;
+    gauge_->progress.bytesTotal = bytesTotal;
+    lastGaugeDraw_ = {};
+    if (Ready()) Redraw();
+  }
+
+  bool CopyProgressed(const CopyProgress& progress) override {
+    if (!Ready()) return false;
+    if (!gauge_) gauge_ = tui::GaugeView{frameTitle_.value_or(""), progress};
+    bool newFile = gauge_->progress.file != progress.file;
+    gauge_->progress = progress;
+    // Drawing is what costs; the copy goes on between a few frames a second.
+    auto now = std::chrono::steady_clock::now();
+    if (newFile || progress.bytesDone >= progress.bytesTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
+      Redraw();
+      lastGaugeDraw_ = now;
+    }
+    while (true) {
+      Key k = terminal_.Poll();
+      switch (k.kind) {
+        case Key::Kind::kNone: return true;
+        case Key::Kind::kGone: return false;
+        case Key::Kind::kResize: Redraw(); continue;
+        case Key::Kind::kEscape: case Key::Kind::kEnter: case Key::Kind::kF10: case Key::Kind::kAltF4:
+          recorder_.CopyCancelled();
+          return false;
+        case Key::Kind::kChar: case Key::Kind::kAlt:
+          if (k.ch == ' ' || k.ch == 'c' || k.ch == 'C') {
+            recorder_.CopyCancelled();
+            return false;
+          }
+          continue;
+        default: continue;
+      }
+    }
+  }
+
+  bool AskForDisk(const std::string& disk, const std::string& path) override {
+    if (!Ready()) return false;
+    MessageView m;
+    m.text = "Please insert the disk: " + disk + "\nThe file " + path + " cannot be read.";
+    m.title = frameTitle_.value_or("");
+    m.style = MessageStyle::kRetryCancel;
+    m.owner = "main";
+    return AskMessage(m, [&](int answer) { recorder_.MessageAnswered(m, answer); }) == kIdRetry;
+  }
+
+  void CopyEnd(int /*result*/) override {
+    gauge_.reset();
+    if (Ready()) Redraw();
+  }
+
+ private:
+  // The terminal, taken at the first element; false when it is not there.
+  bool Ready() {
+    if (terminal_.gone()) return false;
+    if (!terminal_.started() && !startTried_) {
+      startTried_ = true;
+      if (!terminal_.Start()) std::fputs("zkmedia: the text interface needs a terminal\n", stderr);
+    }
+    return terminal_.started() && !terminal_.gone();
+  }
+
+  bool TooSmall() const { return terminal_.cols() < tui::kMinCols || terminal_.rows() < tui::kMinRows; }
+
+  void Redraw() {
+    if (TooSmall()) {
+      tui::DrawTooSmall(terminal_.cols(), terminal_.rows());
+      tui::Show();
+      return;
+    }
+    tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
+    for (std::size_t i = 0; i < dialogs_.size(); ++i) {
+      bool top = i + 1 == dialogs_.size() && !message_ && !gauge_;
+      tui::DrawDialog(dialogs_[i], top ? &input_ : nullptr);
+    }
+    if (gauge_) tui::DrawGauge(*gauge_);
+    if (message_) tui::DrawMessage(message_->view, message_->input);
+    tui::Show();
+  }
+
+  // Draws and waits for a key that is not about the terminal itself. A
+  // terminal too small shows a notice until it grows; Escape there quits.
+  Key Wait() {
+    while (true) {
+      Redraw();
+      Key k = terminal_.Read();
+      if (k.kind == Key::Kind::kResize || k.kind == Key::Kind::kNone) continue;
+      if (k.kind == Key::Kind::kGone) return k;
+      if (TooSmall()) {
+        if (k.kind == Key::Kind::kEscape) {
+          quit_ = true;
+          return Key::Of(Key::Kind::kGone);
+        }
+        continue;
+      }
+      return k;
+    }
+  }
+
+  int AskMessage(const MessageView& view, const std::function<void(int)>& record) {
+    message_.emplace(Message{view, tui::MessageInput(view.style)});
+    while (true) {
+      Key k = Wait();
+      std::optional<int> answer = message_->input.OnKey(k);
+      if (!answer) continue;
+      message_.reset();
+      if (*answer >= 0) record(*answer);
+      return *answer;
+    }
+  }
+
+  DialogAction Taken(const DialogAction& action) {
+    int enter = input_.EnterTarget();
+    recorder_.DialogActed(action, enter >= 0 ? dialogs_.back().controls[static_cast<std::size_t>(enter)].id : -1);
+    return action;
+  }
+
+  struct Message {
+    MessageView view;
+    tui::MessageInput input;
+  };
+
+  tui::Terminal terminal_;
+  tui::Recorder recorder_;
+  tui::DialogInput input_;
+  std::optional<std::string> frameTitle_;
+  std::vector<DialogView> dialogs_;
+  std::optional<Message> message_;
+  std::optional<tui::GaugeView> gauge_;
+  std::chrono::steady_clock::time_point lastGaugeDraw_{};
+  bool startTried_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options) {
+  auto fe = std::make_unique<TuiFrontEnd>(options);
+  if (!options.recordPath.empty()) {
+    std::string error;
+    if (!fe->OpenRecord(options.recordPath, &error)) {
+      std::fprintf(stderr, "zkmedia: ZKMEDIA_RECORD: %s\n", error.c_str());
+      return nullptr;
+    }
+  }
+  return fe;
+}
+
+}  // namespace host::ui

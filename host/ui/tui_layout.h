@@ -1,0 +1,79 @@
+// Where the text front end puts things: the 640x480 screen and the dialog
+// units of the templates scaled to the terminal's cells, and the texts the
+// controls show. Pure computation, so it can be tested without a terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/ui/frontend.h"
+
+namespace host::ui::tui {
+
+// The smallest terminal the front end draws on.
+inline constexpr int kMinCols = 80;
+inline constexpr int kMinRows = 24;
+
+struct CellRect {
+  int row = 0, col = 0, rows = 0, cols = 0;
+  int bottom() const { return row + rows - 1; }
+  int right() const { return col + cols - 1; }
+};
+
+// A control's text with its '&' markers taken out: "&Full Install" shows
+// "Full Install" with the mnemonic 'F' at index 0; "&&" shows one '&'.
+struct Label {
+  std::string text;
+  int mnemonicIndex = -1;  // index in `text`, -1 for none
+  char mnemonic = 0;       // upper case, 0 for none
+};
+Label ParseLabel(const std::string& raw);
+
+// Screen pixels to cells for a terminal of `cols` x `rows`.
+class Scale {
+ public:
+  Scale(int cols, int rows) : cols_(cols), rows_(rows) {}
+  int Col(int px) const;  // the cell column that holds pixel column px
+  int Row(int py) const;
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+
+ private:
+  int cols_, rows_;
+};
+
+// What one control looks like on the terminal.
+struct ControlCell {
+  int row = 0;        // the row of its text (boxes: the top row)
+  int col = 0;        // the first column of its text (boxes: the left column)
+  int width = 0;      // columns the control may use
+  int height = 1;     // boxes: rows from top to bottom border
+  std::string text;   // what it shows, marks included: "(*) Full Install"
+  int mnemonicCol = -1;  // column of the mnemonic letter, -1 for none
+  int cursorCol = -1;    // where the terminal cursor goes when it has the focus
+};
+
+struct DialogLayout {
+  CellRect box;       // the whole dialog: caption row, borders, client area
+  int clientRow = 0;  // cell of the client area's origin
+  int clientCol = 0;
+  std::vector<ControlCell> controls;  // one per control of the view, same order
+};
+
+// The marks a control shows ahead of or around its text.
+std::string PushButtonText(const std::string& label, bool isDefault);
+std::string CheckMark(ControlKind kind, int checkState);  // "( )", "(*)", "[ ]", "[X]", "[-]"
+
+// The visible part of an edit field's text: the window of `width`
+// characters that keeps the cursor in view, starting at `*scroll` (updated).
+std::string EditWindow(const std::string& text, int cursor, int width, int* scroll);
+
+// Lays the dialog out on a terminal of scale `scale`: the box where the
+// program put the dialog, grown so that every control fits and moved back
+// onto the screen when it would stand out of it.
+DialogLayout LayoutDialog(const DialogView& view, const Scale& scale);
+
+// A message box: its text wrapped into lines no wider than `maxWidth`.
+std::vector<std::string> WrapText(const std::string& text, int maxWidth);
+
+}  // namespace host::ui::tui

@@ -1,0 +1,42 @@
+// Writes what a person did at the terminal as a response file that the
+// script front end plays back (ZKMEDIA_RECORD).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host/ui/frontend.h"
+
+namespace host::ui::tui {
+
+class Recorder {
+ public:
+  Recorder() = default;
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // Creates (or empties) the file. False with `error` set when it cannot.
+  bool Open(const std::string& path, std::string* error);
+  bool active() const { return file_ != nullptr; }
+
+  void DialogShown(const DialogView& dialog);
+  // `enterId` is the control the Enter key pressed (for kEnter).
+  void DialogActed(const DialogAction& action, int enterId);
+  void MessageAnswered(const MessageView& message, int answer);
+  void CopyCancelled();
+
+ private:
+  void Line(const std::string& line);
+  std::FILE* file_ = nullptr;
+};
+
+// The response-file line for a dialog action: "click OK", "click 107",
+// "type 156 c:\zkwin", "close"; Enter as a click on `enterId`, Escape as
+// "click Cancel"; empty for a focus move or an abort, which have none.
+std::string ActionLine(const DialogAction& action, int enterId);
+// The part of a message box's text an "expect" line names: its first line
+// with text in it, without the blanks around it; empty when it has none.
+std::string ExpectText(const std::string& messageText);
+
+}  // namespace host::ui::tui

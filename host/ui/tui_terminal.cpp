@@ -1,0 +1,243 @@
+// curses set-up and tear-down with the terminal restored on every way out.
+// The restore that runs in a signal handler uses only write() and
+// tcsetattr(), both safe there, with bytes prepared while the terminal is
+// taken; that state is process-wide because signals are.
+#include "host/ui/tui_terminal.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace host::ui::tui {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct Saved {
+  std::atomic<bool> active{false};
+  int ttyFd = -1;
+  int outFd = -1;
+  bool haveModes = false;
+  struct termios modes {};
+  char leave[256] = {};  // bytes that take the terminal out of full-screen mode
+  std::size_t leaveLen = 0;
+  struct sigaction before[3] {};
+  bool handlersInstalled = false;
+  bool atexitRegistered = false;
+};
+Saved g_saved;
+volatile std::sig_atomic_t g_hangup = 0;
+
+void AppendCap(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(s);
+  // Padding marks ($<5>) mean nothing written raw; drop them.
+  for (std::size_t i = 0; i < n && g_saved.leaveLen + 1 < sizeof g_saved.leave; ++i) {
+    if (s[i] == '$' && i + 1 < n && s[i + 1] == '<') {
+      while (i < n && s[i] != '>') ++i;
+      continue;
+    }
+    g_saved.leave[g_saved.leaveLen++] = s[i];
+  }
+}
+
+// Safe in a signal handler.
+void RestoreRaw() {
+  if (!g_saved.active.exchange(false)) return;
+  if (g_saved.leaveLen) {
+    ssize_t ignored = write(g_saved.outFd, g_saved.leave, g_saved.leaveLen);
+    (void)ignored;
+  }
+  if (g_saved.haveModes) tcsetattr(g_saved.ttyFd, TCSANOW, &g_saved.modes);
+}
+
+void OnFatalSignal(int sig) {
+  int saved = errno;
+  RestoreRaw();
+  if (sig == SIGHUP) {
+    // The terminal went away: the program is told on its next wait and ends
+    // cleanly.
+    g_hangup = 1;
+    errno = saved;
+    return;
+  }
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+  errno = saved;
+}
+
+void AtExit() {
+  if (g_saved.active) {
+    endwin();
+    RestoreRaw();
+  }
+}
+
+}  // namespace
+
+Terminal::Terminal(int inputFd, int outputFd, bool installSignalHandlers)
+    : inputFd_(inputFd), outputFd_(outputFd), signals_(installSignalHandlers) {}
+
+Terminal::~Terminal() { Stop(); }
+
+bool Terminal::Start() {
+  if (started_) return true;
+  if (gone_ || !isatty(inputFd_)) return false;
+  int inCopy = dup(inputFd_);
+  int outCopy = dup(outputFd_);
+  FILE* in = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+  FILE* out = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+  if (!in || !out) {
+    if (in) fclose(in); else if (inCopy >= 0) close(inCopy);
+    if (out) fclose(out); else if (outCopy >= 0) close(outCopy);
+    return false;
+  }
+  g_saved.ttyFd = inputFd_;
+  g_saved.outFd = outputFd_;
+  g_saved.haveModes = tcgetattr(inputFd_, &g_saved.modes) == 0;
+
+  // Dispositions from before curses, so that Stop() puts them back and not
+  // the handlers curses adds itself.
+  if (signals_) {
+    for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], nullptr, &g_saved.before[i]);
+  }
+  SCREEN* screen = newterm(nullptr, out, in);
+  if (!screen) {
+    fclose(in);
+    fclose(out);
+    return false;
+  }
+  set_term(screen);
+  screen_ = screen;
+  in_ = in;
+  out_ = out;
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  if (has_colors()) {
+    start_color();
+    init_pair(1, COLOR_WHITE, COLOR_BLUE);   // backdrop
+    init_pair(2, COLOR_BLACK, COLOR_WHITE);  // dialog
+    init_pair(3, COLOR_WHITE, COLOR_CYAN);   // caption
+  }
+  g_saved.leaveLen = 0;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCap(cap);
+  g_saved.active = true;
+  if (!g_saved.atexitRegistered) {
+    std::atexit(AtExit);
+    g_saved.atexitRegistered = true;
+  }
+  if (signals_) {
+    struct sigaction sa {};
+    sa.sa_handler = OnFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+    g_saved.handlersInstalled = true;
+  }
+  started_ = true;
+  return true;
+}
+
+void Terminal::Stop() {
+  if (!started_) return;
+  started_ = false;
+  if (!gone()) {
+    curs_set(1);
+    endwin();
+  }
+  g_saved.active = false;
+  if (g_saved.haveModes) tcsetattr(g_saved.ttyFd, TCSANOW, &g_saved.modes);
+  if (g_saved.handlersInstalled) {
+    for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], &g_saved.before[i], nullptr);
+    g_saved.handlersInstalled = false;
+  }
+  delscreen(static_cast<SCREEN*>(screen_));
+  fclose(static_cast<FILE*>(in_));
+  fclose(static_cast<FILE*>(out_));
+  screen_ = in_ = out_ = nullptr;
+}
+
+bool Terminal::gone() const { return gone_ || g_hangup; }
+
+int Terminal::cols() const { return started_ ? COLS : 0; }
+int Terminal::rows() const { return started_ ? LINES : 0; }
+
+Key Terminal::Translate(int c) {
+  switch (c) {
+    case '\t': return Key::Of(Key::Kind::kTab);
+    case KEY_BTAB: return Key::Of(Key::Kind::kBackTab);
+    case KEY_UP: return Key::Of(Key::Kind::kUp);
+    case KEY_DOWN: return Key::Of(Key::Kind::kDown);
+    case KEY_LEFT: return Key::Of(Key::Kind::kLeft);
+    case KEY_RIGHT: return Key::Of(Key::Kind::kRight);
+    case KEY_HOME: return Key::Of(Key::Kind::kHome);
+    case KEY_END: return Key::Of(Key::Kind::kEnd);
+    case '\r': case '\n': case KEY_ENTER: return Key::Of(Key::Kind::kEnter);
+    case KEY_BACKSPACE: case 127: case 8: return Key::Of(Key::Kind::kBackspace);
+    case KEY_DC: return Key::Of(Key::Kind::kDelete);
+    case KEY_RESIZE: return Key::Of(Key::Kind::kResize);
+    case KEY_F(10): return Key::Of(Key::Kind::kF10);
+    case KEY_F(52): return Key::Of(Key::Kind::kAltF4);  // xterm's Alt+F4
+    case 27: {
+      // Escape alone, or Alt+key as terminals send it: ESC and the key.
+      wtimeout(stdscr, 30);
+      int next = wgetch(stdscr);
+      if (next == ERR) return Key::Of(Key::Kind::kEscape);
+      if (next == KEY_F(4)) return Key::Of(Key::Kind::kAltF4);
+      if (next >= 32 && next < 127) return Key::Alt(static_cast<char>(next));
+      if (next != 27) ungetch(next);
+      return Key::Of(Key::Kind::kEscape);
+    }
+    default:
+      if ((c >= 32 && c < 127) || (c >= 160 && c < 256)) return Key::Char(static_cast<char>(c));
+      return Key::Of(Key::Kind::kNone);
+  }
+}
+
+Key Terminal::ReadWithin(int timeoutMs) {
+  if (!started_ || gone()) return Key::Of(Key::Kind::kGone);
+  wtimeout(stdscr, timeoutMs);
+  int c = wgetch(stdscr);
+  if (c != ERR) return Translate(c);
+  if (g_hangup) return Key::Of(Key::Kind::kGone);
+  // No key: a timeout, or the input is gone. A hang-up or an error shows in
+  // poll(); an input at its end reads as ready yet gives nothing.
+  struct pollfd p {inputFd_, POLLIN, 0};
+  if (poll(&p, 1, 0) > 0) {
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      gone_ = true;
+      return Key::Of(Key::Kind::kGone);
+    }
+    wtimeout(stdscr, 0);
+    c = wgetch(stdscr);
+    if (c != ERR) return Translate(c);
+    gone_ = true;
+    return Key::Of(Key::Kind::kGone);
+  }
+  return Key::Of(Key::Kind::kNone);
+}
+
+Key Terminal::Read() {
+  while (true) {
+    // Short sleeps in the read, so a hang-up is seen even where no byte
+    // arrives to wake it.
+    Key k = ReadWithin(250);
+    if (k.kind != Key::Kind::kNone) return k;
+  }
+}
+
+Key Terminal::Poll() { return ReadWithin(0); }
+
+}  // namespace host::ui::tui

@@ -1,0 +1,441 @@
+// A program in a pseudo-terminal and a small xterm screen model: cursor
+// moves, erasing, inserting and deleting, scroll regions, the alternate
+// screen, attributes and the line-drawing character set that curses uses.
+#include "tests/support/pty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace zktest {
+namespace {
+
+std::vector<int> Params(const std::string& p, std::size_t count, int defaultValue) {
+  std::vector<int> out;
+  std::string s = p;
+  if (!s.empty() && (s[0] == '?' || s[0] == '>' || s[0] == '!')) s.erase(0, 1);
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    std::size_t semi = s.find(';', start);
+    std::string part = s.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    out.push_back(part.empty() ? defaultValue : std::atoi(part.c_str()));
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  while (out.size() < count) out.push_back(defaultValue);
+  return out;
+}
+
+char LineDrawing(char c) {
+  switch (c) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'l': case 'k': case 'm': case 'j': case 't': case 'u': case 'v': case 'w': case 'n': return '+';
+    case 'a': return '#';
+    case '`': return '*';
+    case '~': return 'o';
+    default: return c;
+  }
+}
+
+}  // namespace
+
+Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols) {
+  cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(static_cast<std::size_t>(cols)));
+  bottom_ = rows - 1;
+}
+
+void Screen::Resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  cells_.resize(static_cast<std::size_t>(rows));
+  for (auto& r : cells_) r.resize(static_cast<std::size_t>(cols));
+  top_ = 0;
+  bottom_ = rows - 1;
+  row_ = std::min(row_, rows - 1);
+  col_ = std::min(col_, cols - 1);
+  pendingWrap_ = false;
+}
+
+const Screen::Cell& Screen::At(int row, int col) const {
+  return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
+}
+
+std::string Screen::Row(int row) const {
+  std::string s;
+  for (const Cell& c : cells_.at(static_cast<std::size_t>(row))) s += c.ch;
+  return s;
+}
+
+std::string Screen::Text() const {
+  std::string s;
+  for (int r = 0; r < rows_; ++r) s += Row(r) + "\n";
+  return s;
+}
+
+std::pair<int, int> Screen::Find(std::string_view text) const {
+  for (int r = 0; r < rows_; ++r) {
+    std::size_t at = Row(r).find(text);
+    if (at != std::string::npos) return {r, static_cast<int>(at)};
+  }
+  return {-1, -1};
+}
+
+void Screen::Clear(int fromRow, int fromCol, int toRow, int toCol) {
+  for (int r = fromRow; r <= toRow; ++r) {
+    if (r < 0 || r >= rows_) continue;
+    int c0 = r == fromRow ? fromCol : 0;
+    int c1 = r == toRow ? toCol : cols_ - 1;
+    for (int c = std::max(0, c0); c <= std::min(c1, cols_ - 1); ++c) cells_[r][c] = Cell{};
+  }
+}
+
+void Screen::ScrollUp(int top, int bottom, int n) {
+  for (int k = 0; k < n; ++k) {
+    cells_.erase(cells_.begin() + top);
+    cells_.insert(cells_.begin() + bottom, std::vector<Cell>(static_cast<std::size_t>(cols_)));
+  }
+}
+
+void Screen::ScrollDown(int top, int bottom, int n) {
+  for (int k = 0; k < n; ++k) {
+    cells_.erase(cells_.begin() + bottom);
+    cells_.insert(cells_.begin() + top, std::vector<Cell>(static_cast<std::size_t>(cols_)));
+  }
+}
+
+void Screen::LineFeed() {
+  if (row_ == bottom_) ScrollUp(top_, bottom_, 1);
+  else if (row_ < rows_ - 1) ++row_;
+}
+
+void Screen::Put(char ch) {
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    col_ = 0;
+    LineFeed();
+  }
+  if (lineDrawing_) ch = LineDrawing(ch);
+  Cell cell = pen_;
+  cell.ch = ch;
+  auto& line = cells_[static_cast<std::size_t>(row_)];
+  if (insert_) {
+    line.insert(line.begin() + col_, cell);
+    line.pop_back();
+  } else {
+    line[static_cast<std::size_t>(col_)] = cell;
+  }
+  lastPrinted_ = ch;
+  if (col_ == cols_ - 1) pendingWrap_ = true;
+  else ++col_;
+}
+
+void Screen::Csi(char final, const std::string& params) {
+  bool priv = !params.empty() && params[0] == '?';
+  std::vector<int> p = Params(params, 2, 0);
+  auto n1 = [&](std::size_t i) { return std::max(1, p[i]); };
+  auto clampCursor = [&] {
+    row_ = std::clamp(row_, 0, rows_ - 1);
+    col_ = std::clamp(col_, 0, cols_ - 1);
+    pendingWrap_ = false;
+  };
+  auto& line = cells_[static_cast<std::size_t>(row_)];
+  switch (final) {
+    case 'H': case 'f': row_ = n1(0) - 1; col_ = n1(1) - 1; clampCursor(); break;
+    case 'A': row_ -= n1(0); clampCursor(); break;
+    case 'B': row_ += n1(0); clampCursor(); break;
+    case 'C': col_ += n1(0); clampCursor(); break;
+    case 'D': col_ -= n1(0); clampCursor(); break;
+    case 'G': case '`': col_ = n1(0) - 1; clampCursor(); break;
+    case 'd': row_ = n1(0) - 1; clampCursor(); break;
+    case 'J':
+      if (p[0] == 0) Clear(row_, col_, rows_ - 1, cols_ - 1);
+      else if (p[0] == 1) Clear(0, 0, row_, col_);
+      else Clear(0, 0, rows_ - 1, cols_ - 1);
+      break;
+    case 'K':
+      if (p[0] == 0) Clear(row_, col_, row_, cols_ - 1);
+      else if (p[0] == 1) Clear(row_, 0, row_, col_);
+      else Clear(row_, 0, row_, cols_ - 1);
+      break;
+    case 'X': Clear(row_, col_, row_, std::min(cols_ - 1, col_ + n1(0) - 1)); break;
+    case 'P':
+      for (int k = 0; k < n1(0); ++k) {
+        line.erase(line.begin() + col_);
+        line.push_back(Cell{});
+      }
+      break;
+    case '@':
+      for (int k = 0; k < n1(0); ++k) {
+        line.insert(line.begin() + col_, Cell{});
+        line.pop_back();
+      }
+      break;
+    case 'L': if (row_ >= top_ && row_ <= bottom_) ScrollDown(row_, bottom_, n1(0)); break;
+    case 'M': if (row_ >= top_ && row_ <= bottom_) ScrollUp(row_, bottom_, n1(0)); break;
+    case 'S': ScrollUp(top_, bottom_, n1(0)); break;
+    case 'T': ScrollDown(top_, bottom_, n1(0)); break;
+    case 'r': {
+      std::vector<int> q = Params(params, 2, 0);
+      top_ = q[0] > 0 ? q[0] - 1 : 0;
+      bottom_ = q[1] > 0 ? std::min(q[1], rows_) - 1 : rows_ - 1;
+      row_ = 0;
+      col_ = 0;
+      pendingWrap_ = false;
+      break;
+    }
+    case 'b':
+      for (int k = 0; k < n1(0); ++k) Put(lastPrinted_);
+      break;
+    case 'm': {
+      std::vector<int> q = Params(params, 1, 0);
+      for (int v : q) {
+        switch (v) {
+          case 0: pen_ = Cell{}; break;
+          case 1: pen_.bold = true; break;
+          case 2: pen_.dim = true; break;
+          case 4: pen_.underline = true; break;
+          case 7: pen_.reverse = true; break;
+          case 22: pen_.bold = pen_.dim = false; break;
+          case 24: pen_.underline = false; break;
+          case 27: pen_.reverse = false; break;
+          default: break;  // colours and the rest
+        }
+      }
+      break;
+    }
+    case 'h': case 'l': {
+      bool on = final == 'h';
+      for (int v : Params(params, 1, 0)) {
+        if (priv && (v == 1049 || v == 1047 || v == 47)) {
+          if (on != alternate_) {
+            if (on) {
+              savedRow_ = row_;
+              savedCol_ = col_;
+            }
+            std::swap(cells_, other_);
+            if (cells_.size() != static_cast<std::size_t>(rows_)) {
+              cells_.assign(static_cast<std::size_t>(rows_), std::vector<Cell>(static_cast<std::size_t>(cols_)));
+            }
+            for (auto& r : cells_) r.resize(static_cast<std::size_t>(cols_));
+            alternate_ = on;
+            if (on) Clear(0, 0, rows_ - 1, cols_ - 1);
+            else {
+              row_ = savedRow_;
+              col_ = savedCol_;
+              clampCursor();
+            }
+          }
+        } else if (priv && v == 25) {
+          cursorVisible_ = on;
+        } else if (!priv && v == 4) {
+          insert_ = on;
+        }
+      }
+      break;
+    }
+    default: break;  // reports, window operations and the like
+  }
+}
+
+void Screen::Feed(std::string_view bytes) {
+  for (char ch : bytes) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    switch (state_) {
+      case State::kText:
+        if (u == 0x1b) state_ = State::kEsc;
+        else if (u == '\r') { col_ = 0; pendingWrap_ = false; }
+        else if (u == '\n' || u == 0x0b || u == 0x0c) { pendingWrap_ = false; LineFeed(); }
+        else if (u == 0x08) { if (col_ > 0) --col_; pendingWrap_ = false; }
+        else if (u == '\t') { col_ = std::min(cols_ - 1, (col_ / 8 + 1) * 8); pendingWrap_ = false; }
+        else if (u >= 0x20 && u != 0x7f) Put(ch);
+        break;
+      case State::kEsc:
+        state_ = State::kText;
+        switch (ch) {
+          case '[': state_ = State::kCsi; params_.clear(); break;
+          case '(': case ')': case '*': case '+': state_ = State::kCharset; charsetSlot_ = ch; break;
+          case ']': state_ = State::kOsc; break;
+          case '7': savedRow_ = row_; savedCol_ = col_; break;
+          case '8': row_ = savedRow_; col_ = savedCol_; pendingWrap_ = false; break;
+          case 'M': if (row_ == top_) ScrollDown(top_, bottom_, 1); else if (row_ > 0) --row_; break;
+          case 'D': LineFeed(); break;
+          case 'E': col_ = 0; LineFeed(); break;
+          case 'c': *this = Screen(rows_, cols_); break;
+          default: break;  // keypad modes and the like
+        }
+        break;
+      case State::kCharset:
+        if (charsetSlot_ == '(') lineDrawing_ = ch == '0';
+        state_ = State::kText;
+        break;
+      case State::kCsi:
+        if (u >= 0x40 && u <= 0x7e) {
+          state_ = State::kText;
+          Csi(ch, params_);
+        } else {
+          params_ += ch;
+        }
+        break;
+      case State::kOsc:
+        if (u == 0x07) state_ = State::kText;
+        else if (u == 0x1b) state_ = State::kOscEsc;
+        break;
+      case State::kOscEsc:
+        state_ = ch == '\\' ? State::kText : State::kOsc;
+        break;
+    }
+  }
+}
+
+Pty::Pty(const PtyOptions& options) : screen_(options.rows, options.cols) {
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_col = static_cast<unsigned short>(options.cols);
+  // The environment: ours without what says what the terminal is or how
+  // the virtual PC looks, then the test's own.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    std::string name = v.substr(0, v.find('='));
+    if (name == "LINES" || name == "COLUMNS" || name == "TERM" || name == "TERMCAP" || name == "LC_ALL" ||
+        name.rfind("ZKMEDIA_", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("TERM=" + options.term);
+  env.push_back("LC_ALL=C");
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = options.argv;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ == 0) {
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pid_ < 0) master_ = -1;
+}
+
+Pty::~Pty() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    int st = 0;
+    waitpid(pid_, &st, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void Pty::Send(std::string_view keys) {
+  if (master_ < 0) return;
+  while (!keys.empty()) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool Pty::Pump(int timeoutMs) {
+  if (master_ < 0) return false;
+  struct pollfd p {master_, POLLIN, 0};
+  int r = poll(&p, 1, timeoutMs);
+  if (r <= 0) return true;
+  char buf[4096];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) {
+    if (n < 0 && errno == EINTR) return true;
+    return false;  // every slave closed (EIO) or the end
+  }
+  std::string_view chunk(buf, static_cast<std::size_t>(n));
+  output_.append(chunk);
+  screen_.Feed(chunk);
+  return true;
+}
+
+bool Pty::WaitFor(const std::function<bool(const Screen&)>& ready, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!ready(screen_)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    if (!Pump(50)) return ready(screen_);
+  }
+  return true;
+}
+
+bool Pty::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
+  return WaitFor([&](const Screen& s) { return s.Contains(text); }, limit);
+}
+
+void Pty::Settle(std::chrono::milliseconds quiet) {
+  auto end = std::chrono::steady_clock::now() + quiet;
+  while (std::chrono::steady_clock::now() < end)
+    if (!Pump(20)) break;
+}
+
+void Pty::Resize(int rows, int cols) {
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  screen_.Resize(rows, cols);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
+}
+
+void Pty::Signal(int sig) {
+  if (pid_ > 0 && !status_) kill(pid_, sig);
+}
+
+void Pty::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+std::optional<int> Pty::Wait(std::chrono::milliseconds limit) {
+  if (status_ || pid_ <= 0) return status_;
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+      while (Pump(20)) {
+        if (master_ < 0) break;
+        struct pollfd p {master_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) break;
+      }
+      status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    if (master_ >= 0) {
+      if (!Pump(20)) usleep(20000);
+    } else {
+      usleep(20000);
+    }
+  }
+}
+
+struct termios Pty::Modes() const {
+  struct termios t {};
+  if (master_ >= 0) tcgetattr(master_, &t);
+  return t;
+}
+
+}  // namespace zktest

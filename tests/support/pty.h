@@ -1,0 +1,141 @@
+// Test support: a program run in a pseudo-terminal of a given size, fed
+// keys as a person types them, with a screen model of what it drew (enough
+// of an xterm to read curses output back as rows of text).
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zktest {
+
+// The keys as an xterm in keypad mode sends them.
+namespace keys {
+inline constexpr const char* kTab = "\t";
+inline constexpr const char* kShiftTab = "\x1b[Z";
+inline constexpr const char* kUp = "\x1bOA";
+inline constexpr const char* kDown = "\x1bOB";
+inline constexpr const char* kRight = "\x1bOC";
+inline constexpr const char* kLeft = "\x1bOD";
+inline constexpr const char* kHome = "\x1bOH";
+inline constexpr const char* kEnd = "\x1bOF";
+inline constexpr const char* kEnter = "\r";
+inline constexpr const char* kEscape = "\x1b";
+inline constexpr const char* kBackspace = "\x7f";
+inline constexpr const char* kDelete = "\x1b[3~";
+inline constexpr const char* kF10 = "\x1b[21~";
+inline constexpr const char* kAltF4 = "\x1b[1;3S";
+inline std::string Alt(char c) { return std::string("\x1b") + c; }
+}  // namespace keys
+
+// A screen of rows x cols cells fed with terminal output.
+class Screen {
+ public:
+  struct Cell {
+    char ch = ' ';
+    bool bold = false, dim = false, underline = false, reverse = false;
+  };
+
+  Screen(int rows, int cols);
+  void Feed(std::string_view bytes);
+  void Resize(int rows, int cols);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  std::string Row(int row) const;  // trailing blanks kept
+  std::string Text() const;        // every row, '\n' after each
+  const Cell& At(int row, int col) const;
+  // The first cell where `text` starts; {-1, -1} when it is not shown.
+  std::pair<int, int> Find(std::string_view text) const;
+  bool Contains(std::string_view text) const { return Find(text).first >= 0; }
+  bool alternateScreen() const { return alternate_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_; }
+
+ private:
+  void Put(char ch);
+  void Csi(char final, const std::string& params);
+  void Clear(int fromRow, int fromCol, int toRow, int toCol);
+  void ScrollUp(int top, int bottom, int n);
+  void ScrollDown(int top, int bottom, int n);
+  void LineFeed();
+
+  int rows_, cols_;
+  std::vector<std::vector<Cell>> cells_;
+  int row_ = 0, col_ = 0;
+  bool pendingWrap_ = false;
+  Cell pen_;
+  bool lineDrawing_ = false;
+  bool insert_ = false;
+  char charsetSlot_ = '(';
+  std::vector<std::vector<Cell>> other_;  // the screen not shown (normal or alternate)
+  int top_ = 0, bottom_ = 0;  // scroll region
+  int savedRow_ = 0, savedCol_ = 0;
+  bool alternate_ = false;
+  bool cursorVisible_ = true;
+  char lastPrinted_ = ' ';
+  // Parser state across Feed calls.
+  enum class State { kText, kEsc, kCsi, kCharset, kOsc, kOscEsc } state_ = State::kText;
+  std::string params_;
+};
+
+struct PtyOptions {
+  std::vector<std::string> argv;  // argv[0] is the binary's path
+  std::vector<std::pair<std::string, std::string>> env;  // on top of a clean copy of ours
+  std::string cwd;  // empty: ours
+  int rows = 24, cols = 80;
+  std::string term = "xterm";
+};
+
+class Pty {
+ public:
+  explicit Pty(const PtyOptions& options);  // starts the program
+  ~Pty();  // kills it if it still runs
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void Send(std::string_view keys);
+  // Reads what the program writes until `ready` holds or `limit` passes
+  // (a guard against a hang, not a measure of speed).
+  bool WaitFor(const std::function<bool(const Screen&)>& ready,
+               std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads for a while, for output that may come (e.g. after a key that
+  // changes nothing visible).
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+  void Resize(int rows, int cols);
+  void Signal(int sig);
+  // Closes our side: the program's terminal hangs up.
+  void HangUp();
+
+  // The exit status (0-255), or 128+signal when a signal ended it; nullopt
+  // when it has not ended within `limit`.
+  std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+  // The terminal's modes as the program left them.
+  struct termios Modes() const;
+
+  const Screen& screen() const { return screen_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool Pump(int timeoutMs);  // false at the end of the output
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slaveHold_ = -1;  // keeps the terminal open after the program ends
+  Screen screen_;
+  std::string output_;
+  std::optional<int> status_;
+};
+
+}  // namespace zktest
