@@ -60,7 +60,8 @@ void* AllocInSegment(FarHeapState& heap, int index, std::uint16_t n) {
   if (d.selector == 0) return nullptr;
   if (n & 1) ++n;
   if (d.freeBytes < n) return nullptr;
-  const std::int32_t offset = MemScanAlloc(heap.bases[index], d.segmentSize, n);
+  // Blocks tile the segment up to its end word.
+  const std::int32_t offset = MemScanAlloc(heap.bases[index], d.segmentSize - 2u, n);
   if (offset < 0) return nullptr;
   ++d.blocksInUse;
   d.freeBytes = static_cast<std::uint16_t>(d.freeBytes - n);

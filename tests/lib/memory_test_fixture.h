@@ -1,0 +1,89 @@
+// A fresh memory service and a recording speaker for each memory test,
+// with the library's heaps forgotten before and after. The service can be
+// told to refuse allocations, as a machine short of memory would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "host/dos/memory.h"
+#include "host/dos/speaker.h"
+#include "host/dos/virtual_pc.h"
+#include "lib/memory.h"
+
+namespace zktest {
+
+class ShortMemory final : public host::dos::Memory {
+ public:
+  explicit ShortMemory(host::dos::Memory& inner) : inner_(inner) {}
+
+  // Requests above these sizes are refused (0 refuses every request).
+  std::uint32_t globalLimit = 0xFFFFFFFF;
+  std::uint16_t localLimit = 0xFFFF;
+  std::size_t runtimeLimit = static_cast<std::size_t>(-1);
+  int globalAllocs = 0;
+
+  std::uint16_t LocalCompact(std::uint16_t minFree) override { return inner_.LocalCompact(minFree); }
+  void* LocalAllocFixed(std::uint16_t size) override {
+    return size > localLimit ? nullptr : inner_.LocalAllocFixed(size);
+  }
+  void LocalFree(void* block) override { inner_.LocalFree(block); }
+  std::uint16_t GlobalAlloc(std::uint16_t flags, std::uint32_t size) override {
+    if (size > globalLimit) return 0;
+    ++globalAllocs;
+    return inner_.GlobalAlloc(flags, size);
+  }
+  std::uint16_t GlobalReAlloc(std::uint16_t handle, std::uint32_t size, std::uint16_t flags) override {
+    return size > globalLimit ? 0 : inner_.GlobalReAlloc(handle, size, flags);
+  }
+  void* GlobalLock(std::uint16_t handle) override { return inner_.GlobalLock(handle); }
+  bool GlobalUnlock(std::uint16_t handle) override { return inner_.GlobalUnlock(handle); }
+  std::uint16_t GlobalFree(std::uint16_t handle) override { return inner_.GlobalFree(handle); }
+  std::uint32_t GlobalSize(std::uint16_t handle) override { return inner_.GlobalSize(handle); }
+  std::uint16_t GlobalHandle(const void* address) override { return inner_.GlobalHandle(address); }
+  void* RtNearAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner_.RtNearAlloc(size); }
+  void* RtFarAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner_.RtFarAlloc(size); }
+  void RtNearFree(void* block) override { inner_.RtNearFree(block); }
+  void RtFarFree(void* block) override { inner_.RtFarFree(block); }
+  std::size_t RtBlockSize(const void* block) override { return inner_.RtBlockSize(block); }
+
+ private:
+  host::dos::Memory& inner_;
+};
+
+class MemoryTest : public ::testing::Test {
+ protected:
+  MemoryTest()
+      : host_(host::dos::CreateHostMemory()),
+        memory_(*host_),
+        speaker_(host::dos::CreateHostSpeaker()),
+        memoryScope_(memory_),
+        speakerScope_(*speaker_) {
+    MemoryResetForTests();
+  }
+  ~MemoryTest() override { MemoryResetForTests(); }
+
+  std::size_t BeepCount() const { return speaker_->Beeps().size(); }
+  const host::dos::BeepRecord& LastBeep() const { return speaker_->Beeps().back(); }
+
+  static std::uint16_t Word(const void* at) {
+    std::uint16_t word;
+    std::memcpy(&word, at, 2);
+    return word;
+  }
+  static std::uint8_t* Bytes(void* p) { return static_cast<std::uint8_t*>(p); }
+
+  // The beep a refused release sounds in this build.
+  static constexpr std::uint16_t kRefusalHz = ZKLIB_DISK ? 200 : 2000;
+
+  std::unique_ptr<host::dos::Memory> host_;
+  ShortMemory memory_;
+  std::unique_ptr<host::dos::Speaker> speaker_;
+  host::dos::ScopedMemory memoryScope_;
+  host::dos::ScopedSpeaker speakerScope_;
+};
+
+}  // namespace zktest
