@@ -93,12 +93,11 @@ std::uint16_t DiskReadBlock(Stream* stream, void* destination, std::uint16_t cou
   if (rest < stream->bufferSize) {
     std::uint16_t got = 0;
     if (!PlatformSeekToPosition(stream)) {
-      EmptyWindowAtPosition(stream);
       stream->status = ERR_SEEK;
       return delivered;
     }
     if (!PlatformRead(stream, stream->buffer, stream->bufferSize, &got)) {
-      EmptyWindowAtPosition(stream);
+      EmptyWindowAtPosition(stream);  // the buffer no longer holds the window
       stream->status = ERR_READ;
       return delivered;
     }
@@ -119,17 +118,15 @@ std::uint16_t DiskReadBlock(Stream* stream, void* destination, std::uint16_t cou
     return count;
   }
 
-  // Large rest: straight into the caller's memory. The window is emptied at
-  // the new position so that the cursor never points at a stale place.
+  // Large rest: straight into the caller's memory, from the window's end
+  // on, so the window stays as it is.
   if (!PlatformSeekToPosition(stream)) {
-    EmptyWindowAtPosition(stream);
     stream->status = ERR_SEEK;
     return delivered;
   }
   std::uint16_t got = 0;
   bool ok = PlatformRead(stream, out, rest, &got);
   stream->position += got;
-  EmptyWindowAtPosition(stream);
   if (!ok) {
     stream->status = ERR_READ;
     return delivered;
@@ -201,13 +198,12 @@ std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t c
     std::uint16_t valid = rest;
     if (stream->flags & OPEN_READWRITE) {
       if (!PlatformSeekToPosition(stream)) {
-        EmptyWindowAtPosition(stream);
         stream->status = ERR_SEEK;
         return accepted;
       }
       std::uint16_t got = 0;
       if (!PlatformRead(stream, stream->buffer, stream->bufferSize, &got)) {
-        EmptyWindowAtPosition(stream);
+        EmptyWindowAtPosition(stream);  // the buffer no longer holds the window
         stream->status = ERR_READ;
         return accepted;
       }
@@ -224,17 +220,15 @@ std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t c
     return count;
   }
 
-  // Large rest: straight from the caller's memory. The window is emptied
-  // at the new position, since the file under it may just have changed.
+  // Large rest: straight from the caller's memory, behind the window (it
+  // was just flushed, so it still holds what the file holds).
   if (!PlatformSeekToPosition(stream)) {
-    EmptyWindowAtPosition(stream);
     stream->status = ERR_SEEK;
     return accepted;
   }
   std::uint16_t put = 0;
   bool ok = PlatformWrite(stream, in, rest, &put);
   stream->position += put;
-  EmptyWindowAtPosition(stream);
   if (!ok) {
     stream->status = ERR_WRITE;
     return accepted;
