@@ -77,13 +77,13 @@ static const char* FailureReason(int failure) {
 }
 
 // The reason an open or create failed, from the library's code.
-static void DescribeOpenFailure(int status, char* out, std::size_t size) {
+static void DescribeOpenFailure(int status, int fCreate, char* out, std::size_t size) {
   const char* text = nullptr;
   switch (status) {
     case ERR_NO_MEMORY: text = "not enough memory"; break;
     case ERR_OPEN - 2: text = "no such file or directory (is the drive there?)"; break;
     case ERR_OPEN - 12: text = "not enough memory"; break;
-    case ERR_OPEN - 13: text = "access denied (is the diskette write-protected?)"; break;
+    case ERR_OPEN - 13: text = fCreate ? "access denied (is the diskette write-protected?)" : "access denied"; break;
     case ERR_OPEN - 19: text = "no such drive"; break;
     case ERR_OPEN - 24: text = "too many open files"; break;
     case ERR_OPEN - 28: text = "no space left on the diskette"; break;
@@ -161,7 +161,7 @@ static int OpenCheckFile(void) {
                                                              : OPEN_READ);
   if (status != 0) {
     char reason[80];
-    DescribeOpenFailure(status, reason, sizeof reason);
+    DescribeOpenFailure(status, g_run.fCreate, reason, sizeof reason);
     ConsolePrintf("\nCheck file %s could not be %s: %s.\n", path, g_run.fCreate ? "created" : "opened", reason);
     g_run.check = nullptr;
     return FAIL_CHECK_FILE_OPEN;

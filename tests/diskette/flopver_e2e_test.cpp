@@ -1,0 +1,405 @@
+// The flopver program run as a user runs it, over real directories mapped
+// as drives, with exact console output, check-file bytes and exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/diskette/run_program.h"
+#include "tests/support/virtual_pc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinary = std::string(ZK_BINARY_DIR) + "/bin/flopver";
+const std::string kBanner =
+    "flopver -- FlopVerify    CRC-32/MD5 disk duplication checker     Version 92.0505\n\n";
+const std::string kPrompt = "\nEnter the label on this diskette (50 characterss or less)\nLABEL: ";
+const std::string kDone = "\nDone!\n";
+const std::string kAbcRecord =
+    "FILE: ABC.TXT      - File Length: 00000003 - CRC-32: 352441C2  MD5: 9FA874C90B5B31D1039D3A3A3487A58D\r\n";
+const std::string kHelloRecord =
+    "FILE: HELLO.TXT    - File Length: 00000006 - CRC-32: 363A3020  MD5: 5994AAC1D86CE53DA889C9ACBEC0517C\r\n";
+
+std::string Heading(const std::string& name) {
+  std::string h = "FILE: " + name;
+  h.resize(19, ' ');
+  return h + "- ";
+}
+std::string Created(const std::string& name) {
+  return Heading(name) + "Generating CRC-32  00%\b\b\b\b100% - Done\n";
+}
+std::string Compared(const std::string& name) {
+  return Heading(name) + "Calculating CRC-32 and MD5  00%\b\b\b\b100% - OK!\n";
+}
+std::string Calculated(const std::string& name) {
+  return Heading(name) + "Calculating CRC-32 and MD5  00%\b\b\b\b100% ";
+}
+std::string NotFound(const std::string& name) { return Heading(name) + "not found in DISKFILE.CHK\n\n"; }
+std::string Label(const std::string& text) { return "\nDiskette should be labeled: \"" + text + "\"\n"; }
+std::string Failed(const std::string& reason) { return "\nFAILED TEST!!!\a  - " + reason + "\n"; }
+const std::string kCreating = "Creating DISKFILE.CHK on drive a:\n";
+const std::string kComparing = "Comparing files on drive a: with DISKFILE.CHK\n";
+
+class Flopver : public ::testing::Test {
+ protected:
+  fs::path Root() const { return drive_.path(); }
+
+  void Put(const std::string& name, const std::string& bytes) {
+    fs::create_directories((Root() / name).parent_path());
+    std::ofstream(Root() / name, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Root() / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void PutCheck(const std::string& text) { Put("DISKFILE.CHK", text); }
+  std::string Check() const { return Get("DISKFILE.CHK"); }
+
+  zktest::ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                            const std::vector<std::string>& extraEnv = {}, const std::string& argv0 = kBinary) {
+    // C: would be the current directory: keep it inside the test too.
+    std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return zktest::RunProgram(kBinary, argv0, args, env, input);
+  }
+
+  // A comparison run of drive A: that should print `body` between the
+  // "Comparing" line and the verdict.
+  void ExpectComparison(const std::string& body, int exitCode, const std::vector<std::string>& extraEnv = {}) {
+    zktest::ProgramResult r = Run({"a:"}, "", extraEnv);
+    EXPECT_EQ(r.out, kBanner + kComparing + body);
+    EXPECT_EQ(r.exitCode, exitCode);
+  }
+
+  zktest::TempDir drive_;
+  zktest::TempDir other_;
+};
+
+TEST_F(Flopver, WorkedExampleBothWays) {
+  Put("ABC.TXT", "abc");
+  zktest::ProgramResult r = Run({"a:"}, "SAMPLE DISK 1\n");
+  EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + kDone);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: SAMPLE DISK 1");
+  EXPECT_EQ(Check().size(), 131u);
+
+  ExpectComparison(Compared("ABC.TXT") + Label("SAMPLE DISK 1") + kDone, 0);
+
+  Put("ABC.TXT", "abd");
+  ExpectComparison(Calculated("ABC.TXT") +
+                       "\n\tCRC-32: AB40D461 does not match\n\t        352441C2 found in DISKFILE.CHK\n\n" +
+                       Label("SAMPLE DISK 1") + Failed("CRC-32 mismatch."),
+                   7);
+}
+
+TEST_F(Flopver, UsageWithoutDriveTouchesNothing) {
+  const std::string usage =
+      "Usage: flopver <drive> [-q]\n"
+      "\n   FlopVer is a floppy diskette CRC/MD5 checking program for use in Quality"
+      "\n   Assurance and Quality Control of products developed by Orvane Systems."
+      "\n"
+      "\n   When FlopVer is run on a diskette for the first time, it creates a"
+      "\n   series of CRC/MD5 for each of the files in the root directory of the disk."
+      "\n   The CRC/MD5 numbers are stored in a check file on the diskette for later"
+      "\n   use.  The user is asked to enter the label on the disk for verification."
+      "\n"
+      "\n   When FlopVer is run on a diskette after the check file has been"
+      "\n   created it generates new CRC/MD5 values and compares them with the CRC/MD5"
+      "\n   values in the check file.  If any discrepancies are found the user"
+      "\n   is notified.  The diskette label is shown for verification."
+      "\n"
+      "\n   -q      Suppresses the CRC-32/MD5 status display";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}, {"a", "xyz"}}) {
+    zktest::ProgramResult r = Run(args);
+    EXPECT_EQ(r.out, kBanner + usage);
+    EXPECT_EQ(r.exitCode, 1);
+  }
+  EXPECT_TRUE(fs::is_empty(Root()));
+}
+
+TEST_F(Flopver, BannerPadsShortNamesAndCutsLongOnes) {
+  struct Case {
+    std::string argv0, shown;
+  };
+  const Case cases[] = {
+      {"fv", "fv -- FlopVerify    CRC-32/MD5 disk duplication checker          Version"},
+      {"/opt/qc/flopverifier.exe", "flopveri -- FlopVerify    CRC-32/MD5 disk duplication checker    Version"},
+      {"C:\\TOOLS\\FLOPVER.EXE", "FLOPVER -- FlopVerify    CRC-32/MD5 disk duplication checker     Version"},
+      {"", "FLOPVER -- FlopVerify    CRC-32/MD5 disk duplication checker     Version"},
+  };
+  for (const Case& c : cases) {
+    zktest::ProgramResult r = Run({}, "", {}, c.argv0);
+    EXPECT_EQ(r.out.substr(0, c.shown.size() + 10), c.shown + " 92.0505\n\n") << c.argv0;
+  }
+}
+
+TEST_F(Flopver, QuietOptionsAndDriveAsTyped) {
+  Put("ABC.TXT", "abc");
+  struct Case {
+    std::vector<std::string> args;
+    std::string drive;
+  };
+  const Case cases[] = {{{"-Q", "B:"}, "B:"}, {{"b:", "/q"}, "b:"}, {{"-quiet", "b:"}, "b:"}};
+  for (const Case& c : cases) {
+    fs::remove(Root() / "DISKFILE.CHK");
+    zktest::ProgramResult r = Run(c.args, "Q\n", {"ZKMEDIA_DRIVE_B=" + Root().string()});
+    EXPECT_EQ(r.out, kBanner + "Creating DISKFILE.CHK on drive " + c.drive + "\n" + Heading("ABC.TXT") +
+                         "Generating CRC-32 - Done\n" + kPrompt + kDone);
+    EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: Q");
+    r = Run(c.args, "", {"ZKMEDIA_DRIVE_B=" + Root().string()});
+    EXPECT_EQ(r.out, kBanner + "Comparing files on drive " + c.drive + " with DISKFILE.CHK\n" +
+                         Heading("ABC.TXT") + "Calculating CRC-32 and MD5 - OK!\n" + Label("Q") + kDone);
+  }
+}
+
+TEST_F(Flopver, EmptyDisketteAndEmptyLabel) {
+  zktest::ProgramResult r = Run({"a:"}, "\n");
+  EXPECT_EQ(r.out, kBanner + kCreating + kPrompt + kDone);
+  EXPECT_EQ(Check(), "DISKETTE LABEL: ");
+  ExpectComparison(Label("") + kDone, 0);
+}
+
+TEST_F(Flopver, WhatTheWalkRecords) {
+  Put("README", "hello\n");
+  Put(".hidden", "secret");
+  Put("SUB/INNER.TXT", "inner");
+  Put("averylongname.html", "world\n");
+  zktest::ProgramResult r = Run({"a:", "-q"}, "L\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  // The long name is recorded under its stable 8.3 alias, which sorts
+  // first; no extension gives a trailing dot; hidden files and
+  // subdirectories are left out.
+  std::smatch m;
+  std::string check = Check();
+  ASSERT_TRUE(std::regex_match(check, m,
+                               std::regex("FILE: (AVERYL~[0-9A-Z]+\\.HTM) +- File Length: 00000006 - CRC-32: "
+                                          "DD3861A8  MD5: 2417C1EF907C5774D836C3133DEBAF35\r\n"
+                                          "FILE: README\\.      - File Length: 00000006 - CRC-32: 363A3020  "
+                                          "MD5: 5994AAC1D86CE53DA889C9ACBEC0517C\r\nDISKETTE LABEL: L")))
+      << check;
+  const std::string alias = m[1];
+
+  r = Run({"a:", "-q"});
+  EXPECT_EQ(r.out, kBanner + kComparing + Heading(alias) + "Calculating CRC-32 and MD5 - OK!\n" + Heading("README.") +
+                       "Calculating CRC-32 and MD5 - OK!\n" + Label("L") + kDone);
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(Flopver, ChecksumMismatchesGoOnWithTheWalk) {
+  Put("ABC.TXT", "abc");
+  Put("HELLO.TXT", "hello\n");
+  const std::string label = "DISKETTE LABEL: L";
+  struct Case {
+    const char* what;
+    std::string check;
+    std::string abcLine;
+    int exitCode;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"wrong length", kAbcRecord.substr(0, 34) + "00000004" + kAbcRecord.substr(42),
+       Heading("ABC.TXT") + "\n\tFile Length: 00000003 does not match\n\t             00000004 found in DISKFILE.CHK\n\n",
+       5, "File length wrong."},
+      {"wrong digest", kAbcRecord.substr(0, 68) + "9FA874C90B5B31D1039D3A3A3487A58E\r\n",
+       Calculated("ABC.TXT") + "\n\tMD5: 9FA874C90B5B31D1039D3A3A3487A58D does not match\n\t     "
+                               "9FA874C90B5B31D1039D3A3A3487A58E found in DISKFILE.CHK\n\n",
+       8, "MD5 mismatch."},
+      {"lower-case hex", kAbcRecord.substr(0, 53) + "352441c2  MD5: 9fa874c90b5b31d1039d3a3a3487a58d\r\n",
+       Compared("ABC.TXT"), 0, ""},
+      {"no digest fields", kAbcRecord.substr(0, 63) + "\r\n", Compared("ABC.TXT"), 0, ""},
+      {"other blanks", "FILE: ABC.TXT     - " + kAbcRecord.substr(20), NotFound("ABC.TXT"), 3, "File not found."},
+      {"other case", "FILE: abc.txt      - " + kAbcRecord.substr(21), NotFound("ABC.TXT"), 3, "File not found."},
+      {"glued after a partial key", "REF" + kAbcRecord, Compared("ABC.TXT"), 0, ""},
+      {"other text first", "Copy 7 of 20\r\nFILE: ABC.TXT   junk\r\n" + kAbcRecord, Compared("ABC.TXT"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // HELLO.TXT's record comes first; the records may stand in any order.
+    PutCheck(kHelloRecord + c.check + label);
+    ExpectComparison(c.abcLine + Compared("HELLO.TXT") + Label("L") + (c.exitCode ? Failed(c.reason) : kDone),
+                     c.exitCode);
+  }
+}
+
+TEST_F(Flopver, MissingKeysLeaveTheWalk) {
+  Put("ABC.TXT", "abc");
+  Put("HELLO.TXT", "hello\n");
+  PutCheck("FILE: ABC.TXT      - \r\n" + kHelloRecord.substr(0, 21) + "DISKETTE LABEL: L");
+  ExpectComparison(Heading("ABC.TXT") + "File Length: not found in DISKFILE.CHK\n\n" + Label("L") +
+                       Failed("File length not found in DISKFILE.CHK."),
+                   4);
+  PutCheck(kAbcRecord.substr(0, 45) + "\r\n" + kHelloRecord.substr(0, 45) + "DISKETTE LABEL: L");
+  ExpectComparison(Heading("ABC.TXT") + "CRC-32: not found in DISKFILE.CHK\n\n" + Label("L") +
+                       Failed("CRC-32 not found in DISKFILE.CHK."),
+                   6);
+}
+
+TEST_F(Flopver, RecordsBorrowAndTruncatedValues) {
+  Put("ABC.TXT", "abc");
+  // A record without a digest is compared with the next record's digest.
+  PutCheck(kAbcRecord.substr(0, 63) + "\r\n" + kHelloRecord + "DISKETTE LABEL: L");
+  ExpectComparison(Calculated("ABC.TXT") + "\n\tMD5: 9FA874C90B5B31D1039D3A3A3487A58D does not match\n\t     "
+                                           "5994AAC1D86CE53DA889C9ACBEC0517C found in DISKFILE.CHK\n\n" +
+                       Label("L") + Failed("MD5 mismatch."),
+                   8);
+  // A check file that ends inside the length value.
+  PutCheck(kAbcRecord.substr(0, 38));
+  ExpectComparison(Heading("ABC.TXT") +
+                       "\n\tFile Length: 00000003 does not match\n\t             0000 found in DISKFILE.CHK\n\n" +
+                       "DISKETTE LABEL:  not found in DISKFILE.CHK\n\n" + Failed("No disk label found in DISKFILE.CHK."),
+                   10);
+}
+
+TEST_F(Flopver, AddedAndDeletedFilesAndTheLastFailureWins) {
+  Put("ABC.TXT", "abc");
+  Put("NEW.TXT", "new");
+  PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");  // HELLO.TXT was deleted: nothing reports it
+  ExpectComparison(Compared("ABC.TXT") + NotFound("NEW.TXT") + Label("L") + Failed("File not found."), 3);
+
+  Put("ABC.TXT", "abd");  // a mismatch (7) before the missing record (3)
+  zktest::ProgramResult r = Run({"a:", "-q"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.out.find("\tCRC-32: AB40D461 does not match"), std::string::npos);
+  EXPECT_NE(r.out.find(Failed("File not found.")), std::string::npos);
+
+  fs::remove(Root() / "NEW.TXT");
+  Put("HELLO.TXT", "hellO\n");  // the missing record (3) before a mismatch (7)
+  PutCheck(kHelloRecord + "DISKETTE LABEL: L");
+  r = Run({"a:", "-q"});
+  EXPECT_EQ(r.out, kBanner + kComparing + NotFound("ABC.TXT") + Heading("HELLO.TXT") + "Calculating CRC-32 and MD5 " +
+                       "\n\tCRC-32: A3BE1482 does not match\n\t        363A3020 found in DISKFILE.CHK\n\n" + Label("L") +
+                       Failed("CRC-32 mismatch."));
+  EXPECT_EQ(r.exitCode, 7);
+}
+
+TEST_F(Flopver, CheckFileNamedInLowerCaseIsSkippedAndUsed) {
+  Put("ABC.TXT", "abc");
+  Put("diskfile.chk", kAbcRecord + "DISKETTE LABEL: lower");
+  ExpectComparison(Compared("ABC.TXT") + Label("lower") + kDone, 0);
+}
+
+TEST_F(Flopver, NoLabelAndBinaryCheckFiles) {
+  Put("ABC.TXT", "abc");
+  PutCheck(kAbcRecord);
+  ExpectComparison(Compared("ABC.TXT") + "DISKETTE LABEL:  not found in DISKFILE.CHK\n\n" +
+                       Failed("No disk label found in DISKFILE.CHK."),
+                   10);
+  std::string binary;
+  for (int i = 0; i < 70000; i++) binary += static_cast<char>((i * 131 + i / 7) & 0xFF);
+  PutCheck(binary);
+  ExpectComparison(NotFound("ABC.TXT") + "DISKETTE LABEL:  not found in DISKFILE.CHK\n\n" +
+                       Failed("No disk label found in DISKFILE.CHK."),
+                   10);
+  // A large check file whose only record sits at its end.
+  PutCheck(std::string(3000000, 'F') + kAbcRecord + "DISKETTE LABEL: " + std::string(80, 'x'));
+  ExpectComparison(Compared("ABC.TXT") + Label(std::string(50, 'x')) + kDone, 0);
+}
+
+TEST_F(Flopver, LongLabelKeepsItsFirst99Characters) {
+  Put("ABC.TXT", "abc");
+  std::string typed;
+  for (int i = 0; i < 150; i++) typed += static_cast<char>('A' + i % 26);
+  zktest::ProgramResult r = Run({"a:"}, typed + "\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: " + typed.substr(0, 99));
+  ExpectComparison(Compared("ABC.TXT") + Label(typed.substr(0, 50)) + kDone, 0);
+}
+
+TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
+  zktest::ProgramResult r = Run({"q:"});  // no such drive in this machine
+  EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
+  EXPECT_NE(r.out.find("\nCheck file q:\\DISKFILE.CHK could not be created: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.exitCode, 11);
+
+  Put("ABC.TXT", "abc");
+  r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=open=1:5"});
+  EXPECT_EQ(r.out, kBanner + "\nCheck file a:\\DISKFILE.CHK could not be created: access denied (is the diskette "
+                             "write-protected?).\n");
+  EXPECT_EQ(r.exitCode, 11);
+  EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
+
+  fs::create_directory(Root() / "DISKFILE.CHK");
+  r = Run({"a:"});
+  EXPECT_EQ(r.out, kBanner + "\nCheck file a:\\DISKFILE.CHK could not be opened: access denied.\n");
+  EXPECT_EQ(r.exitCode, 11);
+}
+
+TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
+  Put("ABC.TXT", "abc");
+  Put("HELLO.TXT", "hello\n");
+  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + " could not be opened" + kPrompt +
+                       Failed("File could not be opened."));
+  EXPECT_EQ(r.exitCode, 9);
+  EXPECT_EQ(Check(), "DISKETTE LABEL: L");
+
+  PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
+  ExpectComparison(Heading("ABC.TXT") + " could not be opened" + Label("L") + Failed("File could not be opened."), 9,
+                   {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
+}
+
+TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
+  Put("ABC.TXT", "abc");
+  Put("HELLO.TXT", "hello\n");
+  // The first read of the run is ABC.TXT's.
+  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1"});
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + "Generating CRC-32  00% could not be read\n" +
+                       Created("HELLO.TXT") + kPrompt + Failed("File could not be read."));
+  EXPECT_EQ(r.exitCode, 13);
+  EXPECT_EQ(Check(), kHelloRecord + "DISKETTE LABEL: L");  // no record with wrong values
+
+  PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
+  // Reads 1 and 2 build the index of the check file, read 3 fills its
+  // buffer at ABC.TXT's record again; read 4 is ABC.TXT's.
+  ExpectComparison(Heading("ABC.TXT") + "Calculating CRC-32 and MD5  00% could not be read\n" + Compared("HELLO.TXT") +
+                       Label("L") + Failed("File could not be read."),
+                   13, {"ZKMEDIA_FAULTS=read=4"});
+}
+
+TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
+  Put("ABC.TXT", "abc");
+  // Everything fits in the check file's buffer: the failure comes with the
+  // last flush, before the verdict.
+  for (const char* fault : {"ZKMEDIA_FAULTS=write=1", "ZKMEDIA_FAULTS=write=1:short"}) {
+    fs::remove(Root() / "DISKFILE.CHK");
+    zktest::ProgramResult r = Run({"a:"}, "L\n", {fault});
+    EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + Failed("Check file could not be written."))
+        << fault;
+    EXPECT_EQ(r.exitCode, 12);
+  }
+  // Enough records that the buffer is written during the walk.
+  for (int i = 0; i < 8; i++) Put("F" + std::to_string(i) + ".TXT", "x");
+  fs::remove(Root() / "DISKFILE.CHK");
+  zktest::ProgramResult r = Run({"a:", "-q"}, "L\n", {"ZKMEDIA_FAULTS=write=1"});
+  EXPECT_EQ(r.exitCode, 12);
+  EXPECT_NE(r.out.find(Failed("Check file could not be written.")), std::string::npos);
+  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+}
+
+TEST_F(Flopver, PercentageOfLargeFiles) {
+  const std::uint32_t length = 45000000;  // counter times 100 passes 2^32 here
+  {
+    std::ofstream f(Root() / "BIG.BIN", std::ios::binary);
+    f.seekp(length - 1);
+    f.put('\0');
+  }
+  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  std::string display = " 00%";
+  char text[16];
+  for (std::uint64_t n = 16000; n <= length; n += 16000) {
+    std::snprintf(text, sizeof text, "\b\b\b%02d%%", static_cast<int>(n * 100 / length));
+    display += text;
+  }
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("BIG.BIN") + "Generating CRC-32 " + display + "\b\b\b\b100% - Done\n" +
+                       kPrompt + kDone);
+}
+
+}  // namespace
