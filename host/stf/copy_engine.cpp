@@ -96,37 +96,51 @@ class Run {
     return false;
   }
 
+  // The handles and the temporary of the file in hand; whatever way the
+  // copy of that file ends (an exception from the front end included),
+  // nothing stays open and no temporary stays behind.
+  struct Pending {
+    explicit Pending(dos::Dos& d) : dos(d) {}
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    dos::Dos& dos;
+    int source = -1;
+    int target = -1;
+    std::string temporary;
+    ~Pending() {
+      if (source >= 0) dos.Close(source);
+      if (target >= 0) dos.Close(target);
+      if (!temporary.empty()) dos.Delete(temporary.c_str());
+    }
+  };
+
   int CopyOne(const QueuedFile& file) {
     progress_.file = file.destination;
     if (!observer_.Progressed(progress_)) return kCopyCancelled;
 
-    int source = -1;
-    int result = OpenSource(file, &source);
+    Pending pending(dos_);
+    int result = OpenSource(file, &pending.source);
     if (result != kCopyDone) return result;
     result = MakeParents(file.destination);
+    if (result != kCopyDone) return result;
     std::string temporary;
-    if (result == kCopyDone && !TemporaryName(file.destination, &temporary)) {
-      result = Fail("no temporary name is free beside " + file.destination);
+    if (!TemporaryName(file.destination, &temporary)) {
+      return Fail("no temporary name is free beside " + file.destination);
     }
-    int target = -1;
-    if (result == kCopyDone) {
-      const int err = dos_.Create(temporary.c_str(), 0, &target);
-      if (err != dos::kDosOk) result = Fail("cannot create " + temporary + " (" + DosErrorText(err) + ")");
-    }
-    if (result == kCopyDone) result = CopyData(file, source, target);
-    if (result == kCopyDone) {
-      std::uint16_t time = 0, date = 0;
-      if (dos_.GetFileTime(source, &time, &date) == dos::kDosOk) dos_.SetFileTime(target, time, date);
-    }
-    dos_.Close(source);
-    if (target >= 0) {
-      const int err = dos_.Close(target);
-      if (err != dos::kDosOk && result == kCopyDone) {
-        result = Fail("cannot write " + file.destination + " (" + DosErrorText(err) + ")");
-      }
-    }
-    if (result == kCopyDone) result = PutInPlace(temporary, file.destination);
-    if (result != kCopyDone && target >= 0) dos_.Delete(temporary.c_str());
+    int err = dos_.Create(temporary.c_str(), 0, &pending.target);
+    if (err != dos::kDosOk) return Fail("cannot create " + temporary + " (" + DosErrorText(err) + ")");
+    pending.temporary = temporary;
+    result = CopyData(file, pending.source, pending.target);
+    if (result != kCopyDone) return result;
+    std::uint16_t time = 0, date = 0;
+    if (dos_.GetFileTime(pending.source, &time, &date) == dos::kDosOk) dos_.SetFileTime(pending.target, time, date);
+    dos_.Close(pending.source);
+    pending.source = -1;
+    err = dos_.Close(pending.target);
+    pending.target = -1;
+    if (err != dos::kDosOk) return Fail("cannot write " + file.destination + " (" + DosErrorText(err) + ")");
+    result = PutInPlace(temporary, file.destination);
+    if (result == kCopyDone) pending.temporary.clear();
     return result;
   }
 

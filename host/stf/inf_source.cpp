@@ -141,6 +141,7 @@ class Parser {
       std::string why;
       if (!IsRelativeDosPath(dir, &why) || dir.size() > kInfMaxRelativePath) {
         if (dir.size() > kInfMaxRelativePath) why = "is too long";
+        if (why == "leaves the destination") why = "leaves the source directory";
         return Fail(number, "disk directory \"" + std::string(dir) + "\" " + why);
       }
       disk.directory = std::string(dir);

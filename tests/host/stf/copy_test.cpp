@@ -1,0 +1,237 @@
+// The copy queue, its space check and the copy run, on a virtual PC.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/dos/faults.h"
+#include "host/stf/copy_engine.h"
+#include "host/stf/copy_queue.h"
+#include "host/stf/inf_source.h"
+#include "tests/support/virtual_pc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host::stf::CopyQueue;
+using host::stf::InfSource;
+
+class Watcher : public host::stf::CopyObserver {
+ public:
+  void Begin(int files, std::uint64_t bytes) override {
+    beganFiles = files;
+    beganBytes = bytes;
+  }
+  bool Progressed(const host::ui::CopyProgress& progress) override {
+    ++progressCalls;
+    last = progress;
+    return cancelAt == 0 || progressCalls < cancelAt;
+  }
+  bool AskForDisk(const std::string& label, const std::string& path) override {
+    asked.push_back(label + "|" + path);
+    return onAsk ? onAsk() : false;
+  }
+  void End(int result) override { ended = result; }
+  void Failed(const std::string& reason) override { reasons.push_back(reason); }
+
+  int beganFiles = -1;
+  std::uint64_t beganBytes = 0;
+  int progressCalls = 0;
+  int cancelAt = 0;  // the Nth progress call answers Cancel
+  host::ui::CopyProgress last;
+  std::vector<std::string> asked;
+  std::function<bool()> onAsk;
+  int ended = -1;
+  std::vector<std::string> reasons;
+};
+
+const char kInf[] =
+    "[disks]\n"
+    "1 = ., \"Disk 1\"\n"
+    "2 = DISK2, \"Disk 2\"\n"
+    "[main]\n"
+    "1, ZKWIN.EXE, from=ZKWIN.EX_\n"
+    "1, README.WRI\n"
+    "[art]\n"
+    "2, PIC.ZKG, dir=SAMPLES\\ART, from=ART\\PIC.ZKG\n"
+    "[missing]\n"
+    "1, GONE.TXT\n";
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  if (!fs::exists(dir)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    names.insert(fs::relative(entry.path(), dir).generic_string());
+  }
+  return names;
+}
+
+class CopyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pc.WriteFile('C', "SRC/ZKWIN.EX_", "main program");
+    pc.WriteFile('C', "SRC/README.WRI", "read me");
+    pc.WriteFile('C', "SRC/DISK2/ART/PIC.ZKG", std::string(5000, 'p'));
+    std::string reason;
+    ASSERT_TRUE(host::stf::ParseInf(kInf, &inf, &reason)) << reason;
+  }
+
+  void Queue(const char* section) {
+    std::string reason;
+    ASSERT_TRUE(queue.AddSection(inf, section, "C:\\SRC", "C:\\DEST", &reason)) << reason;
+  }
+
+  fs::path Dest() const { return pc.Root('C') / "DEST"; }
+
+  zktest::VirtualPc pc;
+  InfSource inf;
+  CopyQueue queue;
+  Watcher watcher;
+};
+
+TEST_F(CopyTest, CopiesRenamedFilesIntoSubdirectoriesWithTheSourceDate) {
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(pc.Root('C') / "SRC/ZKWIN.EX_", stamp);
+  Queue("main");
+  Queue("ART");
+  ASSERT_EQ(queue.files().size(), 3u);
+  EXPECT_EQ(queue.files()[2].destination, "C:\\DEST\\SAMPLES\\ART\\PIC.ZKG");
+
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyDone);
+  EXPECT_EQ(watcher.ended, host::stf::kCopyDone);
+  EXPECT_EQ(watcher.beganFiles, 3);
+  EXPECT_EQ(watcher.beganBytes, 12u + 7u + 5000u);
+  EXPECT_EQ(watcher.last.bytesDone, watcher.beganBytes);
+  EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI", "SAMPLES", "SAMPLES/ART",
+                                                     "SAMPLES/ART/PIC.ZKG"}));
+  EXPECT_EQ(pc.ReadFile('C', "DEST/ZKWIN.EXE"), "main program");
+  EXPECT_EQ(pc.ReadFile('C', "DEST/SAMPLES/ART/PIC.ZKG"), std::string(5000, 'p'));
+  // DOS dates are kept to two seconds.
+  const auto copied = fs::last_write_time(Dest() / "ZKWIN.EXE");
+  EXPECT_LE(std::chrono::abs(copied - stamp), std::chrono::seconds(2));
+}
+
+TEST_F(CopyTest, ReplacesAnOlderReadOnlyFile) {
+  pc.WriteFile('C', "DEST/README.WRI", "old text, longer than the new one");
+  fs::permissions(Dest() / "README.WRI", fs::perms::owner_read);
+  Queue("main");
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyDone);
+  EXPECT_EQ(pc.ReadFile('C', "DEST/README.WRI"), "read me");
+  EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI"}));
+}
+
+TEST_F(CopyTest, CancelInTheGaugeLeavesNoHalfFileAndTheOldOneIntact) {
+  pc.WriteFile('C', "DEST/README.WRI", "old");
+  Queue("main");
+  // Calls: before ZKWIN.EXE, after its data, before README.WRI, after its data.
+  watcher.cancelAt = 4;
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyCancelled);
+  EXPECT_EQ(watcher.ended, host::stf::kCopyCancelled);
+  EXPECT_EQ(pc.ReadFile('C', "DEST/README.WRI"), "old");
+  EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI"}));
+}
+
+TEST_F(CopyTest, AsksForAMissingDiskUntilItIsThereOrCancelled) {
+  fs::rename(pc.Root('C') / "SRC/DISK2", pc.Root('C') / "AWAY");
+  Queue("art");  // a disk that is not there is queued all the same
+  EXPECT_EQ(queue.files()[0].size, 0u);
+
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyCancelled);
+  EXPECT_EQ(watcher.asked, std::vector<std::string>{"Disk 2|C:\\SRC\\DISK2"});
+  EXPECT_FALSE(fs::exists(Dest() / "SAMPLES/ART/PIC.ZKG"));
+
+  int asks = 0;
+  watcher.onAsk = [&] {
+    if (++asks == 2) fs::rename(pc.Root('C') / "AWAY", pc.Root('C') / "SRC/DISK2");  // inserted now
+    return true;
+  };
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyDone);
+  EXPECT_EQ(asks, 2);
+  EXPECT_EQ(pc.ReadFile('C', "DEST/SAMPLES/ART/PIC.ZKG"), std::string(5000, 'p'));
+}
+
+TEST_F(CopyTest, AFileThatCannotBeReadOrWrittenFailsTheCopy) {
+  pc.WriteFile('C', "DEST/README.WRI", "old");
+  Queue("main");
+  struct Case {
+    const char* name;
+    host::dos::FaultPlan plan;
+    const char* reason;
+  };
+  host::dos::FaultPlan readFault;
+  readFault.failRead = 3;  // README.WRI's first read (ZKWIN.EXE takes a data and an end read)
+  host::dos::FaultPlan shortWrite;
+  shortWrite.failWrite = 2;
+  shortWrite.shortWrite = true;
+  for (const Case& c : {Case{"read", readFault, "cannot read C:\\SRC\\README.WRI"},
+                        Case{"disk full", shortWrite, "the disk is full"}}) {
+    SCOPED_TRACE(c.name);
+    Watcher w;
+    auto faulty = host::dos::CreateFaultyDos(pc.dos(), c.plan);
+    host::dos::ScopedDos scope(*faulty);
+    EXPECT_EQ(host::stf::RunCopy(queue.files(), w), host::stf::kCopyFailed);
+    ASSERT_EQ(w.reasons.size(), 1u);
+    EXPECT_NE(w.reasons[0].find(c.reason), std::string::npos) << w.reasons[0];
+    EXPECT_EQ(pc.ReadFile('C', "DEST/README.WRI"), "old");
+    EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI"}));
+  }
+}
+
+TEST_F(CopyTest, ADirectoryStandingAtAFilesNameFailsTheCopy) {
+  fs::create_directories(Dest() / "README.WRI");
+  Queue("main");
+  EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyFailed);
+  ASSERT_EQ(watcher.reasons.size(), 1u);
+  EXPECT_NE(watcher.reasons[0].find("a directory has that name"), std::string::npos);
+  EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI"}));
+}
+
+TEST_F(CopyTest, QueuingRefusesUnknownSectionsAndFilesMissingFromTheirDisk) {
+  std::string reason;
+  EXPECT_FALSE(queue.AddSection(inf, "nosuch", "C:\\SRC", "C:\\DEST", &reason));
+  EXPECT_NE(reason.find("no section [nosuch]"), std::string::npos);
+  Queue("main");
+  EXPECT_FALSE(queue.AddSection(inf, "missing", "C:\\SRC", "C:\\DEST", &reason));
+  EXPECT_NE(reason.find("C:\\SRC\\GONE.TXT, which is not on Disk 1"), std::string::npos) << reason;
+  EXPECT_EQ(queue.files().size(), 2u);  // the earlier section stays queued
+}
+
+TEST_F(CopyTest, SpaceCheckRoundsEachFileUpToTheAllocationUnit) {
+  host::dos::DriveInfo info{};
+  ASSERT_EQ(pc.dos().GetDriveInfo(2, &info), host::dos::kDosOk);
+  const std::uint64_t unit = info.bytesPerCluster;
+  ASSERT_GT(unit, 1u);
+  std::string summary;
+  EXPECT_EQ(queue.Shortfall(&summary), 0);  // nothing queued
+
+  Queue("main");  // two files of a few bytes: one unit each
+  Queue("art");   // 5000 bytes
+  const std::uint64_t needed = 2 * unit + (5000 + unit - 1) / unit * unit;
+  struct Case {
+    std::uint64_t free;
+    std::int32_t shortfall;
+  };
+  for (const Case& c : {Case{needed, 0}, Case{needed - 1, 1}, Case{0, static_cast<std::int32_t>(needed)},
+                        Case{needed + 100, -100}}) {
+    pc.SetFreeCap('C', c.free);
+    pc.Boot();
+    EXPECT_EQ(queue.Shortfall(&summary), c.shortfall) << c.free << " free: " << summary;
+  }
+}
+
+TEST_F(CopyTest, SpaceCheckOfAnAbsentDriveFailsItself) {
+  std::string reason;
+  ASSERT_TRUE(queue.AddSection(inf, "main", "C:\\SRC", "Q:\\DEST", &reason)) << reason;
+  std::string summary;
+  EXPECT_EQ(queue.Shortfall(&summary), -1);
+  EXPECT_NE(summary.find("Q:"), std::string::npos);
+}
+
+}  // namespace
