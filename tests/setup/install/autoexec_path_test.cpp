@@ -1,0 +1,268 @@
+// The PATH statement of AUTOEXEC.BAT: adding and removing the product
+// directory, byte for byte, on C: and on A:, and what happens with input
+// that is not a tidy text file.
+#include "setup/install/autoexec_path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/dos/faults.h"
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+// Every file below a drive's root, by its relative path.
+Files DriveFiles(const fs::path& root) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+enum class Op { kAdd, kRemove };
+
+struct Case {
+  const char* name;
+  Op op;
+  const char* directory;
+  std::string before;
+  std::string after;
+};
+
+// Cases whose result is the same whether applied (to AUTOEXEC.BAT, with the
+// old text in AUTOEXEC.BAK) or suggested (in AUTOEXEC.ZKW).
+const std::vector<Case>& EditCases() {
+  static const std::vector<Case> cases = {
+      {"insert at the head of the entries", Op::kAdd, "C:\\ZKWIN", "echo off\r\nPATH C:\\DOS;C:\\WINDOWS\r\n",
+       "echo off\r\nPATH C:\\ZKWIN;C:\\DOS;C:\\WINDOWS\r\n"},
+      {"already an entry everywhere", Op::kAdd, "C:\\ZKWIN",
+       "PATH C:\\DOS;c:\\zkwin\r\nrem\r\nPATH C:\\ZKWIN C:\\X\r\npath\tx;C:\\ZKWIN\tY\r\n",
+       "PATH C:\\DOS;c:\\zkwin\r\nrem\r\nPATH C:\\ZKWIN C:\\X\r\npath\tx;C:\\ZKWIN\tY\r\n"},
+      {"a longer name is no entry", Op::kAdd, "C:\\ZKWIN", "PATH C:\\ZKWIN\\BIN;C:\\ZKWINX\r\n",
+       "PATH C:\\ZKWIN;C:\\ZKWIN\\BIN;C:\\ZKWINX\r\n"},
+      {"a later occurrence can count", Op::kAdd, "C:\\ZKWIN", "PATH C:\\ZKWIN\\BIN;C:\\ZKWIN\r\n",
+       "PATH C:\\ZKWIN\\BIN;C:\\ZKWIN\r\n"},
+      {"equals sign and blanks dropped", Op::kAdd, "C:\\ZKWIN", "PATH= \t=C:\\DOS\r\n", "PATH C:\\ZKWIN;C:\\DOS\r\n"},
+      {"no PATH line: new first line", Op::kAdd, "C:\\ZKWIN", "echo off\r\n", "PATH C:\\ZKWIN\r\necho off\r\n"},
+      {"new line keeps the backslash", Op::kAdd, "C:\\ZKWIN\\", "echo off\r\n", "PATH C:\\ZKWIN\\\r\necho off\r\n"},
+      {"inserted entry loses it", Op::kAdd, "C:\\ZKWIN\\", "PATH=C:\\DOS\r\n", "PATH C:\\ZKWIN;C:\\DOS\r\n"},
+      {"directory keeps its own case", Op::kAdd, "c:\\ZkWin", "path c:\\dos\r\n", "PATH c:\\ZkWin;c:\\dos\r\n"},
+      {"both PATH lines get it", Op::kAdd, "C:\\ZKWIN", "PATH C:\\DOS\r\nrem\r\nPath C:\\BIN\r\n",
+       "PATH C:\\ZKWIN;C:\\DOS\r\nrem\r\nPATH C:\\ZKWIN;C:\\BIN\r\n"},
+      {"PATH alone", Op::kAdd, "C:\\ZKWIN", "PATH\r\n", "PATH C:\\ZKWIN;\r\n"},
+      {"SET PATH and indented PATH are no PATH lines", Op::kAdd, "C:\\ZKWIN",
+       "SET PATH=C:\\ZKWIN\r\n  PATH C:\\DOS\r\n", "PATH C:\\ZKWIN\r\nSET PATH=C:\\ZKWIN\r\n  PATH C:\\DOS\r\n"},
+      {"any line starting with the four letters", Op::kAdd, "C:\\ZKWIN", "PATHS\r\n", "PATH C:\\ZKWIN;S\r\n"},
+      {"line ends and the last line", Op::kAdd, "C:\\ZKWIN", "echo a\nPATH C:\\DOS\rrem\r\n\r\nend",
+       "echo a\r\nPATH C:\\ZKWIN;C:\\DOS\r\nrem\r\n\r\nend\r\n"},
+      {"lone CR then an empty line", Op::kAdd, "C:\\ZKWIN", "PATH\r\r\n", "PATH C:\\ZKWIN;\r\n\r\n"},
+      {"Ctrl-Z stays in its line", Op::kAdd, "C:\\ZKWIN", "PATH C:\\DOS\r\n\x1a",
+       "PATH C:\\ZKWIN;C:\\DOS\r\n\x1a\r\n"},
+      {"remove the first entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\ZKWIN;C:\\DOS\r\n", "PATH C:\\DOS\r\n"},
+      {"remove the last entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\DOS;C:\\ZKWIN\r\n", "PATH C:\\DOS;\r\n"},
+      {"remove the only entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\ZKWIN\r\n", "PATH \r\n"},
+      {"remove one entry per line, cases kept", Op::kRemove, "C:\\ZKWIN\\",
+       "path c:\\dos;c:\\zkwin;c:\\zkwin;C:\\Bin\r\nrem c:\\zkwin\r\nPATH=C:\\ZKWIN\\BIN;C:\\ZKWIN\r\n",
+       "path c:\\dos;c:\\zkwin;C:\\Bin\r\nrem c:\\zkwin\r\nPATH=C:\\ZKWIN\\BIN;\r\n"},
+      {"remove where there is nothing to remove", Op::kRemove, "C:\\ZKWIN", "PATH C:\\DOS\nSET PATH=C:\\ZKWIN",
+       "PATH C:\\DOS\r\nSET PATH=C:\\ZKWIN\r\n"},
+      {"empty key matches nothing", Op::kRemove, "\\", "PATH C:\\DOS;\r\n", "PATH C:\\DOS;\r\n"},
+  };
+  return cases;
+}
+
+class AutoexecTest : public ::testing::TestWithParam<char> {
+ protected:
+  AutoexecTest() {
+    pc_.AddDrive('A');
+    pc_.Boot();
+  }
+  char Drive() const { return GetParam(); }
+  // The drive without the file has nothing on it at all.
+  char OtherDrive() const { return GetParam() == 'C' ? 'A' : 'C'; }
+  int Run(Op op, const char* directory, int fApply) {
+    return op == Op::kAdd ? AddToAutoexecPath(directory, fApply) : RemoveFromAutoexecPath(directory, fApply);
+  }
+
+  zktest::VirtualPc pc_;
+};
+
+TEST_P(AutoexecTest, EditsApplied) {
+  for (const Case& c : EditCases()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(pc_.Root(Drive()) / "AUTOEXEC.BAK");
+    pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.before);
+    EXPECT_EQ(Run(c.op, c.directory, 1), 0);
+    Files expected = {{"AUTOEXEC.BAT", c.after}, {"AUTOEXEC.BAK", c.before}};
+    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
+    EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
+  }
+}
+
+TEST_P(AutoexecTest, EditsSuggested) {
+  for (const Case& c : EditCases()) {
+    SCOPED_TRACE(c.name);
+    pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.before);
+    EXPECT_EQ(Run(c.op, c.directory, 0), 0);
+    Files expected = {{"AUTOEXEC.BAT", c.before}, {"AUTOEXEC.ZKW", c.after}};
+    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
+    EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
+  }
+}
+
+TEST_P(AutoexecTest, Find) {
+  struct FindCase {
+    std::string file;
+    const char* directory;
+    int found;
+  };
+  const std::vector<FindCase> cases = {
+      {"PATH C:\\DOS;C:\\ZKWIN\r\n", "C:\\ZKWIN", 1},
+      {"path c:\\zkwin;c:\\dos", "C:\\ZKWIN\\", 1},
+      {"rem\r\npath=c:\\zkwin\tc:\\dos\r\n", "c:\\zkwin", 1},
+      {"PATH C:\\ZKWIN\\BIN\r\nSET PATH=C:\\ZKWIN\r\n  PATH C:\\ZKWIN\r\n", "C:\\ZKWIN", 0},
+      {"", "C:\\ZKWIN", 0},
+      {"PATH C:\\\r\n", "\\", 0},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.file);
+    EXPECT_EQ(FindInAutoexecPath(c.directory), c.found);
+    Files expected = {{"AUTOEXEC.BAT", c.file}};
+    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, AutoexecTest, ::testing::Values('C', 'A'));
+
+TEST(AutoexecNoFile, AddCreatesTheFileOnCAndRemoveDoesNothing) {
+  zktest::VirtualPc pc;
+  pc.AddDrive('A');
+  pc.Boot();
+  EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), 0);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), 1);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), 1);
+  EXPECT_TRUE(DriveFiles(pc.Root('C')).empty());
+
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), 0);
+  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
+  EXPECT_EQ(DriveFiles(pc.Root('C')),
+            (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}, {"AUTOEXEC.BAT", "PATH C:\\ZKWIN\r\n"}}));
+  EXPECT_TRUE(DriveFiles(pc.Root('A')).empty());
+}
+
+TEST(AutoexecNoFile, WithoutDriveAAddStillWorksOnC) {
+  zktest::VirtualPc pc;
+  EXPECT_EQ(AddToAutoexecPath("D:\\ZK", 1), 0);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH D:\\ZK\r\n");
+}
+
+TEST(AutoexecLongLines, LongLinesAreKeptWhole) {
+  zktest::VirtualPc pc;
+  const std::string rem = "rem " + std::string(400, 'x');
+  const std::string exact(255, 'y');  // exactly one record's text: no empty line follows
+  const std::string file = rem + "\r\n" + exact + "\r\nPATH C:\\DOS\r\n";
+  pc.WriteFile('C', "AUTOEXEC.BAT", file);
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), rem + "\r\n" + exact + "\r\nPATH C:\\ZKWIN;C:\\DOS\r\n");
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAK"), file);
+}
+
+TEST(AutoexecLongLines, APathLineThatWouldGrowTooLongStays) {
+  zktest::VirtualPc pc;
+  // "PATH " + "C:\ZKWIN;" + 242 characters = 256 characters: too long.
+  // One character less fits exactly.
+  const std::string tooLong = "PATH " + std::string(242, 'd');
+  const std::string fits = "PATH " + std::string(241, 'e');
+  const std::string huge = "PATH " + std::string(600, 'f');
+  pc.WriteFile('C', "AUTOEXEC.BAT", tooLong + "\r\n" + fits + "\r\n" + huge + "\r\n");
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"),
+            tooLong + "\r\nPATH C:\\ZKWIN;" + std::string(241, 'e') + "\r\n" + huge + "\r\n");
+
+  // Removing from a long line works at any length.
+  pc.WriteFile('C', "AUTOEXEC.BAT", huge + ";C:\\ZKWIN\r\n");
+  EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), 1);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), 0);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), huge + ";\r\n");
+}
+
+TEST(AutoexecBadInput, BinaryBytesAreKept) {
+  zktest::VirtualPc pc;
+  static const char kBytes[] = "\x01\x00\xff\xfe\r\nPATH C:\\DOS\x00;x\r\n\x1a\x00";
+  const std::string file(kBytes, sizeof kBytes - 1);
+  pc.WriteFile('C', "AUTOEXEC.BAT", file);
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
+  static const char kAfter[] = "\x01\x00\xff\xfe\r\nPATH C:\\ZKWIN;C:\\DOS\x00;x\r\n\x1a\x00\r\n";
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), std::string(kAfter, sizeof kAfter - 1));
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAK"), file);
+
+  // A NUL right behind the directory ends the entry.
+  static const char kNul[] = "PATH C:\\ZKWIN\x00;C:\\DOS\r\n";
+  pc.WriteFile('C', "AUTOEXEC.BAT", std::string(kNul, sizeof kNul - 1));
+  EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), 1);
+}
+
+TEST(AutoexecBadInput, AnEnormousLineFailsBeforeAnythingIsWritten) {
+  zktest::VirtualPc pc;
+  const std::string file = "PATH C:\\DOS\r\n" + std::string(70000, 'z');
+  pc.WriteFile('C', "AUTOEXEC.BAT", file);
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), -1);
+  EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), -1);
+  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
+}
+
+TEST(AutoexecBadInput, AFailedReadChangesNothing) {
+  zktest::VirtualPc pc;
+  std::string file;
+  for (int i = 0; i < 60; ++i) file += "rem line " + std::to_string(i) + "\r\n";
+  file += "PATH C:\\DOS\r\n";
+  pc.WriteFile('C', "AUTOEXEC.BAT", file);
+  host::dos::FaultPlan plan;
+  plan.failRead = 2;  // the file's second buffer
+  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+  host::dos::ScopedDos scope(*faulty);
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
+  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
+}
+
+TEST(AutoexecBadInput, OutputThatCannotBeCreated) {
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  fs::create_directory(pc.Root('C') / "AUTOEXEC.ZKW");
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), -1);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+
+  // A backup that cannot be written does not stop the update.
+  fs::create_directory(pc.Root('C') / "AUTOEXEC.BAK");
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\ZKWIN;C:\\DOS\r\n");
+}
+
+TEST(AutoexecBadInput, AFullDiskIsReported) {
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  host::dos::FaultPlan plan;
+  plan.failWrite = 1;
+  plan.shortWrite = true;
+  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+  host::dos::ScopedDos scope(*faulty);
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
+}
+
+}  // namespace
