@@ -102,7 +102,7 @@ bool LoadGroups(const std::string& windowsDir, std::vector<ProgramGroup>* groups
   const std::string path = FilePath(windowsDir, kGroupsFileName);
   int handle = -1;
   int err = dos.Open(path.c_str(), dos::kOpenRead, &handle);
-  if (err == dos::kDosFileNotFound) return true;
+  if (err == dos::kDosFileNotFound || err == dos::kDosPathNotFound) return true;  // no groups yet
   if (err != dos::kDosOk) {
     if (reason) *reason = "cannot open " + path + " (DOS error " + std::to_string(err) + ")";
     return false;
