@@ -106,19 +106,28 @@ int DialogInput::FindMnemonic(char letter) const {
     if (!c.visible || c.kind == ControlKind::kEdit) continue;
     if (ParseLabel(c.text).mnemonic != letter) continue;
     if (c.kind == ControlKind::kStaticText || c.kind == ControlKind::kGroupBox) {
-      // A label hands its mnemonic on to the control after it.
-      for (int j = i + 1; j < n; ++j) {
-        const ControlView& next = view_.controls[static_cast<std::size_t>(j)];
-        if (!next.visible || next.kind == ControlKind::kStaticText || next.kind == ControlKind::kBlackFrame ||
-            next.kind == ControlKind::kGroupBox)
-          continue;
-        if (CanFocus(j)) return j;
-        break;
-      }
+      // A label hands its mnemonic on to the control after it; a label at
+      // the end of the template names the control before it.
+      int target = LabelledControl(i);
+      if (target >= 0 && CanFocus(target)) return target;
       continue;
     }
     if (CanFocus(i)) return i;
   }
+  return -1;
+}
+
+int DialogInput::LabelledControl(int label) const {
+  auto isLabel = [&](int j) {
+    ControlKind k = view_.controls[static_cast<std::size_t>(j)].kind;
+    return k == ControlKind::kStaticText || k == ControlKind::kBlackFrame || k == ControlKind::kGroupBox ||
+           !view_.controls[static_cast<std::size_t>(j)].visible;
+  };
+  int n = static_cast<int>(view_.controls.size());
+  for (int j = label + 1; j < n; ++j)
+    if (!isLabel(j)) return j;
+  for (int j = label - 1; j >= 0; --j)
+    if (!isLabel(j)) return j;
   return -1;
 }
 

@@ -71,6 +71,7 @@ class DialogInput {
   int NextTabStop(int from, int step) const;
   int NextInGroup(int from, int step) const;
   int FindMnemonic(char letter) const;
+  int LabelledControl(int label) const;
   int FindId(int id) const;
   int DefaultButton() const;
   // Queues the edit's text when it changed, then the focus move, then the

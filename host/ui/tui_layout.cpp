@@ -67,6 +67,7 @@ std::string EditWindow(const std::string& text, int cursor, int width, int* scro
   int s = std::clamp(*scroll, 0, len);
   // The cursor stands on a cell of its own, so the window ends one short of
   // the width when the cursor is past the last character.
+  s = std::min(s, std::max(0, len + 1 - width));  // no blank tail while text is hidden
   if (cursor < s) s = cursor;
   if (cursor >= s + width) s = cursor - width + 1;
   *scroll = s;

@@ -1,0 +1,89 @@
+// The response file written from a session at the terminal.
+#include "host/ui/tui_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/host/ui/tui_fixtures.h"
+#include "tests/support/virtual_pc.h"
+
+namespace host::ui::tui {
+namespace {
+
+using Kind = DialogAction::Kind;
+
+TEST(TuiRecorder, ActionLines) {
+  struct Case {
+    DialogAction action;
+    int enterId;
+    const char* line;
+  } cases[] = {
+      {{Kind::kClick, 1, {}}, -1, "click OK"},
+      {{Kind::kClick, 2, {}}, -1, "click Cancel"},
+      {{Kind::kClick, 107, {}}, -1, "click 107"},
+      {{Kind::kType, 156, "d:\\my dir "}, -1, "type 156 d:\\my dir "},
+      {{Kind::kClose, 0, {}}, -1, "close"},
+      {{Kind::kEnter, 0, {}}, 1, "click OK"},
+      {{Kind::kEnter, 0, {}}, 2, "click Cancel"},
+      {{Kind::kEscape, 0, {}}, -1, "click Cancel"},
+      {{Kind::kFocus, 106, {}}, -1, ""},
+      {{Kind::kAbort, 0, {}}, -1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ActionLine(c.action, c.enterId), c.line);
+}
+
+TEST(TuiRecorder, ExpectTextIsTheFirstLineWithText) {
+  EXPECT_EQ(ExpectText("Directory exists. Overwrite? "), "Directory exists. Overwrite?");
+  EXPECT_EQ(ExpectText("Your Zelkon for Windows directory is \nC:\\ZKWIN"), "Your Zelkon for Windows directory is");
+  EXPECT_EQ(ExpectText("\n  \n Remove directory C:\\X\n and all subdirectories?"), "Remove directory C:\\X");
+  EXPECT_EQ(ExpectText(" \n "), "");
+}
+
+TEST(TuiRecorder, WritesAResponseFileAsItGoes) {
+  zktest::TempDir dir;
+  std::string path = (dir.path() / "rec.txt").string();
+  Recorder r;
+  std::string error;
+  ASSERT_TRUE(r.Open(path, &error)) << error;
+  r.DialogShown(tuitest::AskPath());
+  r.DialogActed({Kind::kType, 156, "c:\\zk"}, -1);
+  r.DialogActed({Kind::kFocus, 1, {}}, -1);
+  r.DialogActed({Kind::kEnter, 0, {}}, 1);
+  MessageView m;
+  m.text = "Directory exists. Overwrite? ";
+  m.style = MessageStyle::kYesNo;
+  r.MessageAnswered(m, kIdNo);
+  m.text = "";
+  r.MessageAnswered(m, kIdOk);
+  r.CopyCancelled();
+  // Flushed line by line: readable while the recorder is still open.
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ(all.str(),
+            "# response file recorded at the terminal\n"
+            "expect ASKPATH\n"
+            "type 156 c:\\zk\n"
+            "click OK\n"
+            "expect Directory exists. Overwrite?\n"
+            "click No\n"
+            "# a message box without text\n"
+            "click OK\n"
+            "cancel-copy\n");
+}
+
+TEST(TuiRecorder, AFileThatCannotBeCreatedIsReported) {
+  zktest::TempDir dir;
+  std::string path = (dir.path() / "no" / "such" / "rec.txt").string();
+  Recorder r;
+  std::string error;
+  EXPECT_FALSE(r.Open(path, &error));
+  EXPECT_NE(error.find(path), std::string::npos);
+  EXPECT_FALSE(r.active());
+  r.CopyCancelled();  // harmless
+}
+
+}  // namespace
+}  // namespace host::ui::tui
