@@ -97,7 +97,18 @@ TEST_F(FarListTest, Codes) {
   EXPECT_EQ(FarRecordFree(p), ERR_BAD_NODE);  // released before: refused, with a beep
   EXPECT_EQ(BeepCount(), 1u);
   EXPECT_EQ(FarListDestroy(head), ERR_OK);
+}
+
+TEST_F(FarListTest, DestroyGivesNoListWhenTheHeadIsRefused) {
+  ListHead* head = FarListNew();
+  FarListAppend(head, Named('P'));
+  std::uint8_t* guard = reinterpret_cast<std::uint8_t*>(head) + sizeof(ListHead);
+  guard[0] ^= 0xFF;  // an overrun of the head
   EXPECT_EQ(FarListDestroy(head), ERR_NO_LIST);
+  EXPECT_EQ(head->first, nullptr);  // the records went all the same
+  EXPECT_EQ(BeepCount(), 1u);
+  guard[0] ^= 0xFF;
+  EXPECT_EQ(FarFree(head), ERR_OK);
 }
 
 TEST_F(FarListTest, DestroyReleasesEveryRecordAndTheHead) {

@@ -68,13 +68,15 @@ TEST_P(GuardedTest, SecondReleaseIsRefusedWithOneBeepAndChangesNothing) {
   void* keep = heap.alloc(10);  // a neighbour, so the block stays in its heap
   ASSERT_EQ(heap.release(p), ERR_OK);
   EXPECT_EQ(Word(p + 10), FREED_WORD);
-  std::vector<std::uint8_t> before(p - 2, p + 12);
+  const std::uint16_t header = heap.blockSize(p);
+  std::vector<std::uint8_t> before(p, p + 12);
 
   EXPECT_EQ(heap.release(p), heap.refusal);
   ASSERT_EQ(BeepCount(), 1u);
   EXPECT_EQ(LastBeep().frequency, kRefusalHz);
   EXPECT_EQ(LastBeep().duration, 100);
-  EXPECT_EQ(std::vector<std::uint8_t>(p - 2, p + 12), before);
+  EXPECT_EQ(std::vector<std::uint8_t>(p, p + 12), before);
+  EXPECT_EQ(heap.blockSize(p), header);
   EXPECT_EQ(heap.release(keep), ERR_OK);
 }
 
