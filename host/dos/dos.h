@@ -113,6 +113,8 @@ class Dos {
   virtual int Open(const char* path, int access, int* handle) = 0;
   virtual int Create(const char* path, std::uint8_t attrib, int* handle) = 0;
   virtual int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
+  // A full disk is not an error: Write succeeds with *done < count (a short
+  // write), as DOS reports it. A count of 0 writes nothing.
   virtual int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
   virtual int Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) = 0;
   virtual int Close(int handle) = 0;

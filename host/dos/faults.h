@@ -28,7 +28,13 @@ struct FaultPlan {
   std::string openNameFilter;
 };
 
-// Parses "open=N[:err][@name],read=N,write=N[:short],close=N,alloc=N".
+// Parses "open=N[:err][@name],read=N,write=N[:short|:fail],close=N,alloc=N":
+// items in any order, each optional; N counts from 1; err is a DOS error
+// number (default 5); @name counts only opens whose DOS path contains name
+// (without regard to case); write fails outright unless :short. A failed
+// read gives kDosReadFault, a failed write kDosWriteFault, and a failed
+// close kDosInvalidHandle after the handle has been closed all the same.
+// Anything else gives false with a message beginning "ZKMEDIA_FAULTS".
 bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error);
 
 // Decorators that pass every call to `inner` except the planned failures.

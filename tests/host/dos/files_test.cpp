@@ -1,8 +1,10 @@
 // File handles, names, attributes and current directories on the virtual PC.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "host/dos/dos.h"
@@ -81,6 +83,31 @@ TEST_F(Files, ErrorNumbers) {
   EXPECT_EQ(dos().Create("C:\\NODIR\\NEW.TXT", 0, &h), kDosPathNotFound);
   EXPECT_EQ(dos().Create("C:\\DIR", 0, &h), kDosAccessDenied);
   EXPECT_EQ(dos().Open("C:\\DIR\\FILE.TXT", 3, &h), kDosInvalidFunction);
+}
+
+TEST_F(Files, NoRoomLeftIsAShortWriteNotAnError) {
+  // A file size limit stands in for a full disk: the write stops short the
+  // same way.
+  int h = 0;
+  ASSERT_EQ(dos().Create("C:\\FULL.BIN", 0, &h), kDosOk);
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::uint32_t first = 0;
+  std::uint32_t second = 99;
+  int rc1 = dos().Write(h, "0123456789abcdefghij", 20, &first);
+  int rc2 = dos().Write(h, "x", 1, &second);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(rc1, kDosOk);
+  EXPECT_EQ(first, 10u);
+  EXPECT_EQ(rc2, kDosOk);
+  EXPECT_EQ(second, 0u);
+  dos().Close(h);
+  EXPECT_EQ(pc_.ReadFile('C', "FULL.BIN"), "0123456789");
 }
 
 TEST_F(Files, TooManyOpenFiles) {
