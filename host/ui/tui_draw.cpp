@@ -169,7 +169,7 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
                         static_cast<int>(message.title.size()) + 4, 24});
   CellRect box;
   box.cols = std::min(COLS, inner + 4);
-  box.rows = std::min(LINES, static_cast<int>(lines.size()) + 6);
+  box.rows = std::min(LINES, static_cast<int>(lines.size()) + 5);
   box.row = (LINES - box.rows) / 2;
   box.col = (COLS - box.cols) / 2;
   Window(box, message.title);
