@@ -118,3 +118,34 @@ TEST(StreamOpen, NoSearchWithoutTheFlagOrForCreation) {
 }
 
 }  // namespace
+
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+TEST(StreamOnVirtualPc, WriteReadAndMissingFiles) {
+  zktest::VirtualPc pc;
+  MemoryResetForTests();
+  ReplaceSearchPath(nullptr);
+  pc.WriteFile('C', "DATA/OLD.TXT", "0123456789");
+  Stream* s = nullptr;
+  ASSERT_EQ(StreamOpen(&s, "C:\\DATA\\NEW.TXT", OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE), 0);
+  EXPECT_EQ(StreamWriteString(s, "line one\r\nline two"), 0);
+  EXPECT_EQ(zktest::Close(s), 0);
+  EXPECT_EQ(pc.ReadFile('C', "DATA/NEW.TXT"), "line one\r\nline two");
+
+  ASSERT_EQ(StreamOpen(&s, "c:\\data\\old.txt", OPEN_WRITE | OPEN_APPEND), 0);
+  EXPECT_EQ(zktest::WriteBlock(s, "AB", 2), 2);
+  EXPECT_EQ(zktest::Seek(s, 3, 0), 0);
+  EXPECT_EQ(zktest::WriteByte(s, 'x'), 0);
+  EXPECT_EQ(zktest::Close(s), 0);
+  EXPECT_EQ(pc.ReadFile('C', "DATA/OLD.TXT"), "012x456789AB");
+
+  EXPECT_EQ(StreamOpen(&s, "C:\\DATA\\NONE.TXT", OPEN_READ), ERR_OPEN - 2);
+  EXPECT_EQ(StreamOpen(&s, "C:\\NODIR\\NONE.TXT", OPEN_READ), ERR_OPEN - 2);
+  EXPECT_EQ(StreamOpen(&s, "Q:\\NONE.TXT", OPEN_READ), ERR_OPEN - 2);
+  EXPECT_EQ(StreamOpen(&s, ("C:\\" + std::string(300, 'L')).c_str(), OPEN_READ), ERR_OPEN - 2);
+  EXPECT_EQ(s, nullptr);
+}
+
+}  // namespace
