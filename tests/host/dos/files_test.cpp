@@ -83,6 +83,25 @@ TEST_F(Files, ErrorNumbers) {
   EXPECT_EQ(dos().Create("C:\\NODIR\\NEW.TXT", 0, &h), kDosPathNotFound);
   EXPECT_EQ(dos().Create("C:\\DIR", 0, &h), kDosAccessDenied);
   EXPECT_EQ(dos().Open("C:\\DIR\\FILE.TXT", 3, &h), kDosInvalidFunction);
+
+  // Null and over-long paths are refused by every call that takes a path.
+  std::string tooLong = "C:\\" + std::string(300, 'A');
+  for (const char* bad : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
+    std::uint8_t attrib = 0;
+    FindData data{};
+    EXPECT_NE(dos().Open(bad, kOpenRead, &h), kDosOk);
+    EXPECT_NE(dos().Create(bad, 0, &h), kDosOk);
+    EXPECT_NE(dos().Delete(bad), kDosOk);
+    EXPECT_NE(dos().Rename(bad, "C:\\X"), kDosOk);
+    EXPECT_NE(dos().Rename("C:\\DIR\\FILE.TXT", bad), kDosOk);
+    EXPECT_NE(dos().MakeDirectory(bad), kDosOk);
+    EXPECT_NE(dos().RemoveDirectory(bad), kDosOk);
+    EXPECT_NE(dos().GetAttributes(bad, &attrib), kDosOk);
+    EXPECT_NE(dos().SetAttributes(bad, 0), kDosOk);
+    EXPECT_NE(dos().ChangeDirectory(bad), kDosOk);
+    EXPECT_NE(dos().FindFirst(bad, 0, &data), kDosOk);
+  }
+  EXPECT_TRUE(std::filesystem::exists(pc_.Root('C') / "DIR" / "FILE.TXT"));
 }
 
 TEST_F(Files, NoRoomLeftIsAShortWriteNotAnError) {
@@ -157,21 +176,20 @@ TEST_F(Files, AttributeMapping) {
   pc_.WriteFile('C', "PLAIN.TXT", "");
   pc_.WriteFile('C', ".hidden", "");
   fs::create_directory(pc_.Root('C') / "SUB");
-  struct Case {
-    const char* path;
-    std::uint8_t attrib;
-  } cases[] = {{"C:\\PLAIN.TXT", 0}, {"C:\\HIDDEN~5", kAttrHidden}, {"C:\\SUB", kAttrDirectory}, {"C:\\", kAttrDirectory}};
-  std::vector<Found> all = FindAll(dos(), "C:\\*.*", 0x16);
-  std::string hiddenAlias;
-  for (const Found& f : all) {
-    if (f.attrib == kAttrHidden) hiddenAlias = "C:\\" + f.name;
+  // The dot file is reached through its alias, whatever number it got.
+  std::string dotAlias;
+  for (const Found& f : FindAll(dos(), "C:\\*.*", 0x16)) {
+    if (f.name.rfind("HIDDEN~", 0) == 0) dotAlias = "C:\\" + f.name;
   }
-  ASSERT_FALSE(hiddenAlias.empty());
-  for (Case c : cases) {
-    std::string path = c.attrib == kAttrHidden ? hiddenAlias : c.path;
+  ASSERT_FALSE(dotAlias.empty());
+  struct Case {
+    std::string path;
+    std::uint8_t attrib;
+  } cases[] = {{"C:\\PLAIN.TXT", 0}, {dotAlias, kAttrHidden}, {"C:\\SUB", kAttrDirectory}, {"C:\\", kAttrDirectory}};
+  for (const Case& c : cases) {
     std::uint8_t attrib = 0xFF;
-    ASSERT_EQ(dos().GetAttributes(path.c_str(), &attrib), kDosOk) << path;
-    EXPECT_EQ(attrib, c.attrib) << path;
+    ASSERT_EQ(dos().GetAttributes(c.path.c_str(), &attrib), kDosOk) << c.path;
+    EXPECT_EQ(attrib, c.attrib) << c.path;
   }
 
   // Hidden, system and archive are kept in the extended attribute where the
