@@ -51,8 +51,8 @@ class Transcript {
   // Any other event line, written as it stands.
   void Line(const std::string& line);
 
-  // `text` in double quotes with C escapes (\n, \t, \", \\, \xHH for other
-  // control bytes).
+  // `text` in double quotes with C escapes (\n, \t, \r, \", \\, and three
+  // octal digits for other control bytes and bytes above 126).
   static std::string Quote(const std::string& text);
   static const char* StyleWord(MessageStyle style);
   static const char* AnswerWord(int answer);  // "OK", "Cancel", "Retry", "Yes", "No"

@@ -1,0 +1,337 @@
+// The script front end: answers for the user from a response file.
+#include "host/ui/script_frontend.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "host/ui/session.h"
+#include "host/ui/transcript.h"
+
+namespace host::ui {
+namespace {
+
+struct Response {
+  enum class Verb { kExpect, kClick, kType, kClose, kCancelCopy };
+  Verb verb = Verb::kExpect;
+  int line = 0;
+  std::string source;  // the line as written
+  std::string text;    // expect: the text; type: the new text; click: the button word
+  int control = 0;     // click, type: the control id (0 for a button word)
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+bool ParseNumber(const std::string& s, int* out) {
+  if (s.empty() || s.size() > 5) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *out = v;
+  return true;
+}
+
+// The button words a click may name, with the ids they stand for.
+int ButtonWordId(const std::string& word) {
+  std::string w = Lower(word);
+  if (w == "ok") return kIdOk;
+  if (w == "cancel") return kIdCancel;
+  if (w == "yes") return kIdYes;
+  if (w == "no") return kIdNo;
+  if (w == "retry") return kIdRetry;
+  return 0;
+}
+
+bool ParseResponses(const std::string& text, const std::string& sourceName, std::vector<Response>* out,
+                    std::string* error) {
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    *error = sourceName + " line " + std::to_string(number) + ": " + why + " in \"" + raw + "\"";
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string line = TrimBlanks(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t blank = line.find_first_of(" \t");
+    std::string verb = Lower(line.substr(0, blank));
+    std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    Response r;
+    r.line = number;
+    r.source = line;
+    if (verb == "expect") {
+      r.verb = Response::Verb::kExpect;
+      r.text = TrimBlanks(rest);
+      if (r.text.empty()) return fail("expect needs a dialog name or a message text");
+    } else if (verb == "click") {
+      r.verb = Response::Verb::kClick;
+      std::string arg = TrimBlanks(rest);
+      if (arg.empty()) return fail("click needs a control id or OK, Cancel, Yes, No, Retry");
+      if (ParseNumber(arg, &r.control)) {
+        if (r.control > 0xFFFF) return fail("control id out of range");
+      } else if (ButtonWordId(arg) != 0) {
+        r.text = arg;
+      } else {
+        return fail("click needs a control id or OK, Cancel, Yes, No, Retry, not '" + arg + "'");
+      }
+    } else if (verb == "type") {
+      r.verb = Response::Verb::kType;
+      // The id, one blank, then the text to the end of the line as written.
+      std::size_t start = raw.find_first_not_of(" \t");
+      std::size_t afterVerb = raw.find_first_of(" \t", start);
+      std::size_t idStart = afterVerb == std::string::npos ? std::string::npos : raw.find_first_not_of(" \t", afterVerb);
+      if (idStart == std::string::npos) return fail("type needs an edit control id and a text");
+      std::size_t idEnd = raw.find_first_of(" \t", idStart);
+      std::string id = raw.substr(idStart, idEnd == std::string::npos ? std::string::npos : idEnd - idStart);
+      if (!ParseNumber(id, &r.control)) return fail("type needs an edit control id, not '" + id + "'");
+      r.text = idEnd == std::string::npos ? "" : raw.substr(idEnd + 1);
+    } else if (verb == "close" || verb == "cancel-copy") {
+      r.verb = verb == "close" ? Response::Verb::kClose : Response::Verb::kCancelCopy;
+      if (!TrimBlanks(rest).empty()) return fail(verb + " takes nothing after it");
+    } else {
+      return fail("unknown action '" + verb + "' (expect, click, type, close, cancel-copy)");
+    }
+    out->push_back(r);
+  }
+  return true;
+}
+
+class ScriptFrontEnd : public FrontEnd {
+ public:
+  ScriptFrontEnd(std::vector<Response> responses, ScriptOptions options)
+      : responses_(std::move(responses)), options_(std::move(options)) {}
+
+  ~ScriptFrontEnd() override {
+    if (!failed_ && next_ < responses_.size())
+      Out() << options_.sourceName << ": the run ended with " << (responses_.size() - next_)
+            << " response line(s) not played, from line " << responses_[next_].line << "\n";
+  }
+
+  void ShowFrame(const std::string&) override {}
+  void HideFrame() override {}
+
+  DialogAction NextDialogAction(const DialogView& dialog, bool) override {
+    DialogAction abort;
+    abort.kind = DialogAction::Kind::kAbort;
+    if (failed_) return abort;
+    std::string screen = "dialog " + dialog.resource + " " + Transcript::Quote(dialog.title);
+    if (!TakeExpect([&](const std::string& want) { return SameName(want, dialog.resource); }, screen))
+      return abort;
+    const Response* r = Take(screen + " waits");
+    if (!r) return abort;
+    auto controlOf = [&](int id) -> const ControlView* {
+      for (const ControlView& c : dialog.controls)
+        if (c.id == id) return &c;
+      return nullptr;
+    };
+    switch (r->verb) {
+      case Response::Verb::kExpect:
+        Fail(*r, "expected " + r->text + ", but " + screen + " is still waiting for an action");
+        return abort;
+      case Response::Verb::kCancelCopy:
+        Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
+        return abort;
+      case Response::Verb::kClose: {
+        DialogAction a;
+        a.kind = DialogAction::Kind::kClose;
+        return a;
+      }
+      case Response::Verb::kClick: {
+        int id = r->control;
+        if (!r->text.empty()) {
+          id = ButtonWordId(r->text);
+          if (id != kIdOk && id != kIdCancel) {
+            Fail(*r, "a dialog has no " + r->text + " button; " + screen + " is on screen");
+            return abort;
+          }
+        }
+        const ControlView* c = controlOf(id);
+        if (!c) {
+          Fail(*r, "there is no control " + std::to_string(id) + " in " + screen);
+          return abort;
+        }
+        if (!c->enabled || !c->visible) {
+          Fail(*r, "control " + std::to_string(id) + " of " + screen + " is " + (c->enabled ? "hidden" : "disabled"));
+          return abort;
+        }
+        DialogAction a;
+        a.control = id;
+        if (c->kind == ControlKind::kEdit) {
+          a.kind = DialogAction::Kind::kFocus;
+          return a;
+        }
+        if (c->kind == ControlKind::kStaticText || c->kind == ControlKind::kBlackFrame ||
+            c->kind == ControlKind::kGroupBox || c->kind == ControlKind::kIcon) {
+          Fail(*r, "control " + std::to_string(id) + " of " + screen + " cannot be clicked");
+          return abort;
+        }
+        a.kind = DialogAction::Kind::kClick;
+        return a;
+      }
+      case Response::Verb::kType: {
+        const ControlView* c = controlOf(r->control);
+        if (!c || c->kind != ControlKind::kEdit) {
+          Fail(*r, "there is no edit control " + std::to_string(r->control) + " in " + screen);
+          return abort;
+        }
+        if (!c->enabled || !c->visible) {
+          Fail(*r, "edit control " + std::to_string(r->control) + " of " + screen + " is disabled");
+          return abort;
+        }
+        DialogAction a;
+        a.kind = DialogAction::Kind::kType;
+        a.control = r->control;
+        a.text = r->text;
+        return a;
+      }
+    }
+    return abort;
+  }
+
+  void DialogEnded(const DialogView&) override {}
+
+  int MessageBoxAnswer(const MessageView& message) override {
+    if (failed_) return -1;
+    std::string screen = std::string("message box (") + Transcript::StyleWord(message.style) + ") " +
+                         Transcript::Quote(message.text);
+    if (!TakeExpect([&](const std::string& want) { return message.text.find(want) != std::string::npos; }, screen))
+      return -1;
+    const Response* r = Take(screen + " waits");
+    if (!r) return -1;
+    std::vector<int> buttons = ButtonsOf(message.style);
+    auto has = [&](int id) { return std::find(buttons.begin(), buttons.end(), id) != buttons.end(); };
+    switch (r->verb) {
+      case Response::Verb::kClick: {
+        int id = r->text.empty() ? r->control : ButtonWordId(r->text);
+        if (!has(id)) {
+          Fail(*r, screen + " has no " + (r->text.empty() ? "button " + std::to_string(id) : r->text + " button"));
+          return -1;
+        }
+        return id;
+      }
+      case Response::Verb::kClose:
+        if (has(kIdCancel)) return kIdCancel;
+        if (buttons.size() == 1) return kIdOk;
+        Fail(*r, screen + " cannot be closed; answer Yes or No");
+        return -1;
+      case Response::Verb::kType:
+        Fail(*r, "type, but " + screen + " is on screen and has no edit field");
+        return -1;
+      case Response::Verb::kCancelCopy:
+        Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
+        return -1;
+      case Response::Verb::kExpect:
+        Fail(*r, "expected " + r->text + ", but " + screen + " is still waiting for an answer");
+        return -1;
+    }
+    return -1;
+  }
+
+  void CopyBegin(int, std::uint64_t) override {}
+  bool CopyProgressed(const CopyProgress&) override {
+    if (failed_ || next_ >= responses_.size()) return true;
+    if (responses_[next_].verb != Response::Verb::kCancelCopy) return true;
+    ++next_;
+    return false;
+  }
+  bool AskForDisk(const std::string& disk, const std::string& path) override {
+    MessageView view;
+    view.style = MessageStyle::kRetryCancel;
+    view.text = "Please insert " + disk + " (" + path + ")";
+    int answer = MessageBoxAnswer(view);
+    if (answer == -1) throw RunAborted{AbortStatus()};
+    return answer == kIdRetry;
+  }
+  void CopyEnd(int) override {}
+
+ private:
+  static bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+  static std::vector<int> ButtonsOf(MessageStyle style) {
+    switch (style) {
+      case MessageStyle::kOkCancel: return {kIdOk, kIdCancel};
+      case MessageStyle::kYesNo: return {kIdYes, kIdNo};
+      case MessageStyle::kRetryCancel: return {kIdRetry, kIdCancel};
+      default: return {kIdOk};
+    }
+  }
+
+  std::ostream& Out() { return options_.messages ? *options_.messages : std::cerr; }
+
+  // An expect line, when it is next, must name what is on screen.
+  template <typename Match>
+  bool TakeExpect(Match matches, const std::string& screen) {
+    if (next_ >= responses_.size() || responses_[next_].verb != Response::Verb::kExpect) return true;
+    const Response& r = responses_[next_];
+    if (!matches(r.text)) {
+      Fail(r, "expected " + r.text + ", but " + screen + " is on screen");
+      return false;
+    }
+    ++next_;
+    return true;
+  }
+
+  const Response* Take(const std::string& waiting) {
+    if (next_ >= responses_.size()) {
+      failed_ = true;
+      Out() << options_.sourceName << ": the responses ended"
+            << (responses_.empty() ? std::string() : " after line " + std::to_string(responses_.back().line))
+            << " while " << waiting << "\n";
+      return nullptr;
+    }
+    return &responses_[next_++];
+  }
+
+  void Fail(const Response& r, const std::string& why) {
+    failed_ = true;
+    Out() << options_.sourceName << " line " << r.line << " \"" << r.source << "\": " << why << "\n";
+  }
+
+  std::vector<Response> responses_;
+  ScriptOptions options_;
+  std::size_t next_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> CreateScriptFrontEnd(const std::string& text, const ScriptOptions& options,
+                                               std::string* error) {
+  std::vector<Response> responses;
+  if (!ParseResponses(text, options.sourceName, &responses, error)) return nullptr;
+  return std::make_unique<ScriptFrontEnd>(std::move(responses), options);
+}
+
+std::unique_ptr<FrontEnd> OpenScriptFrontEnd(const std::string& path, std::ostream* messages, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the response file '" + path + "'";
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  ScriptOptions options;
+  options.sourceName = path;
+  options.messages = messages;
+  return CreateScriptFrontEnd(text.str(), options, error);
+}
+
+}  // namespace host::ui

@@ -1,0 +1,119 @@
+// The program driver: everything a Windows program's main() does on Linux.
+#include "host/win16/program.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dos/virtual_pc.h"
+#include "host/ui/script_frontend.h"
+#include "host/ui/session.h"
+#include "host/ui/transcript.h"
+#include "host/ui/tui.h"
+#include "host/win16/session.h"
+
+namespace host::win16 {
+namespace {
+
+const char* Lookup(char** envp, const char* name) {
+  std::size_t n = std::strlen(name);
+  for (char** e = envp; e && *e; ++e)
+    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+  return nullptr;
+}
+
+std::string ProgramName(const char* argv0) {
+  std::string name = argv0 ? argv0 : "program";
+  std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+[[noreturn]] void BadConfig(const std::string& program, const std::string& message) {
+  std::cerr << program << ": " << message << "\n";
+  std::exit(host::dos::kExitBadHostConfig);
+}
+
+}  // namespace
+
+int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, const ResourceSet& resources) {
+  std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  host::dos::ProgramHost dosHost(envp);  // ends the process itself on a malformed variable
+
+  WindowsConfig config;
+  std::string error;
+  if (!ParseWindowsConfig(envp, &config, &error)) BadConfig(program, error);
+
+  bool script;
+  const char* ui = Lookup(envp, "ZKMEDIA_UI");
+  if (!ui || !*ui) {
+    script = !(isatty(0) && isatty(1));
+  } else if (std::strcmp(ui, "tui") == 0) {
+    script = false;
+  } else if (std::strcmp(ui, "script") == 0) {
+    script = true;
+  } else {
+    BadConfig(program, std::string("ZKMEDIA_UI: '") + ui + "' is neither tui nor script");
+  }
+
+  std::unique_ptr<host::ui::Transcript> transcript;
+  const char* transcriptPath = Lookup(envp, "ZKMEDIA_TRANSCRIPT");
+  if (transcriptPath && *transcriptPath) {
+    transcript = host::ui::Transcript::OpenFile(transcriptPath, &error);
+    if (!transcript) BadConfig(program, "ZKMEDIA_TRANSCRIPT: " + error);
+  } else if (script) {
+    transcript = std::make_unique<host::ui::Transcript>(std::cerr);
+  }
+
+  std::unique_ptr<host::ui::FrontEnd> frontEnd;
+  if (script) {
+    const char* responses = Lookup(envp, "ZKMEDIA_RESPONSES");
+    if (responses && *responses) {
+      std::ifstream probe(responses);
+      if (!probe) BadConfig(program, std::string("ZKMEDIA_RESPONSES: cannot read '") + responses + "'");
+      frontEnd = host::ui::OpenScriptFrontEnd(responses, nullptr, &error);
+    } else {
+      host::ui::ScriptOptions options;
+      options.sourceName = "no response file (ZKMEDIA_RESPONSES is not set)";
+      frontEnd = host::ui::CreateScriptFrontEnd("", options, &error);
+    }
+    if (!frontEnd) {
+      std::cerr << program << ": " << error << "\n";
+      if (transcript) transcript->End(host::ui::kExitScriptStopped);
+      return host::ui::kExitScriptStopped;
+    }
+  } else {
+    host::ui::TuiOptions options;
+    if (const char* record = Lookup(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
+    frontEnd = host::ui::CreateTuiFrontEnd(options);
+  }
+
+  // The command line: the arguments joined by single blanks.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  std::vector<char> commandBuffer(commandLine.begin(), commandLine.end());
+  commandBuffer.push_back('\0');
+
+  int status;
+  {
+    host::ui::UiSession uiSession(frontEnd.get(), transcript.get());
+    WindowsSession windows(resources, config);
+    try {
+      status = winMain(windows.instance(), 0, commandBuffer.data(), SW_SHOWNORMAL);
+    } catch (const host::ui::RunAborted& aborted) {
+      status = aborted.status;
+    }
+  }
+  frontEnd.reset();  // gives the terminal back before the last line
+  if (transcript) transcript->End(status);
+  return status;
+}
+
+}  // namespace host::win16
