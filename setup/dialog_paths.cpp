@@ -1,0 +1,96 @@
+// The destination-path dialog (ASKPATH) and the CD-ROM path dialog
+// (ASKPATHCD).
+#include "setup/install/path_helpers.h"
+#include "setup/option_dialogs.h"
+#include "setup/setup_commands.h"
+#include "setup/setup_state.h"
+#include "setup/stf_ids.h"
+#include "setup/string_loader.h"
+
+namespace {
+
+enum : int {
+  ID_PATH_EDIT = 156,
+  PATH_CHARS = 77,  // the most a path field takes
+};
+
+// The edit field shows the path and takes no more than the field holds, so
+// what OK reads is what the user sees.
+void BeginPathEdit(HWND hDlg, const char* pszPath) {
+  SendDlgItemMessage(hDlg, ID_PATH_EDIT, EM_LIMITTEXT, PATH_CHARS, 0);
+  SetDlgItemText(hDlg, ID_PATH_EDIT, pszPath);
+  SetFocus(GetDlgItem(hDlg, ID_PATH_EDIT));
+}
+
+void StayOnPath(HWND hDlg) { SetFocus(GetDlgItem(hDlg, ID_PATH_EDIT)); }
+
+int Ask(HWND hDlg, std::uint16_t idText, UINT nStyle) {
+  return MessageBox(hDlg, LoadResString(idText), gSetupState.pszCaption, nStyle);
+}
+
+}  // namespace
+
+BOOL PATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  SetupState& s = gSetupState;
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginOptionDialog(hDlg);
+      BeginPathEdit(hDlg, s.szDestDir);
+      return FALSE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDOK:
+          GetDlgItemText(hDlg, ID_PATH_EDIT, s.szDestDir, PATH_CHARS + 1);
+          if (DirectoryExists(s.szDestDir) == 1 && Ask(hDlg, 37, STYLE_YES_NO) != IDYES) {
+            StayOnPath(hDlg);
+            return TRUE;
+          }
+          EndDialog(hDlg, 1);
+          if (IsWindow(s.hwndMain)) PostSetupCommand(s.hwndMain, CMD_MAIN_MENU);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, 0);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(hDlg, 0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CDPATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  SetupState& s = gSetupState;
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginOptionDialog(hDlg);
+      BeginPathEdit(hDlg, s.szCdPath);
+      return FALSE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDOK:
+          GetDlgItemText(hDlg, ID_PATH_EDIT, s.szCdPath, PATH_CHARS + 1);
+          if (DirectoryExists(s.szCdPath) == 0) {
+            Ask(hDlg, 63, STYLE_PLAIN);
+            StayOnPath(hDlg);
+            return TRUE;
+          }
+          if (FileReadable(JoinPath(s.szCdPath, LoadResString(69))) == 0) {
+            Ask(hDlg, 70, STYLE_PLAIN);
+            StayOnPath(hDlg);
+            return TRUE;
+          }
+          EndDialog(hDlg, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, 0);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(hDlg, 0);
+      return TRUE;
+  }
+  return FALSE;
+}
