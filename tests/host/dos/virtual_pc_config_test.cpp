@@ -113,6 +113,11 @@ TEST_F(ProgramHostDeathTest, MalformedVariableEndsTheProcessWith125) {
               "ZKMEDIA_FAULTS");
 }
 
+TEST_F(ProgramHostDeathTest, SystemWithoutServicesIsAProgrammingError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(System(), "no DOS services installed");
+}
+
 TEST(ProgramHost, InstallsTheVirtualPcForItsLife) {
   TempDir root;
   std::string drive = "ZKMEDIA_DRIVE_C=" + root.path().string();
