@@ -1,0 +1,145 @@
+// rcview: shows a dialog or a message box of a build's resources in the
+// front end of choice, as the setup program would show it.
+//
+//   rcview [--build zelkon|novx] <dialog>
+//   rcview [--build zelkon|novx] --message <id> [--style <style>]
+//
+// Styles: plain, okcancel, yesno, retrycancel, exclamation, information.
+// A dialog ends on OK (status 0), Cancel or Close (status 1).
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host/win16/program.h"
+#include "host/win16/resources.h"
+#include "host/win16/windows.h"
+#include "setup/resources.h"
+
+namespace {
+
+struct Request {
+  std::string dialog;
+  int message = 0;
+  UINT style = MB_OK;
+} gRequest;
+
+const char kUsage[] =
+    "usage: rcview [--build zelkon|novx] <dialog>\n"
+    "       rcview [--build zelkon|novx] --message <id> [--style plain|okcancel|yesno|retrycancel|exclamation|information]\n";
+
+bool StyleFromWord(const std::string& word, UINT* style) {
+  static const struct {
+    const char* word;
+    UINT style;
+  } kStyles[] = {
+      {"plain", MB_OK},
+      {"okcancel", MB_OKCANCEL | MB_ICONQUESTION},
+      {"yesno", MB_YESNO | MB_ICONQUESTION},
+      {"retrycancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION},
+      {"exclamation", MB_ICONEXCLAMATION},
+      {"information", MB_ICONASTERISK},
+  };
+  for (const auto& s : kStyles)
+    if (word == s.word) {
+      *style = s.style;
+      return true;
+    }
+  return false;
+}
+
+// Ends on OK, Cancel (and so Close); radio buttons look after themselves.
+BOOL PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+    EndDialog(dialog, wParam == IDOK ? 0 : 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int PreviewWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  if (!gRequest.dialog.empty())
+    return DialogBox(instance, gRequest.dialog.c_str(), 0, PreviewDialogProc);
+  char caption[48];
+  char text[256];
+  LoadString(instance, 24, caption, sizeof caption);
+  LoadString(instance, static_cast<UINT>(gRequest.message), text, sizeof text);
+  int answer = MessageBox(0, text, caption, gRequest.style);
+  return answer == IDOK || answer == IDYES || answer == IDRETRY ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv, char** envp) {
+  const host::win16::ResourceSet* resources = &ZelkonResources();
+  std::string styleWord;
+  bool haveMessage = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "rcview: " << arg << " needs a value\n" << kUsage;
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--build") {
+      std::string build = value();
+      if (build == "zelkon") resources = &ZelkonResources();
+      else if (build == "novx") resources = &NovxResources();
+      else {
+        std::cerr << "rcview: unknown build '" << build << "' (zelkon, novx)\n";
+        return 2;
+      }
+    } else if (arg == "--message") {
+      std::string id = value();
+      char* end = nullptr;
+      long n = std::strtol(id.c_str(), &end, 10);
+      if (id.empty() || *end || n < 0 || n > 0xFFFF) {
+        std::cerr << "rcview: '" << id << "' is not a string id\n";
+        return 2;
+      }
+      gRequest.message = static_cast<int>(n);
+      haveMessage = true;
+    } else if (arg == "--style") {
+      styleWord = value();
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::cerr << "rcview: unknown option " << arg << "\n" << kUsage;
+      return 2;
+    } else if (gRequest.dialog.empty()) {
+      gRequest.dialog = arg;
+    } else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (haveMessage == !gRequest.dialog.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (!styleWord.empty() && !StyleFromWord(styleWord, &gRequest.style)) {
+    std::cerr << "rcview: unknown style '" << styleWord << "'\n" << kUsage;
+    return 2;
+  }
+  if (!styleWord.empty() && !haveMessage) {
+    std::cerr << "rcview: --style goes with --message\n";
+    return 2;
+  }
+  if (haveMessage && !host::win16::FindString(*resources, static_cast<std::uint16_t>(gRequest.message))) {
+    std::cerr << "rcview: the " << resources->buildName << " build has no string " << gRequest.message << "\n";
+    return 2;
+  }
+  if (!haveMessage && !host::win16::FindDialog(*resources, gRequest.dialog.c_str())) {
+    std::cerr << "rcview: the " << resources->buildName << " build has no dialog " << gRequest.dialog << "; it has";
+    for (std::size_t i = 0; i < resources->dialogCount; ++i) std::cerr << " " << resources->dialogs[i].name;
+    std::cerr << "\n";
+    return 2;
+  }
+  // The preview gets no command line of its own.
+  char* programOnly[] = {argv[0], nullptr};
+  return host::win16::RunWindowsProgram(1, programOnly, envp, PreviewWinMain, *resources);
+}
