@@ -19,12 +19,21 @@ inline void LoadWords(std::uint32_t x[16], const std::uint8_t* block) {
   }
 }
 
-#define ZK_MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define ZK_MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
-#define ZK_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
-#define ZK_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
+// Each step adds the message word and the constant first, as they do not
+// wait for the previous step; only the function of b, c and d and the
+// rotation stay on the chain. G's two halves are added separately, so
+// only (b & d) waits for b.
+#define ZK_MD5_F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define ZK_MD5_H(b, c, d) ((b) ^ ((c) ^ (d)))
+#define ZK_MD5_I(b, c, d) ((c) ^ ((b) | ~(d)))
 #define ZK_MD5_STEP(f, a, b, c, d, xk, s, t) \
-  (a) += f((b), (c), (d)) + (xk) + (t);      \
+  (a) += (xk) + (t);                         \
+  (a) += f((b), (c), (d));                   \
+  (a) = Rotate((a), (s)) + (b)
+#define ZK_MD5_STEP_G(a, b, c, d, xk, s, t) \
+  (a) += (xk) + (t);                        \
+  (a) += ~(d) & (c);                        \
+  (a) += (d) & (b);                         \
   (a) = Rotate((a), (s)) + (b)
 
 template <typename Between>
@@ -52,23 +61,23 @@ inline void Md5Rounds(std::uint32_t state[4], const std::uint8_t* block, Between
   ZK_MD5_STEP(ZK_MD5_F, b, c, d, a, x[15], 22, 0x49B40821u);
   between(1);
 
-  ZK_MD5_STEP(ZK_MD5_G, a, b, c, d, x[1], 5, 0xF61E2562u);
-  ZK_MD5_STEP(ZK_MD5_G, d, a, b, c, x[6], 9, 0xC040B340u);
-  ZK_MD5_STEP(ZK_MD5_G, c, d, a, b, x[11], 14, 0x265E5A51u);
-  ZK_MD5_STEP(ZK_MD5_G, b, c, d, a, x[0], 20, 0xE9B6C7AAu);
-  ZK_MD5_STEP(ZK_MD5_G, a, b, c, d, x[5], 5, 0xD62F105Du);
-  ZK_MD5_STEP(ZK_MD5_G, d, a, b, c, x[10], 9, 0x02441453u);
-  ZK_MD5_STEP(ZK_MD5_G, c, d, a, b, x[15], 14, 0xD8A1E681u);
-  ZK_MD5_STEP(ZK_MD5_G, b, c, d, a, x[4], 20, 0xE7D3FBC8u);
+  ZK_MD5_STEP_G(a, b, c, d, x[1], 5, 0xF61E2562u);
+  ZK_MD5_STEP_G(d, a, b, c, x[6], 9, 0xC040B340u);
+  ZK_MD5_STEP_G(c, d, a, b, x[11], 14, 0x265E5A51u);
+  ZK_MD5_STEP_G(b, c, d, a, x[0], 20, 0xE9B6C7AAu);
+  ZK_MD5_STEP_G(a, b, c, d, x[5], 5, 0xD62F105Du);
+  ZK_MD5_STEP_G(d, a, b, c, x[10], 9, 0x02441453u);
+  ZK_MD5_STEP_G(c, d, a, b, x[15], 14, 0xD8A1E681u);
+  ZK_MD5_STEP_G(b, c, d, a, x[4], 20, 0xE7D3FBC8u);
   between(2);
-  ZK_MD5_STEP(ZK_MD5_G, a, b, c, d, x[9], 5, 0x21E1CDE6u);
-  ZK_MD5_STEP(ZK_MD5_G, d, a, b, c, x[14], 9, 0xC33707D6u);
-  ZK_MD5_STEP(ZK_MD5_G, c, d, a, b, x[3], 14, 0xF4D50D87u);
-  ZK_MD5_STEP(ZK_MD5_G, b, c, d, a, x[8], 20, 0x455A14EDu);
-  ZK_MD5_STEP(ZK_MD5_G, a, b, c, d, x[13], 5, 0xA9E3E905u);
-  ZK_MD5_STEP(ZK_MD5_G, d, a, b, c, x[2], 9, 0xFCEFA3F8u);
-  ZK_MD5_STEP(ZK_MD5_G, c, d, a, b, x[7], 14, 0x676F02D9u);
-  ZK_MD5_STEP(ZK_MD5_G, b, c, d, a, x[12], 20, 0x8D2A4C8Au);
+  ZK_MD5_STEP_G(a, b, c, d, x[9], 5, 0x21E1CDE6u);
+  ZK_MD5_STEP_G(d, a, b, c, x[14], 9, 0xC33707D6u);
+  ZK_MD5_STEP_G(c, d, a, b, x[3], 14, 0xF4D50D87u);
+  ZK_MD5_STEP_G(b, c, d, a, x[8], 20, 0x455A14EDu);
+  ZK_MD5_STEP_G(a, b, c, d, x[13], 5, 0xA9E3E905u);
+  ZK_MD5_STEP_G(d, a, b, c, x[2], 9, 0xFCEFA3F8u);
+  ZK_MD5_STEP_G(c, d, a, b, x[7], 14, 0x676F02D9u);
+  ZK_MD5_STEP_G(b, c, d, a, x[12], 20, 0x8D2A4C8Au);
   between(3);
 
   ZK_MD5_STEP(ZK_MD5_H, a, b, c, d, x[5], 4, 0xFFFA3942u);
@@ -117,7 +126,7 @@ inline void Md5Rounds(std::uint32_t state[4], const std::uint8_t* block, Between
 }
 
 #undef ZK_MD5_F
-#undef ZK_MD5_G
+#undef ZK_MD5_STEP_G
 #undef ZK_MD5_H
 #undef ZK_MD5_I
 #undef ZK_MD5_STEP
