@@ -123,6 +123,18 @@ class Dos {
   // DOS packed date and time of an open file (function 57h).
   virtual int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) = 0;
   virtual int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) = 0;
+  // Copies up to `count` bytes from one open file to another, each at its
+  // position, inside the host where it can: a fast path for bulk copies.
+  // `done` gets the bytes copied (0 at the end of the source). A service
+  // that does not offer it gives kDosInvalidFunction and the caller reads
+  // and writes instead.
+  virtual int CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) {
+    (void)from;
+    (void)to;
+    (void)count;
+    if (done) *done = 0;
+    return kDosInvalidFunction;
+  }
 
   // Names.
   virtual int Delete(const char* path) = 0;

@@ -128,6 +128,7 @@ class LinuxDos final : public Dos {
   int FileLength(int handle, std::int32_t* length) override;
   int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) override;
   int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) override;
+  int CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) override;
 
   int Delete(const char* path) override;
   int Rename(const char* from, const char* to) override;
@@ -433,6 +434,28 @@ int LinuxDos::Write(int handle, const void* buffer, std::uint32_t count, std::ui
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || total > 0) break;
+      return errno == EBADF ? kDosAccessDenied : kDosWriteFault;
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint32_t>(n);
+  }
+  if (done) *done = total;
+  return kDosOk;
+}
+
+int LinuxDos::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) {
+  if (done) *done = 0;
+  int* in = Slot(from);
+  int* out = Slot(to);
+  if (in == nullptr || out == nullptr) return kDosInvalidHandle;
+  std::uint32_t total = 0;
+  while (total < count) {
+    ssize_t n = ::copy_file_range(*in, nullptr, *out, nullptr, count - total, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (total > 0) break;  // deliver what came; the next call reports the fault
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) return kDosInvalidFunction;
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosDiskFull;
       return errno == EBADF ? kDosAccessDenied : kDosWriteFault;
     }
     if (n == 0) break;

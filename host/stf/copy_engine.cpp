@@ -147,20 +147,34 @@ class Run {
   int CopyData(const QueuedFile& file, int source, int target) {
     for (;;) {
       std::uint32_t got = 0;
-      int err = dos_.Read(source, buffer_.get(), kCopyBufferBytes, &got);
-      if (err != dos::kDosOk) return Fail("cannot read " + file.source + " (" + DosErrorText(err) + ")");
-      if (got == 0) return kCopyDone;
-      std::uint32_t put = 0;
-      err = dos_.Write(target, buffer_.get(), got, &put);
-      if (err == dos::kDosOk && put != got) err = dos::kDosDiskFull;
-      if (err != dos::kDosOk) {
-        return Fail("cannot write " + file.destination + " (" +
-                    (err == dos::kDosDiskFull ? std::string("the disk is full") : DosErrorText(err)) + ")");
+      int err = dos::kDosInvalidFunction;
+      if (inHost_) {
+        // The host moves the bytes itself where it can.
+        err = dos_.CopyBytes(source, target, kCopyBufferBytes, &got);
+        if (err == dos::kDosInvalidFunction) inHost_ = false;
+        if (err != dos::kDosOk && err != dos::kDosInvalidFunction) {
+          return Fail("cannot copy " + file.source + " to " + file.destination + " (" + ErrorText(err) + ")");
+        }
       }
+      if (!inHost_) {
+        err = dos_.Read(source, buffer_.get(), kCopyBufferBytes, &got);
+        if (err != dos::kDosOk) return Fail("cannot read " + file.source + " (" + DosErrorText(err) + ")");
+        if (got > 0) {
+          std::uint32_t put = 0;
+          err = dos_.Write(target, buffer_.get(), got, &put);
+          if (err == dos::kDosOk && put != got) err = dos::kDosDiskFull;
+          if (err != dos::kDosOk) return Fail("cannot write " + file.destination + " (" + ErrorText(err) + ")");
+        }
+      }
+      if (got == 0) return kCopyDone;
       progress_.bytesDone += got;
       if (progress_.bytesDone > progress_.bytesTotal) progress_.bytesTotal = progress_.bytesDone;
       if (!observer_.Progressed(progress_)) return kCopyCancelled;
     }
+  }
+
+  static std::string ErrorText(int err) {
+    return err == dos::kDosDiskFull ? std::string("the disk is full") : DosErrorText(err);
   }
 
   // Renames the finished temporary to the file's name, replacing an older
@@ -185,6 +199,7 @@ class Run {
   CopyObserver& observer_;
   dos::Dos& dos_;
   std::unique_ptr<char[]> buffer_;
+  bool inHost_ = true;  // until the host says it cannot copy by itself
   ui::CopyProgress progress_;
   std::set<std::string> made_;
   std::map<std::string, std::string> temporaries_;

@@ -12,18 +12,24 @@ namespace host::stf {
 
 namespace {
 
-// Size of a regular file, or false when it cannot be opened (missing, a
-// directory, or another entry).
-bool FileSize(const std::string& path, std::uint64_t* size) {
+// The sizes of a directory's ordinary (and hidden) files by DOS name, from
+// one directory search: far cheaper than opening every file.
+using SizeMap = std::map<std::string, std::uint64_t>;
+
+const SizeMap& DirectorySizes(std::map<std::string, SizeMap>& cache, const std::string& dir) {
+  auto found = cache.find(dir);
+  if (found != cache.end()) return found->second;
+  SizeMap& sizes = cache[dir];
   dos::Dos& dos = dos::System();
-  int handle = -1;
-  if (dos.Open(path.c_str(), dos::kOpenRead, &handle) != dos::kDosOk) return false;
-  std::int32_t length = 0;
-  const int err = dos.FileLength(handle, &length);
-  dos.Close(handle);
-  if (err != dos::kDosOk || length < 0) return false;
-  *size = static_cast<std::uint64_t>(length);
-  return true;
+  dos::FindData data{};
+  const std::string pattern = JoinDos(dir, "*.*");
+  for (int err = dos.FindFirst(pattern.c_str(), dos::kAttrHidden, &data); err == dos::kDosOk;
+       err = dos.FindNext(&data)) {
+    if ((data.attrib & (dos::kAttrDirectory | dos::kAttrSystem | dos::kAttrVolume)) == 0) {
+      sizes[UpperFolded(data.name)] = data.size;
+    }
+  }
+  return sizes;
 }
 
 std::int32_t Clamp(std::int64_t value) {
@@ -43,6 +49,7 @@ bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, con
   }
   std::vector<QueuedFile> queued;
   std::map<std::string, bool> diskPresent;
+  std::map<std::string, SizeMap> sizeCache;
   for (const InfFile& file : found->files) {
     const InfDisk* disk = inf.FindDisk(file.disk);
     if (disk == nullptr) {  // the reader refuses such an INF; kept for safety
@@ -58,11 +65,16 @@ bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, con
     if (present == diskPresent.end()) {
       present = diskPresent.emplace(disk->id, DirectoryIsPresent(entry.diskDirectory)).first;
     }
-    if (present->second && !FileSize(entry.source, &entry.size)) {
-      if (reason) {
-        *reason = "section [" + found->name + "] names " + entry.source + ", which is not on " + disk->label;
+    if (present->second) {
+      const SizeMap& sizes = DirectorySizes(sizeCache, DosDirectoryOf(entry.source));
+      const auto size = sizes.find(UpperFolded(DosBaseName(entry.source)));
+      if (size == sizes.end()) {
+        if (reason) {
+          *reason = "section [" + found->name + "] names " + entry.source + ", which is not on " + disk->label;
+        }
+        return false;
       }
-      return false;
+      entry.size = size->second;
     }
     queued.push_back(std::move(entry));
   }

@@ -1,0 +1,63 @@
+#!/bin/sh
+# Compares the toolkit stand-in's copy with `cp -r` on the same tree: many
+# small files in subdirectories and a few large ones. Prints the median of
+# several runs of each and their ratio (goal: at most 1.2). New DOS
+# directories get upper-case names, so the copy lands in STF.
+#
+#   bench/copy/run.sh [work dir] [runs]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+work=${1:-${TMPDIR:-/tmp}/zk-copy-bench}
+runs=${2:-5}
+build="$work/build"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" >/dev/null
+
+src="$work/src"
+if [ ! -d "$src" ]; then
+  mkdir -p "$src"
+  d=0
+  while [ $d -lt 20 ]; do
+    mkdir -p "$src/DIR$d"
+    f=0
+    while [ $f -lt 100 ]; do
+      head -c $(( (f % 16 + 1) * 4096 + f )) /dev/urandom > "$src/DIR$d/F$f.DAT"
+      f=$((f + 1))
+    done
+    d=$((d + 1))
+  done
+  i=0
+  while [ $i -lt 6 ]; do
+    head -c 33554432 /dev/urandom > "$src/BIG$i.BIN"
+    i=$((i + 1))
+  done
+fi
+files=$(find "$src" -type f | wc -l)
+bytes=$(du -sb "$src" | cut -f1)
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now() { date +%s.%N; }
+
+cp_times=""
+stf_times=""
+n=0
+while [ $n -lt "$runs" ]; do
+  rm -rf "$work/cp" "$work/STF"
+  sync
+  t0=$(now); cp -r "$src" "$work/cp"; t1=$(now)
+  cp_times="$cp_times $(echo "$t1 - $t0" | bc)"
+  rm -rf "$work/cp"
+  sync
+  t0=$(now); "$build/copy_bench" "$src" "$work/STF" >/dev/null; t1=$(now)
+  stf_times="$stf_times $(echo "$t1 - $t0" | bc)"
+  cmp -s "$src/BIG0.BIN" "$work/STF/BIG0.BIN" || { echo "copy differs" >&2; exit 1; }
+  n=$((n + 1))
+done
+cp_med=$(for t in $cp_times; do echo "$t"; done | median)
+stf_med=$(for t in $stf_times; do echo "$t"; done | median)
+echo "tree: $files files, $bytes bytes; $runs runs each"
+echo "cp -r:          median $cp_med s  ($cp_times )"
+echo "toolkit copy:   median $stf_med s  ($stf_times )"
+echo "ratio: $(echo "scale=3; $stf_med / $cp_med" | bc)"
+rm -rf "$work/STF"
