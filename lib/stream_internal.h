@@ -14,7 +14,6 @@ namespace stream_detail {
 constexpr std::int32_t kUnknownFilePosition = INT32_MIN;
 
 constexpr std::uint16_t kAccessMask = 0x0003;
-constexpr std::uint16_t kWritableMask = 0x000F;
 
 inline bool IsDiskStream(const Stream* stream) {
 #if ZKLIB_DISK
