@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,15 +176,14 @@ TEST_F(Flopver, WhatTheWalkRecords) {
   // The long name is recorded under its stable 8.3 alias, which sorts
   // first; no extension gives a trailing dot; hidden files and
   // subdirectories are left out.
-  std::smatch m;
   std::string check = Check();
-  ASSERT_TRUE(std::regex_match(check, m,
-                               std::regex("FILE: (AVERYL~[0-9A-Z]+\\.HTM) +- File Length: 00000006 - CRC-32: "
-                                          "DD3861A8  MD5: 2417C1EF907C5774D836C3133DEBAF35\r\n"
-                                          "FILE: README\\.      - File Length: 00000006 - CRC-32: 363A3020  "
-                                          "MD5: 5994AAC1D86CE53DA889C9ACBEC0517C\r\nDISKETTE LABEL: L")))
-      << check;
-  const std::string alias = m[1];
+  std::string alias = check.substr(6, 13);
+  alias.erase(alias.find_last_not_of(' ') + 1);
+  EXPECT_EQ(alias.substr(0, 7), "AVERYL~");
+  EXPECT_EQ(alias.substr(alias.size() - 4), ".HTM");
+  EXPECT_EQ(check, Heading(alias) + "File Length: 00000006 - CRC-32: DD3861A8  MD5: 2417C1EF907C5774D836C3133DEBAF35\r\n" +
+                       "FILE: README.      - File Length: 00000006 - CRC-32: 363A3020  "
+                       "MD5: 5994AAC1D86CE53DA889C9ACBEC0517C\r\nDISKETTE LABEL: L");
 
   r = Run({"a:", "-q"});
   EXPECT_EQ(r.out, kBanner + kComparing + Heading(alias) + "Calculating CRC-32 and MD5 - OK!\n" + Heading("README.") +
