@@ -114,16 +114,25 @@ int RunModalLoop(HWND h) {
   while (true) {
     Window* d = FindWindow(h);
     if (!d || d->ended) break;
-    if (DispatchPosted()) {
+    // One posted message at a time, so that the message which ends the
+    // dialog is the last one it dispatches.
+    auto& queue = Current().queue;
+    if (!queue.empty() && queue.front().message == WM_QUIT) {
       // WM_QUIT ends the dialog; it stays queued for the main loop.
-      if (Window* dd = FindWindow(h); dd && !dd->ended) {
-        dd->ended = true;
-        dd->result = 0;
-      }
+      d->ended = true;
+      d->result = 0;
       break;
     }
-    d = FindWindow(h);
-    if (!d || d->ended) break;
+    MSG msg;
+    if (TakeMessage(&msg)) {
+      if (msg.message == WM_QUIT) {
+        queue.push_front(msg);
+        continue;
+      }
+      DispatchMessage(&msg);
+      continue;
+    }
+    if (DispatchPendingPaint()) continue;
     host::ui::DialogView view = BuildDialogView(*d);
     bool first = !d->waited;
     d->waited = true;

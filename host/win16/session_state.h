@@ -94,6 +94,8 @@ bool TakeMessage(MSG* msg);
 // Dispatches what is posted (and pending paints) until the queue is empty
 // or holds WM_QUIT at its front; true when WM_QUIT stopped it.
 bool DispatchPosted();
+// Delivers WM_PAINT to one window that waits for it; false when none does.
+bool DispatchPendingPaint();
 // Throws host::ui::RunAborted after telling why on standard error.
 [[noreturn]] void AbortRun(const std::string& why, int status);
 

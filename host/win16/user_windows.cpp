@@ -90,6 +90,14 @@ bool DispatchPosted() {
   }
 }
 
+bool DispatchPendingPaint() {
+  if (HWND h = PendingPaint()) {
+    Deliver(h, WM_PAINT, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 std::string OwnerName(HWND owner) {
   Window* w = FindWindow(owner);
   if (!w) return "none";
@@ -264,7 +272,12 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
-  if (Window* w = FindWindow(hwnd)) w->text = text ? text : "";
+  Window* w = FindWindow(hwnd);
+  if (!w) return;
+  w->text = text ? text : "";
+  // As Windows does, the window hears of its new text (WM_SETTEXT); the
+  // text is already stored, so its procedure reads it with GetWindowText.
+  host::win16::Deliver(hwnd, WM_SETTEXT, 0, 0);
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
