@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,13 @@ TEST(Components, ZelkonDefaultSelection) {
     SCOPED_TRACE(c.name);
     FontSetStrings strings(c.fontSet);
     host::win16::WindowsSession windows(strings.set);
-    // The loader reports a missing string in a message box; answer it.
+    // The loader reports a missing or empty string in a message box;
+    // answer it if it comes.
     std::string error;
-    auto frontEnd = host::ui::CreateScriptFrontEnd("click OK\n", {}, &error);
+    std::ostringstream messages;
+    host::ui::ScriptOptions options;
+    options.messages = &messages;
+    auto frontEnd = host::ui::CreateScriptFrontEnd("click OK\n", options, &error);
     host::ui::UiSession ui(frontEnd.get(), nullptr);
     ResetSetupState();
     gSetupState.hInstance = windows.instance();

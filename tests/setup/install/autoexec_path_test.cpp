@@ -39,6 +39,9 @@ struct Case {
   const char* directory;
   std::string before;
   std::string after;
+  // The backup holds the lines as read, each with CR LF; empty when that
+  // is `before` itself.
+  std::string backup = {};
 };
 
 // Cases whose result is the same whether applied (to AUTOEXEC.BAT, with the
@@ -66,10 +69,11 @@ const std::vector<Case>& EditCases() {
        "SET PATH=C:\\ZKWIN\r\n  PATH C:\\DOS\r\n", "PATH C:\\ZKWIN\r\nSET PATH=C:\\ZKWIN\r\n  PATH C:\\DOS\r\n"},
       {"any line starting with the four letters", Op::kAdd, "C:\\ZKWIN", "PATHS\r\n", "PATH C:\\ZKWIN;S\r\n"},
       {"line ends and the last line", Op::kAdd, "C:\\ZKWIN", "echo a\nPATH C:\\DOS\rrem\r\n\r\nend",
-       "echo a\r\nPATH C:\\ZKWIN;C:\\DOS\r\nrem\r\n\r\nend\r\n"},
-      {"lone CR then an empty line", Op::kAdd, "C:\\ZKWIN", "PATH\r\r\n", "PATH C:\\ZKWIN;\r\n\r\n"},
+       "echo a\r\nPATH C:\\ZKWIN;C:\\DOS\r\nrem\r\n\r\nend\r\n", "echo a\r\nPATH C:\\DOS\r\nrem\r\n\r\nend\r\n"},
+      {"lone CR then an empty line", Op::kAdd, "C:\\ZKWIN", "PATH\r\r\n", "PATH C:\\ZKWIN;\r\n\r\n",
+       "PATH\r\n\r\n"},
       {"Ctrl-Z stays in its line", Op::kAdd, "C:\\ZKWIN", "PATH C:\\DOS\r\n\x1a",
-       "PATH C:\\ZKWIN;C:\\DOS\r\n\x1a\r\n"},
+       "PATH C:\\ZKWIN;C:\\DOS\r\n\x1a\r\n", "PATH C:\\DOS\r\n\x1a\r\n"},
       {"remove the first entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\ZKWIN;C:\\DOS\r\n", "PATH C:\\DOS\r\n"},
       {"remove the last entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\DOS;C:\\ZKWIN\r\n", "PATH C:\\DOS;\r\n"},
       {"remove the only entry", Op::kRemove, "C:\\ZKWIN", "PATH C:\\ZKWIN\r\n", "PATH \r\n"},
@@ -77,7 +81,7 @@ const std::vector<Case>& EditCases() {
        "path c:\\dos;c:\\zkwin;c:\\zkwin;C:\\Bin\r\nrem c:\\zkwin\r\nPATH=C:\\ZKWIN\\BIN;C:\\ZKWIN\r\n",
        "path c:\\dos;c:\\zkwin;C:\\Bin\r\nrem c:\\zkwin\r\nPATH=C:\\ZKWIN\\BIN;\r\n"},
       {"remove where there is nothing to remove", Op::kRemove, "C:\\ZKWIN", "PATH C:\\DOS\nSET PATH=C:\\ZKWIN",
-       "PATH C:\\DOS\r\nSET PATH=C:\\ZKWIN\r\n"},
+       "PATH C:\\DOS\r\nSET PATH=C:\\ZKWIN\r\n", "PATH C:\\DOS\r\nSET PATH=C:\\ZKWIN\r\n"},
       {"empty key matches nothing", Op::kRemove, "\\", "PATH C:\\DOS;\r\n", "PATH C:\\DOS;\r\n"},
   };
   return cases;
@@ -105,7 +109,7 @@ TEST_P(AutoexecTest, EditsApplied) {
     fs::remove_all(pc_.Root(Drive()) / "AUTOEXEC.BAK");
     pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.before);
     EXPECT_EQ(Run(c.op, c.directory, 1), 0);
-    Files expected = {{"AUTOEXEC.BAT", c.after}, {"AUTOEXEC.BAK", c.before}};
+    Files expected = {{"AUTOEXEC.BAT", c.after}, {"AUTOEXEC.BAK", c.backup.empty() ? c.before : c.backup}};
     EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
     EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
   }
@@ -208,7 +212,7 @@ TEST(AutoexecBadInput, BinaryBytesAreKept) {
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
   static const char kAfter[] = "\x01\x00\xff\xfe\r\nPATH C:\\ZKWIN;C:\\DOS\x00;x\r\n\x1a\x00\r\n";
   EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), std::string(kAfter, sizeof kAfter - 1));
-  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAK"), file);
+  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAK"), file + "\r\n");
 
   // A NUL right behind the directory ends the entry.
   static const char kNul[] = "PATH C:\\ZKWIN\x00;C:\\DOS\r\n";

@@ -103,7 +103,11 @@ TEST_F(ProfileTest, LookupWithWildcards) {
   ProfileSet(document_, "A??D", "wilder");
   EXPECT_STREQ(ProfileGet(document_, "abcd"), "exact");
   EXPECT_STREQ(ProfileGet(document_, "ABXD"), "wild");
-  EXPECT_STREQ(ProfileGet(document_, "A?CD"), "wild");
+  EXPECT_STREQ(ProfileGet(document_, "A?CD"), "exact");  // one difference against two
+  EXPECT_STREQ(ProfileGet(document_, "A??D"), "wilder");  // two "?" facing: no difference
+  ProfileSet(document_, "X?Y", "front");
+  ProfileSet(document_, "?XY", "back");
+  EXPECT_STREQ(ProfileGet(document_, "XXY"), "front");
 }
 
 TEST_F(ProfileTest, LookupResultsStayValidForTheLastSix) {
