@@ -56,7 +56,8 @@ void* FarHeapAlloc(std::uint16_t size);
 std::uint16_t FarHeapBlockSize(const void* block);
 int FarHeapRelease(void* block);
 
-// Diagnostics.
+// Diagnostics over the library's own heaps (setup program's build only:
+// the diskette checker's heaps are the run-time library's).
 struct HeapWalkEntry {
   void* pointer;        // the block's data; null to start a walk
   std::uint16_t size;
