@@ -33,12 +33,14 @@ inline std::uint32_t CrcLoadLittle32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// Eight bytes at once through the slicing tables.
+// Eight bytes at once through the slicing tables; the lookups are joined
+// as a tree so that they wait on each other as little as possible.
 inline std::uint32_t CrcUpdate8(std::uint32_t crc, const std::uint8_t* bytes) {
   std::uint32_t low = crc ^ CrcLoadLittle32(bytes);
   std::uint32_t high = CrcLoadLittle32(bytes + 4);
-  return g_crcSlices[7][low & 0xFF] ^ g_crcSlices[6][(low >> 8) & 0xFF] ^
-         g_crcSlices[5][(low >> 16) & 0xFF] ^ g_crcSlices[4][low >> 24] ^
-         g_crcSlices[3][high & 0xFF] ^ g_crcSlices[2][(high >> 8) & 0xFF] ^
-         g_crcSlices[1][(high >> 16) & 0xFF] ^ g_crcSlices[0][high >> 24];
+  std::uint32_t a = g_crcSlices[7][low & 0xFF] ^ g_crcSlices[6][(low >> 8) & 0xFF];
+  std::uint32_t b = g_crcSlices[5][(low >> 16) & 0xFF] ^ g_crcSlices[4][low >> 24];
+  std::uint32_t c = g_crcSlices[3][high & 0xFF] ^ g_crcSlices[2][(high >> 8) & 0xFF];
+  std::uint32_t d = g_crcSlices[1][(high >> 16) & 0xFF] ^ g_crcSlices[0][high >> 24];
+  return (a ^ b) ^ (c ^ d);
 }

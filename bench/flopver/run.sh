@@ -38,14 +38,17 @@ fi
 make_small "$work/small2k" 2000
 make_small "$work/small20k" 20000
 
-# best <label> <command...>: the best wall time (s) and the peak RSS (KiB)
-# of that best run, from /usr/bin/time.
+# best <label> <command...>: the best wall time (s, to the microsecond)
+# and the peak RSS (KiB, from /usr/bin/time) of that best run.
 best() {
-  local label="$1" t m bt="" bm=""
+  local label="$1" t m bt="" bm="" start end
   shift
   for _ in $(seq "$repeat"); do
-    /usr/bin/time -f "%e %M" -o "$work/time.out" "$@" </dev/null >/dev/null 2>"$work/err.out" || true
-    read -r t m < "$work/time.out"
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/time.out" "$@" </dev/null >/dev/null 2>"$work/err.out" || true
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+    read -r m < "$work/time.out"
     if [ -z "$bt" ] || awk "BEGIN{exit !($t < $bt)}"; then bt=$t; bm=$m; fi
   done
   printf '%-34s %8.3f s %9d KiB\n' "$label" "$bt" "$bm" >&2
