@@ -1,0 +1,87 @@
+// A virtual PC for the install steps: the Windows stand-in with a build's
+// resources, a fresh toolkit, a front end that records the copy gauge, the
+// transcript in memory, and the sample media on a drive of its own.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "setup/components.h"
+#include "setup/install/copy_components.h"
+#include "setup/setup_state.h"
+#include "tests/host/stf/toolkit_fixture.h"
+
+namespace zktest {
+
+using PcFiles = std::map<std::string, std::string>;
+
+// Every file of every mapped drive, as "C:/REL/PATH" -> bytes.
+inline PcFiles FilesOf(VirtualPc& pc) {
+  PcFiles files;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!pc.config().driveRoots[letter - 'A']) continue;
+    const std::filesystem::path root = pc.Root(letter);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[std::string(1, letter) + ":/" + std::filesystem::relative(entry.path(), root).generic_string()] =
+          std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return files;
+}
+
+// The files below one place ("C:/ZKWIN/"), without it.
+inline PcFiles Below(const PcFiles& files, const std::string& prefix) {
+  PcFiles out;
+  for (const auto& [name, bytes] : files) {
+    if (name.compare(0, prefix.size(), prefix) == 0) out[name.substr(prefix.size())] = bytes;
+  }
+  return out;
+}
+
+inline PcFiles Outside(const PcFiles& files, const std::string& prefix) {
+  PcFiles out;
+  for (const auto& [name, bytes] : files) {
+    if (name.compare(0, prefix.size(), prefix) != 0) out[name] = bytes;
+  }
+  return out;
+}
+
+struct InstallPc : ToolkitPc {
+  // `media` is "zelkon" or "novx": the built sample media, copied onto a
+  // drive of their own (A: for the Zelkon disks, E: for the NOVX CD).
+  InstallPc(const host::win16::ResourceSet& resources, const char* media, std::int16_t variant,
+            host::stf::ToolkitHooks hooks = {})
+      : ToolkitPc(resources, std::move(hooks)) {
+    source = std::string(media) == "novx" ? 'E' : 'A';
+    pc.AddDrive(source);
+    pc.Boot();
+    std::filesystem::copy(std::filesystem::path(ZK_BINARY_DIR) / "media" / media, pc.Root(source),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(pc.Root('C') / "WINDOWS");
+    ResetSetupState();
+    ResetCopyComponents();
+    gSetupState.hInstance = windows.instance();
+    gSetupState.nVariant = variant;
+    gSetupState.nWinMajor = 3;
+    gSetupState.nWinMinor = 10;
+    std::snprintf(gSetupState.szInfName, sizeof gSetupState.szInfName, "%s",
+                  variant == 11 ? "novx.inf" : "zkwin.inf");
+    std::snprintf(gSetupState.szSourceDir, sizeof gSetupState.szSourceDir, "%c:\\", source);
+    std::strcpy(gSetupState.szDestDir, "C:\\ZKWIN");
+    std::strcpy(gSetupState.szWindowsDir, "C:\\WINDOWS");
+    SelectComponents();
+  }
+
+  std::int16_t Copy() {
+    return CopyComponents(gSetupState.szInfName, gSetupState.szSourceDir, gSetupState.szDestDir);
+  }
+
+  char source;
+};
+
+}  // namespace zktest
