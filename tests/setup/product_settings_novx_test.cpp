@@ -69,10 +69,15 @@ TEST_F(NovxSettingsTest, TempDirectoryDefaultsToTheRootOfC) {
 
 TEST_F(NovxSettingsTest, InstallWithoutAReadableSettingsFileWritesNothing) {
   std::strcpy(gSetupState.szCdPath, "E:");
-  DriveFiles before = AllFiles(pc());
-  EXPECT_EQ(ConfigureProduct(1), 0);  // no plq.set in the destination
+  pc().WriteFile('C', "AFILE", "not a directory");
   std::filesystem::create_directories(pc().Root('C') / "ZKWIN" / "PLQ.SET");
+  DriveFiles before = AllFiles(pc());
+  std::strcpy(gSetupState.szDestDir, "C:\\NONE");
+  EXPECT_EQ(ConfigureProduct(1), 0);  // no plq.set in the destination
+  std::strcpy(gSetupState.szDestDir, "C:\\ZKWIN");
   EXPECT_EQ(ConfigureProduct(1), 0);  // a directory of that name
+  std::strcpy(gSetupState.szDestDir, "C:\\AFILE");
+  EXPECT_EQ(ConfigureProduct(1), 0);  // a destination that is a file
   EXPECT_EQ(AllFiles(pc()), before);
   EXPECT_STREQ(gSetupState.szCdPath, "E:");
   EXPECT_EQ(TempFiles(), 0);

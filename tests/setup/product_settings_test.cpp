@@ -42,8 +42,11 @@ TEST_F(ZelkonSettingsTest, InstallWritesWinDirOnlyWithTheScreenCapture) {
 }
 
 TEST_F(ZelkonSettingsTest, WinDirThatCannotBeWritten) {
+  pc().WriteFile('C', "AFILE", "not a directory");
   DriveFiles before = AllFiles(pc());
   std::strcpy(gSetupState.szDestDir, "C:\\NONE");
+  EXPECT_EQ(WriteWinDirFile(), -1);
+  std::strcpy(gSetupState.szDestDir, "C:\\AFILE");
   EXPECT_EQ(WriteWinDirFile(), -1);
 
   // A destination so long that the joined name would not fit.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/dos/faults.h"
+#include "tests/setup/install/memory_exhaustion.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -228,6 +229,20 @@ TEST(AutoexecBadInput, AnEnormousLineFailsBeforeAnythingIsWritten) {
   EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), -1);
   EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), -1);
   EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
+}
+
+TEST(AutoexecBadInput, OutOfMemoryChangesNothing) {
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  {
+    zktest::HeapExhausted full(true);
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
+    EXPECT_EQ(RemoveFromAutoexecPath("C:\\DOS", 1), -1);
+    EXPECT_EQ(FindInAutoexecPath("C:\\DOS"), -1);
+  }
+  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}}));
+  // With memory back, all is as before.
+  EXPECT_EQ(FindInAutoexecPath("C:\\DOS"), 1);
 }
 
 TEST(AutoexecBadInput, AFailedReadChangesNothing) {

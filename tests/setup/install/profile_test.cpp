@@ -10,6 +10,7 @@
 
 #include "host/dos/faults.h"
 #include "lib/path.h"
+#include "tests/setup/install/memory_exhaustion.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -151,6 +152,31 @@ TEST_F(ProfileTest, BinaryBytesAreHandledSafely) {
   ASSERT_EQ(Load(file), 0);
   EXPECT_STREQ(ProfileGet(document_, "A"), "1");
   EXPECT_STREQ(ProfileGet(document_, "C"), "3");
+}
+
+TEST(ProfileFaults, OutOfMemory) {
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "IN.SET", "A=1\r\nB=2\r\n");
+  {
+    zktest::HeapExhausted full(true);
+    EXPECT_EQ(ProfileCreate(), nullptr);
+  }
+  ProfileDocument* document = ProfileCreate();
+  ASSERT_NE(document, nullptr);
+  {
+    zktest::HeapExhausted full(true);
+    EXPECT_EQ(ProfileSet(document, "KEY", "value"), ERR_PROFILE_MEMORY);
+    EXPECT_EQ(ProfileLoad(document, "C:\\IN.SET"), ERR_PROFILE_MEMORY);  // the last line's status
+  }
+  {
+    // No near memory: no stream record, no line buffer, no lookup copy.
+    ProfileSet(document, "KEY", "value");
+    zktest::HeapExhausted full(false);
+    EXPECT_EQ(ProfileGet(document, "KEY"), nullptr);
+    EXPECT_EQ(ProfileLoad(document, "C:\\IN.SET"), ERR_PROFILE_OPEN);
+  }
+  EXPECT_STREQ(ProfileGet(document, "KEY"), "value");
+  ProfileDestroy(document);
 }
 
 TEST(ProfileFaults, AFailedReadFailsTheLoad) {
