@@ -17,6 +17,8 @@ struct TuiOptions {
   // The terminal's input and output (default: the process's stdin/stdout).
   int inputFd = 0;
   int outputFd = 1;
+  // The terminal type; empty for $TERM.
+  std::string terminalType;
   // Restore the terminal and re-raise on SIGINT/SIGTERM/SIGHUP; off only
   // where the caller handles those signals itself.
   bool installSignalHandlers = true;

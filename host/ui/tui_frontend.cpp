@@ -22,7 +22,7 @@ using tui::Key;
 class TuiFrontEnd final : public FrontEnd {
  public:
   explicit TuiFrontEnd(const TuiOptions& options)
-      : terminal_(options.inputFd, options.outputFd, options.installSignalHandlers) {}
+      : terminal_(options.inputFd, options.outputFd, options.terminalType, options.installSignalHandlers) {}
 
   bool OpenRecord(const std::string& path, std::string* error) { return recorder_.Open(path, error); }
 
@@ -130,7 +130,8 @@ class TuiFrontEnd final : public FrontEnd {
     if (terminal_.gone()) return false;
     if (!terminal_.started() && !startTried_) {
       startTried_ = true;
-      if (!terminal_.Start()) std::fputs("zkmedia: the text interface needs a terminal\n", stderr);
+      if (!terminal_.Start())
+        std::fputs("zkmedia: the text interface needs a terminal: standard input is none, or TERM names one that cannot be drawn on\n", stderr);
     }
     return terminal_.started() && !terminal_.gone();
   }
@@ -179,7 +180,9 @@ class TuiFrontEnd final : public FrontEnd {
       std::optional<int> answer = message_->input.OnKey(k);
       if (!answer) continue;
       message_.reset();
-      if (*answer >= 0) record(*answer);
+      if (*answer < 0) return *answer;
+      record(*answer);
+      Redraw();  // the box goes at once, not when the next element comes
       return *answer;
     }
   }

@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -85,14 +87,22 @@ void AtExit() {
 
 }  // namespace
 
-Terminal::Terminal(int inputFd, int outputFd, bool installSignalHandlers)
-    : inputFd_(inputFd), outputFd_(outputFd), signals_(installSignalHandlers) {}
+Terminal::Terminal(int inputFd, int outputFd, std::string type, bool installSignalHandlers)
+    : inputFd_(inputFd), outputFd_(outputFd), type_(std::move(type)), signals_(installSignalHandlers) {}
 
 Terminal::~Terminal() { Stop(); }
 
 bool Terminal::Start() {
   if (started_) return true;
   if (gone_ || !isatty(inputFd_)) return false;
+  // An unknown or unusable terminal type: refuse here, as curses would end
+  // the process.
+  const char* type = type_.empty() ? nullptr : type_.c_str();
+  int err = 0;
+  if (setupterm(type, outputFd_, &err) != OK) return false;
+  bool addressable = tigetstr(const_cast<char*>("cup")) != nullptr && tigetstr(const_cast<char*>("cup")) != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) return false;
   int inCopy = dup(inputFd_);
   int outCopy = dup(outputFd_);
   FILE* in = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
@@ -111,7 +121,7 @@ bool Terminal::Start() {
   if (signals_) {
     for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], nullptr, &g_saved.before[i]);
   }
-  SCREEN* screen = newterm(nullptr, out, in);
+  SCREEN* screen = newterm(type, out, in);
   if (!screen) {
     fclose(in);
     fclose(out);

@@ -3,13 +3,15 @@
 // fatal signals), and the keyboard read as Keys.
 #pragma once
 
+#include <string>
+
 #include "host/ui/tui_input.h"
 
 namespace host::ui::tui {
 
 class Terminal {
  public:
-  Terminal(int inputFd, int outputFd, bool installSignalHandlers);
+  Terminal(int inputFd, int outputFd, std::string type, bool installSignalHandlers);
   ~Terminal();  // gives the terminal back
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -36,6 +38,7 @@ class Terminal {
   Key Translate(int c);
 
   int inputFd_, outputFd_;
+  std::string type_;
   bool signals_;
   bool started_ = false;
   bool gone_ = false;

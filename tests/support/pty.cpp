@@ -299,7 +299,94 @@ void Screen::Feed(std::string_view bytes) {
   }
 }
 
-Pty::Pty(const PtyOptions& options) : screen_(options.rows, options.cols) {
+PtyTerminal::PtyTerminal(int rows, int cols) : screen_(rows, cols) {
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) master_ = slave_ = -1;
+}
+
+PtyTerminal::PtyTerminal(int master, int rows, int cols) : master_(master), screen_(rows, cols) {}
+
+PtyTerminal::~PtyTerminal() {
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void PtyTerminal::CloseProgramSide() {
+  if (slave_ >= 0) close(slave_);
+  slave_ = -1;
+}
+
+void PtyTerminal::Send(std::string_view keys) {
+  if (master_ < 0) return;
+  while (!keys.empty()) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtyTerminal::Pump(int timeoutMs) {
+  if (master_ < 0) return false;
+  struct pollfd p {master_, POLLIN, 0};
+  int r = poll(&p, 1, timeoutMs);
+  if (r <= 0) return true;
+  char buf[4096];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) {
+    if (n < 0 && errno == EINTR) return true;
+    return false;  // every program side closed (EIO), or the end
+  }
+  std::string_view chunk(buf, static_cast<std::size_t>(n));
+  output_.append(chunk);
+  screen_.Feed(chunk);
+  return true;
+}
+
+bool PtyTerminal::WaitFor(const std::function<bool(const Screen&)>& ready, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!ready(screen_)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    if (!Pump(50)) return ready(screen_);
+  }
+  return true;
+}
+
+bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
+  return WaitFor([&](const Screen& s) { return s.Contains(text); }, limit);
+}
+
+void PtyTerminal::Settle(std::chrono::milliseconds quiet) {
+  auto end = std::chrono::steady_clock::now() + quiet;
+  while (std::chrono::steady_clock::now() < end)
+    if (!Pump(20)) break;
+}
+
+void PtyTerminal::Resize(int rows, int cols) {
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  screen_.Resize(rows, cols);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtyTerminal::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+struct termios PtyTerminal::Modes() const {
+  struct termios t {};
+  if (master_ >= 0) tcgetattr(master_, &t);
+  else if (slave_ >= 0) tcgetattr(slave_, &t);
+  return t;
+}
+
+Pty::Pty(const PtyOptions& options) {
   struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(options.rows);
   ws.ws_col = static_cast<unsigned short>(options.cols);
@@ -325,13 +412,14 @@ Pty::Pty(const PtyOptions& options) : screen_(options.rows, options.cols) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  int master = -1;
+  pid_ = forkpty(&master, nullptr, nullptr, &ws);
   if (pid_ == 0) {
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  if (pid_ < 0) master_ = -1;
+  term_ = std::make_unique<PtyTerminal>(pid_ < 0 ? -1 : master, options.rows, options.cols);
 }
 
 Pty::~Pty() {
@@ -340,72 +428,10 @@ Pty::~Pty() {
     int st = 0;
     waitpid(pid_, &st, 0);
   }
-  if (master_ >= 0) close(master_);
-}
-
-void Pty::Send(std::string_view keys) {
-  if (master_ < 0) return;
-  while (!keys.empty()) {
-    ssize_t n = write(master_, keys.data(), keys.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    keys.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-bool Pty::Pump(int timeoutMs) {
-  if (master_ < 0) return false;
-  struct pollfd p {master_, POLLIN, 0};
-  int r = poll(&p, 1, timeoutMs);
-  if (r <= 0) return true;
-  char buf[4096];
-  ssize_t n = read(master_, buf, sizeof buf);
-  if (n <= 0) {
-    if (n < 0 && errno == EINTR) return true;
-    return false;  // every slave closed (EIO) or the end
-  }
-  std::string_view chunk(buf, static_cast<std::size_t>(n));
-  output_.append(chunk);
-  screen_.Feed(chunk);
-  return true;
-}
-
-bool Pty::WaitFor(const std::function<bool(const Screen&)>& ready, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!ready(screen_)) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    if (!Pump(50)) return ready(screen_);
-  }
-  return true;
-}
-
-bool Pty::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
-  return WaitFor([&](const Screen& s) { return s.Contains(text); }, limit);
-}
-
-void Pty::Settle(std::chrono::milliseconds quiet) {
-  auto end = std::chrono::steady_clock::now() + quiet;
-  while (std::chrono::steady_clock::now() < end)
-    if (!Pump(20)) break;
-}
-
-void Pty::Resize(int rows, int cols) {
-  struct winsize ws {};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(cols);
-  screen_.Resize(rows, cols);
-  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
 }
 
 void Pty::Signal(int sig) {
   if (pid_ > 0 && !status_) kill(pid_, sig);
-}
-
-void Pty::HangUp() {
-  if (master_ >= 0) close(master_);
-  master_ = -1;
 }
 
 std::optional<int> Pty::Wait(std::chrono::milliseconds limit) {
@@ -415,27 +441,14 @@ std::optional<int> Pty::Wait(std::chrono::milliseconds limit) {
     int st = 0;
     pid_t r = waitpid(pid_, &st, WNOHANG);
     if (r == pid_) {
-      while (Pump(20)) {
-        if (master_ < 0) break;
-        struct pollfd p {master_, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) break;
-      }
+      term_->Settle(std::chrono::milliseconds(50));  // what it wrote last
       status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
       return status_;
     }
     if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-    if (master_ >= 0) {
-      if (!Pump(20)) usleep(20000);
-    } else {
-      usleep(20000);
-    }
+    // Keep reading, or a program with much to write would wait for us.
+    if (!term_->Pump(20)) usleep(20000);
   }
-}
-
-struct termios Pty::Modes() const {
-  struct termios t {};
-  if (master_ >= 0) tcgetattr(master_, &t);
-  return t;
 }
 
 }  // namespace zktest

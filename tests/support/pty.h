@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,45 @@ struct PtyOptions {
   std::string term = "xterm";
 };
 
+// The terminal side of a pseudo-terminal pair: what is written to the
+// other side lands on the screen model; keys are sent as typed.
+class PtyTerminal {
+ public:
+  // A new pair of the given size, the other side's fd kept open for the
+  // caller (for a program run in this process).
+  PtyTerminal(int rows, int cols);
+  // Takes over the master of a pair made elsewhere (forkpty).
+  PtyTerminal(int master, int rows, int cols);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  int program() const { return slave_; }  // the fd a program uses as its terminal (first constructor)
+  void Send(std::string_view keys);
+  // Reads what the program writes until `ready` holds or `limit` passes
+  // (a guard against a hang, not a measure of speed).
+  bool WaitFor(const std::function<bool(const Screen&)>& ready,
+               std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads for a while, for output that may or may not come.
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+  void Resize(int rows, int cols);  // the kernel tells the program (SIGWINCH)
+  void HangUp();                    // closes this side: the program's terminal goes away
+  void CloseProgramSide();          // closes the fd kept for the program
+  // The terminal's modes as the program left them.
+  struct termios Modes() const;
+  bool Pump(int timeoutMs);  // false at the end of the output
+
+  const Screen& screen() const { return screen_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  Screen screen_;
+  std::string output_;
+};
+
 class Pty {
  public:
   explicit Pty(const PtyOptions& options);  // starts the program
@@ -103,38 +143,30 @@ class Pty {
   Pty& operator=(const Pty&) = delete;
 
   bool started() const { return pid_ > 0; }
-  void Send(std::string_view keys);
-  // Reads what the program writes until `ready` holds or `limit` passes
-  // (a guard against a hang, not a measure of speed).
+  void Send(std::string_view keys) { term_->Send(keys); }
   bool WaitFor(const std::function<bool(const Screen&)>& ready,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
-  bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
-  // Reads for a while, for output that may come (e.g. after a key that
-  // changes nothing visible).
-  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
-  void Resize(int rows, int cols);
+               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return term_->WaitFor(ready, limit);
+  }
+  bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return term_->WaitForText(text, limit);
+  }
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) { term_->Settle(quiet); }
+  void Resize(int rows, int cols) { term_->Resize(rows, cols); }
+  void HangUp() { term_->HangUp(); }
   void Signal(int sig);
-  // Closes our side: the program's terminal hangs up.
-  void HangUp();
 
   // The exit status (0-255), or 128+signal when a signal ended it; nullopt
   // when it has not ended within `limit`.
   std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-  // The terminal's modes as the program left them.
-  struct termios Modes() const;
-
-  const Screen& screen() const { return screen_; }
-  const std::string& output() const { return output_; }
+  struct termios Modes() const { return term_->Modes(); }
+  const Screen& screen() const { return term_->screen(); }
+  const std::string& output() const { return term_->output(); }
 
  private:
-  bool Pump(int timeoutMs);  // false at the end of the output
-
   pid_t pid_ = -1;
-  int master_ = -1;
-  int slaveHold_ = -1;  // keeps the terminal open after the program ends
-  Screen screen_;
-  std::string output_;
+  std::unique_ptr<PtyTerminal> term_;
   std::optional<int> status_;
 };
 

@@ -1,0 +1,216 @@
+// The text front end drawing on a pseudo-terminal in this process: message
+// boxes, a dialog's states, the copy gauge, the disk prompt, recording, and
+// a terminal that goes away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "host/ui/tui.h"
+#include "tests/host/ui/tui_fixtures.h"
+#include "tests/support/pty.h"
+#include "tests/support/virtual_pc.h"
+
+namespace host::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TuiOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The size comes from the terminal, not from the environment.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Open(24, 80);
+  }
+  void Open(int rows, int cols, std::string record = {}) {
+    fe.reset();
+    term = std::make_unique<zktest::PtyTerminal>(rows, cols);
+    TuiOptions o;
+    o.inputFd = o.outputFd = term->program();
+    o.terminalType = "xterm";
+    o.installSignalHandlers = false;  // the test runner's own
+    o.recordPath = std::move(record);
+    fe = CreateTuiFrontEnd(o);
+    ASSERT_NE(fe, nullptr);
+  }
+  void TearDown() override {
+    fe.reset();
+    term.reset();
+  }
+  // Waits for the call running on another thread; the screen is read in
+  // the meantime.
+  template <class T>
+  T Result(std::future<T>& f) {
+    while (f.wait_for(0ms) != std::future_status::ready) term->Pump(20);
+    return f.get();
+  }
+  const zktest::Screen& screen() const { return term->screen(); }
+
+  std::unique_ptr<zktest::PtyTerminal> term;
+  std::unique_ptr<FrontEnd> fe;
+};
+
+TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
+  struct Case {
+    MessageStyle style;
+    const char* icon;
+    const char* buttons;
+    const char* key;
+    int answer;
+  } cases[] = {
+      {MessageStyle::kPlain, nullptr, "[ OK ]", zktest::keys::kEnter, kIdOk},
+      {MessageStyle::kExclamation, "(!)", "[ OK ]", zktest::keys::kEscape, kIdOk},
+      {MessageStyle::kInformation, "(i)", "[ OK ]", " ", kIdOk},
+      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", zktest::keys::kEscape, kIdCancel},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "n", kIdNo},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "\t\r", kIdNo},
+      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", "r", kIdRetry},
+  };
+  fe->ShowFrame("Zelkon Installation");
+  for (const Case& c : cases) {
+    MessageView m;
+    m.text = "Installation complete.  \nPlease Restart Windows so that changes may take effect";
+    m.title = "Zelkon Installation";
+    m.style = c.style;
+    auto answer = std::async(std::launch::async, [&] { return fe->MessageBoxAnswer(m); });
+    ASSERT_TRUE(term->WaitForText(c.buttons)) << screen().Text();
+    auto first = screen().Find("Installation complete.");
+    auto second = screen().Find("Please Restart Windows");
+    ASSERT_GE(first.first, 0);
+    EXPECT_EQ(second.first, first.first + 1);  // the line feed starts a line
+    EXPECT_EQ(second.second, first.second);
+    if (c.icon) EXPECT_TRUE(screen().Contains(c.icon)) << c.icon;
+    else EXPECT_FALSE(screen().Contains("(!)") || screen().Contains("(i)") || screen().Contains("(?)"));
+    // The first button has the focus.
+    auto button = screen().Find(c.buttons);
+    EXPECT_TRUE(screen().At(button.first, button.second).reverse);
+    term->Send(c.key);
+    EXPECT_EQ(Result(answer), c.answer) << c.buttons << " " << c.key;
+  }
+}
+
+TEST_F(TuiOnPty, DialogShowsCheckStatesDisabledControlsFocusAndMnemonics) {
+  using K = ControlKind;
+  DialogView v = tuitest::MainMenu();
+  v.resource = "CUSTOMENU";
+  v.controls.resize(3);  // OK, Cancel, the frame
+  v.controls.push_back(tuitest::Control(110, K::kCheckBox, "&DOS Capture", 68, 27, 52, 12, true, true));
+  v.controls.push_back(tuitest::Control(111, K::kCheckBox, "&PCL IV Interpretation", 68, 40, 80, 12, true));
+  v.controls.push_back(tuitest::Control(116, K::kCheckBox, "&Sample Graphics", 68, 53, 65, 12, true));
+  v.controls[3].checkState = 1;
+  v.controls[4].checkState = 2;
+  v.controls[5].enabled = false;
+  v.controls[0].focused = false;
+  v.controls[3].focused = true;
+  auto action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, true); });
+  ASSERT_TRUE(term->WaitForText("Sample Graphics")) << screen().Text();
+  EXPECT_TRUE(screen().Contains("[X] DOS Capture"));
+  EXPECT_TRUE(screen().Contains("[-] PCL IV Interpretation"));
+  EXPECT_TRUE(screen().Contains("[ ] Sample Graphics"));
+  auto dos = screen().Find("DOS Capture");
+  auto pcl = screen().Find("PCL IV");
+  auto sample = screen().Find("Sample Graphics");
+  EXPECT_TRUE(screen().At(dos.first, dos.second).reverse);     // the focus
+  EXPECT_TRUE(screen().At(dos.first, dos.second).underline);   // its mnemonic
+  EXPECT_FALSE(screen().At(pcl.first, pcl.second).reverse);
+  EXPECT_TRUE(screen().At(pcl.first, pcl.second).underline);
+  EXPECT_TRUE(screen().At(sample.first, sample.second).dim);   // disabled
+  EXPECT_FALSE(screen().At(sample.first, sample.second).underline);
+  term->Send(zktest::keys::Alt('s'));  // the disabled one's mnemonic: nothing
+  term->Send(zktest::keys::Alt('p'));
+  DialogAction a = Result(action);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
+  EXPECT_EQ(a.control, 111);
+  v.controls[3].focused = false;
+  v.controls[4].focused = true;
+  action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, false); });
+  a = Result(action);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
+  EXPECT_EQ(a.control, 111);
+}
+
+TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
+  zktest::TempDir dir;
+  std::string record = (dir.path() / "rec.txt").string();
+  Open(24, 80, record);
+  fe->ShowFrame("Zelkon Installation");
+  fe->CopyBegin(2, 1000);
+  auto copied = std::async(std::launch::async, [&] {
+    CopyProgress p;
+    p.file = "ZKWIN.EXE";
+    p.bytesTotal = 1000;
+    p.filesTotal = 2;
+    for (int calls = 1; calls < 100000; ++calls) {
+      p.bytesDone = std::min<std::uint64_t>(500, p.bytesDone + 10);
+      if (!fe->CopyProgressed(p)) return calls;
+      std::this_thread::sleep_for(1ms);
+    }
+    return -1;
+  });
+  ASSERT_TRUE(term->WaitFor([](const zktest::Screen& s) {
+    return s.Contains("500 of 1000 bytes, file 1 of 2") && s.Contains("50%") && s.Contains("[ Cancel ]");
+  })) << screen().Text();
+  EXPECT_TRUE(screen().Contains("Copying: ZKWIN.EXE"));
+  term->Send(zktest::keys::kEscape);
+  EXPECT_GT(Result(copied), 0);
+  fe->CopyEnd(-1);
+  std::ifstream in(record);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_NE(all.str().find("\ncancel-copy\n"), std::string::npos) << all.str();
+}
+
+TEST_F(TuiOnPty, MissingDiskAsksRetryOrCancel) {
+  for (auto [key, retry] : {std::pair{"r", true}, std::pair{zktest::keys::kEscape, false}}) {
+    auto answer = std::async(std::launch::async, [&] { return fe->AskForDisk("Zelkon Disk 2", "A:\\PCL.DLL"); });
+    ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
+    EXPECT_TRUE(screen().Contains("Zelkon Disk 2"));
+    EXPECT_TRUE(screen().Contains("A:\\PCL.DLL"));
+    term->Send(key);
+    EXPECT_EQ(Result(answer), retry);
+  }
+}
+
+TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
+  DialogView v = tuitest::MainMenu();
+  auto action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, true); });
+  ASSERT_TRUE(term->WaitForText("Full Install"));
+  term->HangUp();
+  EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
+  MessageView m;
+  m.text = "Files Copied!";
+  EXPECT_EQ(fe->MessageBoxAnswer(m), -1);
+  EXPECT_FALSE(fe->CopyProgressed(CopyProgress{}));
+  EXPECT_EQ(fe->NextDialogAction(v, false).kind, DialogAction::Kind::kAbort);
+}
+
+// Growing the terminal needs it to be the program's own (SIGWINCH): the
+// test of rcview covers that.
+TEST_F(TuiOnPty, TooSmallTerminalSaysSoAndEscapeEnds) {
+  Open(24, 79);
+  DialogView v = tuitest::MainMenu();
+  auto action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, true); });
+  ASSERT_TRUE(term->WaitForText("needs at least 80x24")) << screen().Text();
+  EXPECT_TRUE(screen().Contains("79x24"));
+  EXPECT_FALSE(screen().Contains("Full Install"));
+  term->Send(zktest::keys::kEnter);  // keys mean nothing until it fits, but Escape
+  term->Send("c");
+  term->Settle();
+  term->Send(zktest::keys::kEscape);
+  EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
+}
+
+TEST(TuiOptions, RecordFileThatCannotBeCreatedRefusesTheFrontEnd) {
+  zktest::TempDir dir;
+  TuiOptions o;
+  o.recordPath = (dir.path() / "missing" / "rec.txt").string();
+  EXPECT_EQ(CreateTuiFrontEnd(o), nullptr);
+}
+
+}  // namespace
+}  // namespace host::ui
