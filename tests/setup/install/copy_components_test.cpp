@@ -19,27 +19,6 @@ using zktest::PcFiles;
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string kFile = "Zelkon for Windows sample media: ";
-
-// What the default selection on Windows 3.1 (string 65 "No") installs.
-const PcFiles kDefaultInstall = {
-    {"APPNOTE.WRI", kFile + "APPNOTE.WRI, the application notes.\n"},
-    {"DSGRAB.ICO", kFile + "DSGRAB.ICO, the DOS screen capture icon.\n"},
-    {"DSGRAB.PIF", kFile + "DSGRAB.PIF, the DOS screen capture program information.\n"},
-    {"FILTERS/PCL4.FLT", kFile + "PCL4.FLT, the PCL IV interpretation.\n"},
-    {"FONTS/DSFONT.FNT", kFile + "DSFONT.FNT, screen capture fonts for the US.\n"},
-    {"QTVWIN.EXE", kFile + "QTVWIN.EXE, the DOS screen capture viewer.\n"},
-    {"README.WRI", kFile + "README.WRI, the read-me document.\n"},
-    {"SAMPLES/SAMPLE1.ZKG", kFile + "SAMPLE1.ZKG, a sample graphic.\n"},
-    {"SAMPLES/SAMPLE2.ZKG", kFile + "SAMPLE2.ZKG, another sample graphic.\n"},
-    {"WPMACRO/ZKWP.WCM", kFile + "ZKWP.WCM, the WordPerfect interface macros.\n"},
-    {"ZKSETUP.EXE", kFile + "ZKSETUP.EXE, the settings program (distributed as ZKSETUP.EX_).\n"},
-    {"ZKWIN.EXE", kFile + "ZKWIN.EXE, the main program (distributed as ZKWIN.EX_).\n"},
-    {"ZKWIN1.DAT", kFile + "ZKWIN1.DAT, the files of disk 1.\n"},
-    {"ZKWIN2.DAT", kFile + "ZKWIN2.DAT, the files of disk 2.\n"},
-    {"ZKWIN3.DAT", kFile + "ZKWIN3.DAT, the files of disk 3.\n"},
-};
-
 struct CopyPc : zktest::InstallPc {
   explicit CopyPc(host::stf::ToolkitHooks hooks = {}) : InstallPc(ZelkonResources(), "zelkon", 8, std::move(hooks)) {
     const int token = FrameOpen("");
@@ -50,7 +29,7 @@ struct CopyPc : zktest::InstallPc {
 TEST(CopyComponents, InstallsTheDefaultSelectionFromTheSampleDisks) {
   CopyPc t;
   EXPECT_EQ(t.Copy(), COPY_OK);
-  EXPECT_EQ(zktest::Below(zktest::FilesOf(t.pc), "C:/ZKWIN/"), kDefaultInstall);
+  EXPECT_EQ(zktest::Below(zktest::FilesOf(t.pc), "C:/ZKWIN/"), zktest::ZelkonDefaultInstall());
   EXPECT_TRUE(Holds(t.Transcript(), "copy begin files=15 bytes=")) << t.Transcript();
   EXPECT_TRUE(Holds(t.Transcript(), "copy end result=0\n"));
 }
