@@ -1,0 +1,211 @@
+// rcview in a pseudo-terminal as a person uses it: keys typed, the screen
+// read back, the exit status; a recorded session played again by the
+// script front end; the terminal given back however the run ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/pty.h"
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+namespace keys = zktest::keys;
+
+std::string Rcview() { return std::string(ZK_BINARY_DIR) + "/bin/rcview"; }
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+zktest::PtyOptions Options(std::vector<std::string> args, int rows = 24, int cols = 80) {
+  zktest::PtyOptions o;
+  o.argv = {Rcview()};
+  o.argv.insert(o.argv.end(), args.begin(), args.end());
+  o.rows = rows;
+  o.cols = cols;
+  o.env = {{"ZKMEDIA_UI", "tui"}};
+  return o;
+}
+
+void ExpectRestored(const zktest::Pty& pty) {
+  EXPECT_FALSE(pty.screen().alternateScreen());
+  EXPECT_TRUE(pty.screen().cursorVisible());
+  struct termios t = pty.Modes();
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+}
+
+class RcviewPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(Rcview())) << "build rcview first"; }
+  // Plays a response file with the script front end; gives the status and
+  // fills the transcript.
+  int Replay(const std::string& args, const std::filesystem::path& responses, std::string* transcript) {
+    std::filesystem::path t = dir.path() / "replay.txt";
+    std::string command = "env -i ZKMEDIA_UI=script ZKMEDIA_RESPONSES='" + responses.string() +
+                          "' ZKMEDIA_TRANSCRIPT='" + t.string() + "' '" + Rcview() + "' " + args +
+                          " </dev/null >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    *transcript = Slurp(t);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  zktest::TempDir dir;
+};
+
+TEST_F(RcviewPty, MainMenuByKeyboardRecordedAndPlayedBack) {
+  std::filesystem::path record = dir.path() / "rec.txt";
+  zktest::PtyOptions o = Options({"MainMenu"});
+  o.env.push_back({"ZKMEDIA_RECORD", record.string()});
+  zktest::Pty pty(o);
+  ASSERT_TRUE(pty.WaitForText("[ Cancel ]")) << pty.screen().Text();
+  const zktest::Screen& s = pty.screen();
+  EXPECT_TRUE(s.alternateScreen());
+  EXPECT_TRUE(s.Contains("Zelkon Installation"));
+  EXPECT_TRUE(s.Contains("Select an Install Option"));
+  EXPECT_TRUE(s.Contains("[[ OK ]]"));
+  auto full = s.Find("( ) Full Install");
+  auto custom = s.Find("( ) Custom Install");
+  auto network = s.Find("( ) Network Install");
+  auto remove = s.Find("( ) De-Install");
+  ASSERT_GE(full.first, 0);
+  EXPECT_LT(full.first, custom.first);
+  EXPECT_LT(custom.first, network.first);
+  EXPECT_LT(network.first, remove.first);
+  EXPECT_EQ(custom.second, full.second);
+  EXPECT_TRUE(s.At(full.first, full.second + 4).underline);  // the F of &Full
+
+  pty.Send(keys::kTab);
+  pty.Send(keys::kTab);
+  ASSERT_TRUE(pty.WaitFor([&](const zktest::Screen& sc) { return sc.At(full.first, full.second + 5).reverse; }))
+      << "focus on Full Install";
+  pty.Send(keys::kDown);
+  ASSERT_TRUE(pty.WaitForText("(*) Custom Install")) << s.Text();
+  EXPECT_TRUE(s.Contains("( ) Full Install"));
+  pty.Send(keys::kDown);
+  ASSERT_TRUE(pty.WaitForText("(*) Network Install"));
+  pty.Send(keys::Alt('d'));
+  ASSERT_TRUE(pty.WaitForText("(*) De-Install"));
+  pty.Send(" ");
+  pty.Send(keys::kEnter);
+  EXPECT_EQ(pty.Wait(), 0);  // OK
+  ExpectRestored(pty);
+
+  EXPECT_EQ(Slurp(record),
+            "# response file recorded at the terminal\n"
+            "expect MAINMENU\n"
+            "click 107\n"
+            "click 108\n"
+            "click 109\n"
+            "click 109\n"
+            "click OK\n");
+  std::string transcript;
+  EXPECT_EQ(Replay("MainMenu", record, &transcript), 0);
+  EXPECT_NE(transcript.find("action click 107\naction click 108\naction click 109\naction click 109\naction click OK\n"),
+            std::string::npos)
+      << transcript;
+}
+
+TEST_F(RcviewPty, EditFieldTypedRecordedAndPlayedBack) {
+  std::filesystem::path record = dir.path() / "rec.txt";
+  zktest::PtyOptions o = Options({"ASKPATH"});
+  o.env.push_back({"ZKMEDIA_RECORD", record.string()});
+  zktest::Pty pty(o);
+  ASSERT_TRUE(pty.WaitForText("Path Name")) << pty.screen().Text();
+  pty.Send(keys::Alt('p'));  // the label's mnemonic: to the edit field
+  pty.Send("d:\\zelkonx");
+  pty.Send(keys::kBackspace);
+  ASSERT_TRUE(pty.WaitFor([](const zktest::Screen& s) { return s.Contains("d:\\zelkon") && !s.Contains("zelkonx"); }))
+      << pty.screen().Text();
+  pty.Send(keys::kEscape);
+  EXPECT_EQ(pty.Wait(), 1);  // Cancel
+  ExpectRestored(pty);
+  EXPECT_EQ(Slurp(record),
+            "# response file recorded at the terminal\n"
+            "expect ASKPATH\n"
+            "type 156 d:\\zelkon\n"
+            "click Cancel\n");
+  std::string transcript;
+  EXPECT_EQ(Replay("ASKPATH", record, &transcript), 1);
+  EXPECT_NE(transcript.find("action type 156"), std::string::npos) << transcript;
+}
+
+TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+    std::string key;
+    int status;
+  } cases[] = {
+      {{"MainMenu"}, "[ Cancel ]", keys::kEnter, 0},
+      {{"MainMenu"}, "[ Cancel ]", keys::kF10, 1},
+      {{"MainMenu"}, "[ Cancel ]", keys::kAltF4, 1},
+      {{"MainMenu"}, "[ Cancel ]", std::string(keys::kTab) + keys::kEnter, 1},  // Enter on the focused Cancel
+      {{"--message", "74", "--style", "yesno"}, "Are you sure you want to Cancel the Installation?", "y", 0},
+      {{"--message", "74", "--style", "yesno"}, "[ Yes ]  [ No ]", keys::kEscape, 1},
+      {{"--message", "72", "--style", "information"}, "Please Restart Windows", keys::kEnter, 0},
+      {{"--build", "novx", "NOVXMainMenu"}, "Remove NOVX", keys::kEscape, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.shown);
+    zktest::Pty pty(Options(c.args));
+    ASSERT_TRUE(pty.WaitForText(c.shown)) << pty.screen().Text();
+    pty.Send(c.key);
+    EXPECT_EQ(pty.Wait(), c.status);
+    ExpectRestored(pty);
+  }
+}
+
+TEST_F(RcviewPty, TerminalIsRestoredWhenASignalEndsTheRun) {
+  struct Case {
+    const char* how;
+    int status;
+  } cases[] = {{"SIGTERM", 128 + SIGTERM}, {"Ctrl+C", 128 + SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    zktest::Pty pty(Options({"MainMenu"}));
+    ASSERT_TRUE(pty.WaitForText("[ Cancel ]"));
+    ASSERT_FALSE(pty.Modes().c_lflag & ICANON);  // taken
+    if (std::string(c.how) == "SIGTERM") pty.Signal(SIGTERM);
+    else pty.Send("\x03");
+    EXPECT_EQ(pty.Wait(), c.status);
+    ExpectRestored(pty);
+  }
+}
+
+TEST_F(RcviewPty, TerminalThatGoesAwayEndsTheRun) {
+  zktest::Pty pty(Options({"MainMenu"}));
+  ASSERT_TRUE(pty.WaitForText("[ Cancel ]"));
+  pty.HangUp();
+  EXPECT_EQ(pty.Wait(), 3);  // not hung, not killed: the front end gave up
+}
+
+TEST_F(RcviewPty, TooSmallTerminalWaitsForResizeOrEscape) {
+  {
+    zktest::Pty pty(Options({"MainMenu"}, 12, 40));
+    ASSERT_TRUE(pty.WaitForText("needs at least")) << pty.screen().Text();
+    pty.Resize(24, 80);
+    ASSERT_TRUE(pty.WaitForText("[ Cancel ]")) << pty.screen().Text();
+    pty.Resize(30, 100);  // larger still: drawn again, larger
+    ASSERT_TRUE(pty.WaitFor([](const zktest::Screen& s) { return s.cols() == 100 && s.Contains("[ Cancel ]"); }));
+    pty.Send(keys::kEnter);
+    EXPECT_EQ(pty.Wait(), 0);
+    ExpectRestored(pty);
+  }
+  {
+    zktest::Pty pty(Options({"--message", "74", "--style", "yesno"}, 24, 60));
+    ASSERT_TRUE(pty.WaitForText("60x24")) << pty.screen().Text();
+    pty.Send("y");  // not taken while the box cannot be shown
+    pty.Settle();
+    pty.Send(keys::kEscape);
+    EXPECT_EQ(pty.Wait(), 3);
+    ExpectRestored(pty);
+  }
+}
+
+}  // namespace
