@@ -14,7 +14,8 @@
 //   area, so GetWindowRect and GetClientRect agree on the size.
 // - Pointers do not fit in the 32-bit LPARAM on this host, so messages that
 //   carry one (WM_SETTEXT, WM_GETTEXT) are not offered through SendMessage;
-//   WM_CREATE's lParam is 0.
+//   WM_CREATE's lParam is 0, and SetWindowText stores the text first and
+//   then sends WM_SETTEXT with lParam 0.
 // - The window-procedure and dialog-procedure pointer types are called
 //   WindowProcFn and DialogProcFn (the program's own window procedure has
 //   the name WNDPROC).
