@@ -91,6 +91,8 @@ TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
     EXPECT_TRUE(screen().At(button.first, button.second).reverse);
     term->Send(c.key);
     EXPECT_EQ(Result(answer), c.answer) << c.buttons << " " << c.key;
+    // The box goes as soon as it is answered.
+    ASSERT_TRUE(term->WaitFor([&](const zktest::Screen& s) { return !s.Contains(c.buttons); })) << screen().Text();
   }
 }
 
