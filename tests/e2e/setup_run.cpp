@@ -1,0 +1,132 @@
+#include "tests/e2e/setup_run.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+SetupPc::SetupPc(Build build) : build_(build), root_(base_.path()) {
+  fs::create_directories(C() / "WINDOWS");
+  const char* name = build == Build::kZelkon ? "zelkon" : "novx";
+  media_ = root_ / (build == Build::kZelkon ? "a" : "e");
+  fs::copy(fs::path(ZK_BINARY_DIR) / "media" / name, media_, fs::copy_options::recursive);
+  env_["ZKMEDIA_DRIVE_C"] = C().string();
+  env_[build == Build::kZelkon ? "ZKMEDIA_DRIVE_A" : "ZKMEDIA_DRIVE_E"] = media_.string();
+  env_["ZKMEDIA_UI"] = "script";
+}
+
+void SetupPc::WriteC(const std::string& relative, const std::string& bytes) const {
+  fs::path path = C() / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string SetupPc::ReadC(const std::string& relative) const { return Slurp(C() / relative); }
+
+std::vector<std::string> SetupPc::FilesBelowC(const std::string& relative) const {
+  std::vector<std::string> names;
+  fs::path top = C() / relative;
+  if (!fs::is_directory(top)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), top).generic_string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string SetupPc::Binary() const {
+  return std::string(ZK_BINARY_DIR) + (build_ == Build::kZelkon ? "/bin/_tev_stf" : "/bin/_tev_stf_novx");
+}
+
+std::vector<std::pair<std::string, std::string>> SetupPc::Environment() const {
+  return {env_.begin(), env_.end()};
+}
+
+SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::string>& args) {
+  fs::path rsp = root_ / "run.rsp";
+  fs::path transcript = root_ / "transcript.txt";
+  std::ofstream(rsp, std::ios::binary) << responses;
+  fs::remove(transcript);
+  std::vector<std::string> env;
+  for (const auto& [name, value] : env_) env.push_back(name + "=" + value);
+  env.push_back("ZKMEDIA_RESPONSES=" + rsp.string());
+  env.push_back("ZKMEDIA_TRANSCRIPT=" + transcript.string());
+  zktest::ProgramResult run = zktest::RunProgram(Binary(), Binary(), args, env, "");
+  SetupResult result;
+  result.exitCode = run.exitCode;
+  result.out = run.out;
+  result.err = run.err;
+  static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+");
+  result.transcript = std::regex_replace(Slurp(transcript), kCounts, "copy begin");
+  fs::remove(rsp);
+  fs::remove(transcript);
+  return result;
+}
+
+Snapshot SetupPc::Take() const {
+  Snapshot snapshot;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    std::string name = fs::relative(entry.path(), root_).generic_string();
+    snapshot[name] = entry.is_directory() ? "<dir>" : Slurp(entry.path());
+  }
+  return snapshot;
+}
+
+std::set<std::string> Changes(const Snapshot& before, const Snapshot& after) {
+  std::set<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end() || found->second != bytes) changed.insert(name);
+  }
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name)) changed.insert(name);
+  return changed;
+}
+
+std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& after,
+                                     const std::vector<std::string>& allowed) {
+  std::set<std::string> outside;
+  for (const std::string& name : Changes(before, after)) {
+    bool inside = false;
+    for (const std::string& prefix : allowed)
+      if (name == prefix || name.rfind(prefix + "/", 0) == 0) inside = true;
+    if (!inside) outside.insert(name);
+  }
+  return outside;
+}
+
+std::string ReadHost(const fs::path& path) { return Slurp(path); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  std::size_t next = 0;
+  for (const std::string& line : lines)
+    if (next < wanted.size() && line == wanted[next]) next++;
+  return next == wanted.size();
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines) n += l == line;
+  return n;
+}
+
+}  // namespace e2e

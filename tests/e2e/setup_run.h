@@ -1,0 +1,87 @@
+// The setup program run as a user runs it: a virtual PC of temporary
+// directories (drive C: with a Windows directory, the sample media on A: or
+// E:), a response file played by the script front end, the transcript and
+// the files the run left read back.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/diskette/run_program.h"
+#include "tests/support/virtual_pc.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+enum class Build { kZelkon, kNovx };
+
+struct SetupResult {
+  int exitCode = -1;
+  std::string transcript;  // with the copy's counts masked (they follow the sample media)
+  std::string out;
+  std::string err;
+};
+
+// Every file and directory below a host directory: relative path to
+// content ("<dir>" for a directory).
+using Snapshot = std::map<std::string, std::string>;
+
+class SetupPc {
+ public:
+  explicit SetupPc(Build build);
+
+  // Host paths of the drives.
+  fs::path C() const { return root_ / "c"; }
+  fs::path Media() const { return media_; }
+  const fs::path& root() const { return root_; }
+
+  // Extra variables for the run (ZKMEDIA_WINVER, ZKMEDIA_DRIVE_C_FREE, ...).
+  void Set(const std::string& name, const std::string& value) { env_[name] = value; }
+  void Unset(const std::string& name) { env_.erase(name); }
+
+  // Files on drive C: by their host path below its root.
+  void WriteC(const std::string& relative, const std::string& bytes) const;
+  std::string ReadC(const std::string& relative) const;
+  bool ExistsC(const std::string& relative) const { return fs::exists(C() / relative); }
+  // The file names below a directory of C:, sorted, '/' between parts.
+  std::vector<std::string> FilesBelowC(const std::string& relative) const;
+
+  // Plays `responses` in the given build with the given command-line words.
+  SetupResult Run(const std::string& responses, const std::vector<std::string>& args);
+  // The environment of a run, as NAME=value (for the pty test).
+  std::vector<std::pair<std::string, std::string>> Environment() const;
+  std::string Binary() const;
+
+  Snapshot Take() const;
+
+ private:
+  Build build_;
+  zktest::TempDir base_;
+  fs::path root_;
+  fs::path media_;
+  std::map<std::string, std::string> env_;
+};
+
+// The paths (relative to the PC's root) that differ between two snapshots.
+std::set<std::string> Changes(const Snapshot& before, const Snapshot& after);
+
+// Changes that are not below one of the allowed prefixes (each a path
+// relative to the PC's root, matched as a whole component prefix).
+std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& after,
+                                     const std::vector<std::string>& allowed);
+
+// A host file's bytes (empty when it cannot be read).
+std::string ReadHost(const fs::path& path);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+// True when `wanted` occur in `lines` in this order (not necessarily together).
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
+int Count(const std::vector<std::string>& lines, const std::string& line);
+
+}  // namespace e2e
