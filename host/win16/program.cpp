@@ -90,6 +90,9 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     host::ui::TuiOptions options;
     if (const char* record = Lookup(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
     frontEnd = host::ui::CreateTuiFrontEnd(options);
+    // The text front end has said why (a record file that cannot be made,
+    // a terminal curses cannot draw on); nothing has run yet.
+    if (!frontEnd) BadConfig(program, "the text interface cannot start");
   }
 
   // The command line: the arguments joined by single blanks.
