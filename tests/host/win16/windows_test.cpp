@@ -13,7 +13,6 @@ struct Seen {
   BOOL isWindow;
 };
 std::vector<Seen>* gSeen = nullptr;
-HWND gPostOnCreateTo = 0;
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (gSeen) gSeen->push_back({hwnd, message, wParam, IsWindow(hwnd)});
