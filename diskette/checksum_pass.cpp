@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diskette/crc32.h"
+#include "diskette/crc32_fold.h"
 #include "diskette/md5_rounds.h"
 #include "diskette/progress_display.h"
 #include "lib/status.h"
@@ -18,6 +19,26 @@ static inline void Md5CrcBlock(std::uint32_t state[4], std::uint32_t* crc, const
   *crc = r;
 }
 
+#if ZK_CRC_FOLD
+// The same with the CRC folded by carry-less multiplication: a handful of
+// instructions per block beside the digest's rounds instead of 64 table
+// lookups. Takes whole blocks, at least one; returns the bytes taken.
+ZK_CRC_FOLD_TARGET static std::size_t Md5CrcBlocksFolded(std::uint32_t state[4], std::uint32_t* crc,
+                                                         const std::uint8_t* bytes, std::size_t count) {
+  CrcFoldState fold;
+  CrcFoldBegin(&fold, *crc, bytes);
+  md5_detail::Md5Rounds(state, bytes, [](int) {});
+  __m128i key = CrcFoldKey();
+  std::size_t done = 64;
+  for (; done + 64 <= count; done += 64) {
+    CrcFoldBlock(&fold, key, bytes + done);
+    md5_detail::Md5Rounds(state, bytes + done, [](int) {});
+  }
+  *crc = CrcFoldEnd(&fold);
+  return done;
+}
+#endif
+
 void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t* crc,
                   const std::uint8_t* bytes, std::size_t count) {
   std::size_t index = Md5CountBytes(context, count);
@@ -31,6 +52,13 @@ void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t
     if (index + take < 64) return;
     Md5Transform(context->state, context->input);
   }
+#if ZK_CRC_FOLD
+  if (g_crcFold.ready && count >= CRC_FOLD_MIN_BYTES) {
+    std::size_t done = Md5CrcBlocksFolded(context->state, crc, bytes, count);
+    bytes += done;
+    count -= done;
+  }
+#endif
   while (count >= 64) {
     Md5CrcBlock(context->state, crc, bytes);
     bytes += 64;

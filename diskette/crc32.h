@@ -11,8 +11,11 @@ enum : std::uint16_t {
   CRC_SLICES = 8,
 };
 
+constexpr std::uint32_t CRC_POLYNOMIAL = 0xEDB88320u;
+
 // Fills the 1024-byte block with the byte table and derives from it the
-// slicing tables that let the register take eight bytes per step.
+// slicing tables that let the register take eight bytes per step; also
+// readies the carry-less-multiply folding where the processor has it.
 void BuildCrcTable(std::uint32_t* table);
 
 // One byte, exactly as the table defines the CRC.
@@ -22,6 +25,7 @@ inline std::uint32_t CrcUpdateByte(const std::uint32_t* table, std::uint32_t crc
 
 // `count` bytes; gives the same register as `count` byte steps. The
 // slicing tables must have been derived from `table` by BuildCrcTable.
+// Long runs are folded when the processor allows it.
 std::uint32_t CrcUpdate(const std::uint32_t* table, std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
 
 // The slicing tables: slice 0 is the byte table, slice k advances a byte

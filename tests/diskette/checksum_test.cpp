@@ -8,6 +8,7 @@
 
 #include "diskette/checksum_pass.h"
 #include "diskette/crc32.h"
+#include "diskette/crc32_fold.h"
 #include "diskette/md5.h"
 #include "diskette/progress_display.h"
 #include "host/dos/faults.h"
@@ -93,6 +94,88 @@ TEST(Checksums, KnownValuesByteAtATimeAndInAnySplit) {
       Md5Final(&both);
       ASSERT_EQ(~fast, v.crc) << "cut " << cut;
       ASSERT_EQ(Hex(both.digest, 16), digest) << "cut " << cut;
+    }
+  }
+}
+
+// Both ways of running the CRC over long runs: the carry-less-multiply
+// folding (where the processor has it) and the slicing tables.
+std::vector<bool> CrcWays() {
+  std::uint32_t table[CRC_TABLE_ENTRIES];
+  BuildCrcTable(table);
+  if (g_crcFold.ready) return {true, false};
+  return {false};
+}
+
+struct CrcWay {
+  explicit CrcWay(bool fold) : saved(g_crcFold.ready) { g_crcFold.ready = fold; }
+  ~CrcWay() { g_crcFold.ready = saved; }
+  bool saved;
+};
+
+std::uint32_t CrcByBytes(const std::uint32_t* table, std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; i++) crc = CrcUpdateByte(table, crc, p[i]);
+  return crc;
+}
+
+TEST(Checksums, FoldingAndTablesAgreeAtEveryLengthAndAlignment) {
+  std::uint32_t table[CRC_TABLE_ENTRIES];
+  BuildCrcTable(table);
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> data(300 + 16);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  for (bool fold : CrcWays()) {
+    CrcWay way(fold);
+    SCOPED_TRACE(fold ? "folding" : "tables");
+    for (std::size_t length = 0; length <= 300; length++) {
+      const std::uint8_t* p = data.data() + random() % 16;
+      std::uint32_t start = static_cast<std::uint32_t>(random());  // any register, not just the preset
+      std::uint32_t expected = CrcByBytes(table, start, p, length);
+      ASSERT_EQ(CrcUpdate(table, start, p, length), expected) << "length " << length;
+
+      Md5Context plain;
+      Md5Init(&plain);
+      Md5Update(&plain, p, length);
+      Md5Final(&plain);
+      Md5Context both;
+      Md5Init(&both);
+      std::uint32_t crc = start;
+      Md5CrcUpdate(&both, table, &crc, p, length);
+      Md5Final(&both);
+      ASSERT_EQ(crc, expected) << "length " << length;
+      ASSERT_EQ(Hex(both.digest, 16), Hex(plain.digest, 16)) << "length " << length;
+    }
+  }
+}
+
+// Pieces of any size, as the buffer windows and progress points cut a
+// file, starting anywhere within a block.
+TEST(Checksums, FoldingAndTablesAgreeOverRandomPieces) {
+  std::uint32_t table[CRC_TABLE_ENTRIES];
+  BuildCrcTable(table);
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> data(40000);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  const std::uint32_t expected = CrcByBytes(table, 0xFFFFFFFFu, data.data(), data.size());
+  Md5Context plain;
+  Md5Init(&plain);
+  Md5Update(&plain, data.data(), data.size());
+  Md5Final(&plain);
+  for (bool fold : CrcWays()) {
+    CrcWay way(fold);
+    for (std::size_t largest : {70, 300, 5000}) {
+      SCOPED_TRACE(std::string(fold ? "folding" : "tables") + ", pieces up to " + std::to_string(largest));
+      Md5Context both;
+      Md5Init(&both);
+      std::uint32_t crc = 0xFFFFFFFFu;
+      for (std::size_t at = 0; at < data.size();) {
+        std::size_t piece = std::min<std::size_t>(1 + random() % largest, data.size() - at);
+        Md5CrcUpdate(&both, table, &crc, data.data() + at, piece);
+        at += piece;
+      }
+      Md5Final(&both);
+      EXPECT_EQ(crc, expected);
+      EXPECT_EQ(Hex(both.digest, 16), Hex(plain.digest, 16));
     }
   }
 }
