@@ -87,6 +87,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
   s.hInstance = hInstance;
   InitSetupState();
   if (ParseSourceDir(lpszCmdLine) != 0) {
+    // The run mode is not known yet; the message is the installation's.
+    s.pszCaption = s.szInstallCaption;
     StartUpMessage("The source directory name is too long.");
     return 1;
   }
