@@ -12,29 +12,41 @@ std::uint8_t g_digest[16];
 
 // The digest's rounds form one chain of dependent steps; the CRC's table
 // lookups are independent of it, so the processor runs them in its idle
-// units and the pair costs about what the digest costs alone.
-static inline void Md5CrcBlock(std::uint32_t state[4], std::uint32_t* crc, const std::uint8_t* block) {
+// units and the pair costs about what the digest costs alone. Takes whole
+// blocks; returns the bytes taken. The chaining values and the register
+// stay in registers from block to block.
+static std::size_t Md5CrcBlocks(std::uint32_t state[4], std::uint32_t* crc, const std::uint8_t* bytes,
+                                std::size_t count) {
+  std::uint32_t chain[4] = {state[0], state[1], state[2], state[3]};
   std::uint32_t r = *crc;
-  md5_detail::Md5Rounds(state, block, [&](int k) { r = CrcUpdate8(r, block + 8 * k); });
+  std::size_t done = 0;
+  for (; done + 64 <= count; done += 64) {
+    const std::uint8_t* block = bytes + done;
+    md5_detail::Md5Rounds(chain, block, [&](int k) { r = CrcUpdate8(r, block + 8 * k); });
+  }
   *crc = r;
+  for (int i = 0; i < 4; i++) state[i] = chain[i];
+  return done;
 }
 
 #if ZK_CRC_FOLD
 // The same with the CRC folded by carry-less multiplication: a handful of
 // instructions per block beside the digest's rounds instead of 64 table
-// lookups. Takes whole blocks, at least one; returns the bytes taken.
+// lookups. Takes at least one block.
 ZK_CRC_FOLD_TARGET static std::size_t Md5CrcBlocksFolded(std::uint32_t state[4], std::uint32_t* crc,
                                                          const std::uint8_t* bytes, std::size_t count) {
+  std::uint32_t chain[4] = {state[0], state[1], state[2], state[3]};
   CrcFoldState fold;
   CrcFoldBegin(&fold, *crc, bytes);
-  md5_detail::Md5Rounds(state, bytes, [](int) {});
+  md5_detail::Md5Rounds(chain, bytes, [](int) {});
   __m128i key = CrcFoldKey();
   std::size_t done = 64;
   for (; done + 64 <= count; done += 64) {
     CrcFoldBlock(&fold, key, bytes + done);
-    md5_detail::Md5Rounds(state, bytes + done, [](int) {});
+    md5_detail::Md5Rounds(chain, bytes + done, [](int) {});
   }
   *crc = CrcFoldEnd(&fold);
+  for (int i = 0; i < 4; i++) state[i] = chain[i];
   return done;
 }
 #endif
@@ -52,18 +64,17 @@ void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t
     if (index + take < 64) return;
     Md5Transform(context->state, context->input);
   }
+  std::size_t done;
 #if ZK_CRC_FOLD
   if (g_crcFold.ready && count >= CRC_FOLD_MIN_BYTES) {
-    std::size_t done = Md5CrcBlocksFolded(context->state, crc, bytes, count);
-    bytes += done;
-    count -= done;
-  }
+    done = Md5CrcBlocksFolded(context->state, crc, bytes, count);
+  } else
 #endif
-  while (count >= 64) {
-    Md5CrcBlock(context->state, crc, bytes);
-    bytes += 64;
-    count -= 64;
+  {
+    done = Md5CrcBlocks(context->state, crc, bytes, count);
   }
+  bytes += done;
+  count -= done;
   if (count != 0) {
     std::memcpy(context->input, bytes, count);
     *crc = CrcUpdate(table, *crc, bytes, count);
