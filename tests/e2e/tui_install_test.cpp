@@ -11,6 +11,15 @@ using e2e::Build;
 using e2e::SetupPc;
 namespace keys = zktest::keys;
 
+// Waits until every text is on the screen (drawing may come in pieces).
+bool Shows(zktest::Pty& pty, std::initializer_list<const char*> texts) {
+  return pty.WaitFor([&](const zktest::Screen& screen) {
+    for (const char* text : texts)
+      if (!screen.Contains(text)) return false;
+    return true;
+  });
+}
+
 TEST(TuiInstall, FullInstallWithTheKeyboard) {
   SetupPc pc(Build::kZelkon);
   pc.Unset("ZKMEDIA_UI");  // a terminal: the text interface
@@ -21,9 +30,8 @@ TEST(TuiInstall, FullInstallWithTheKeyboard) {
   ASSERT_TRUE(pty.started());
 
   // ASKPATH over the frame, the default destination in the field.
-  ASSERT_TRUE(pty.WaitForText("Enter the Path:")) << pty.screen().Text();
-  EXPECT_TRUE(pty.screen().Contains("Zelkon Installation"));
-  EXPECT_TRUE(pty.screen().Contains("c:\\zkwin"));
+  ASSERT_TRUE(Shows(pty, {"Zelkon Installation", "Enter the Path:", "c:\\zkwin", "[[ OK ]]"}))
+      << pty.screen().Text();
   // Replace the path: to the end of the field, rub it out, type anew.
   pty.Send(keys::kEnd);
   for (int i = 0; i < 8; i++) pty.Send(keys::kBackspace);
@@ -32,9 +40,9 @@ TEST(TuiInstall, FullInstallWithTheKeyboard) {
   pty.Send(keys::kEnter);
 
   // The install options: full install checked, the removal not offered.
-  ASSERT_TRUE(pty.WaitForText("Select an Install Option")) << pty.screen().Text();
-  EXPECT_TRUE(pty.screen().Contains("(*) Full Install")) << pty.screen().Text();
-  EXPECT_TRUE(pty.screen().Contains("( ) Custom Install")) << pty.screen().Text();
+  ASSERT_TRUE(Shows(pty, {"Select an Install Option", "(*) Full Install", "( ) Custom Install",
+                          "( ) De-Install", "[[ OK ]]"}))
+      << pty.screen().Text();
   pty.Send(keys::kEnter);
 
   ASSERT_TRUE(pty.WaitForText("Installation complete.")) << pty.screen().Text();
