@@ -34,7 +34,10 @@ void Md5Update(Md5Context* context, const std::uint8_t* bytes, std::size_t count
   if (count >= room) {
     std::memcpy(context->input + index, bytes, room);
     Md5Transform(context->state, context->input);
-    for (i = room; i + 63 < count; i += 64) Md5Transform(context->state, bytes + i);
+    // Whole blocks in place, the chaining values kept in registers.
+    std::uint32_t chain[4] = {context->state[0], context->state[1], context->state[2], context->state[3]};
+    for (i = room; i + 63 < count; i += 64) md5_detail::Md5Rounds(chain, bytes + i, [](int) {});
+    for (int k = 0; k < 4; k++) context->state[k] = chain[k];
     index = 0;
   }
   std::memcpy(context->input + index, bytes + i, count - i);
