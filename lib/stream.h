@@ -78,6 +78,22 @@ int DiskWriteByte(Stream* stream, std::uint8_t value);
 int DiskSeek(Stream* stream, std::int32_t offset, int whence);
 int DiskClose(Stream* stream);
 
+// The call-free byte read: while `position` lies in a disk stream's buffer
+// window the byte stands at `cursor`; otherwise ReadByte fetches it. Memory
+// and paged streams have no buffer, so they always take the call.
+inline int StreamGetByte(Stream* stream) {
+  if (stream->buffer != nullptr && stream->windowStart <= stream->position &&
+      stream->position < stream->windowEnd) {
+    stream->position++;
+    return *stream->cursor++;
+  }
+#if ZKLIB_DISK
+  return DiskReadByte(stream);
+#else
+  return stream->ReadByte(stream);
+#endif
+}
+
 #if !ZKLIB_DISK
 // The page service of the paged back end: 32768-byte pages by 16-bit
 // handle. Tests install their own; by default it is the host's.

@@ -58,21 +58,6 @@ int StreamSetBuffer(Stream* stream, std::uint16_t size) {
   return result;
 }
 
-namespace {
-
-// The call-free byte read from the window, as callers do it. Only a disk
-// stream has a window there.
-int NextByte(Stream* stream) {
-  if (IsDiskStream(stream) && stream->windowStart <= stream->position &&
-      stream->position < stream->windowEnd) {
-    stream->position++;
-    return *stream->cursor++;
-  }
-  return CallReadByte(stream);
-}
-
-}  // namespace
-
 int StreamReadLine(Stream* stream, char* buffer, std::uint16_t size) {
   if (buffer == nullptr || size == 0) return ERR_READ;
   buffer[0] = '\0';
@@ -80,14 +65,14 @@ int StreamReadLine(Stream* stream, char* buffer, std::uint16_t size) {
   if (stream == nullptr || size < 2) return ERR_READ;
   std::uint16_t stored = 0;
   for (;;) {
-    int c = NextByte(stream);
+    int c = StreamGetByte(stream);
     if (c < 0) {
       buffer[stored] = '\0';
       return c;
     }
     if (c == '\n') break;
     if (c == '\r') {
-      int next = NextByte(stream);
+      int next = StreamGetByte(stream);
       if (next >= 0 && next != '\n') StreamUnreadByte(stream);
       break;
     }

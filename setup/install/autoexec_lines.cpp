@@ -14,17 +14,6 @@ namespace {
 
 const char kAutoexecOnC[] = "C:\\AUTOEXEC.BAT";
 
-// The next byte, straight from the stream's window while it lasts.
-int NextByte(Stream* stream) {
-  if (stream->position < stream->windowEnd) {
-    int value = *stream->cursor;
-    ++stream->cursor;
-    ++stream->position;
-    return value;
-  }
-  return stream->ReadByte(stream);
-}
-
 // The line being read: a far buffer that grows as the line does.
 struct LineBuffer {
   char* pText;
@@ -92,7 +81,7 @@ int ReadAutoexecLines(const char* path, ListHead** lines, int* fRead) {
   // starts the next line.
   int pending = 0x100;
   while (result == 0) {
-    int value = pending != 0x100 ? pending : NextByte(stream);
+    int value = pending != 0x100 ? pending : StreamGetByte(stream);
     pending = 0x100;
     if (value < 0) {
       // The end of the file ends the last line; a failed read ends the
@@ -103,7 +92,7 @@ int ReadAutoexecLines(const char* path, ListHead** lines, int* fRead) {
     }
     if (value == '\r' || value == '\n') {
       if (value == '\r') {
-        int next = NextByte(stream);
+        int next = StreamGetByte(stream);
         if (next != '\n') pending = next;
       }
       result = AppendLine(*lines, &line);

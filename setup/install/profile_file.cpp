@@ -13,17 +13,6 @@ int IsTrimmed(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x1A;
 }
 
-// The next byte, straight from the stream's window while it lasts.
-int NextByte(Stream* stream) {
-  if (stream->position < stream->windowEnd) {
-    int value = *stream->cursor;
-    ++stream->cursor;
-    ++stream->position;
-    return value;
-  }
-  return stream->ReadByte(stream);
-}
-
 }  // namespace
 
 int ProfileParseLine(ProfileDocument* document, char* line) {
@@ -61,7 +50,7 @@ int ProfileLoad(ProfileDocument* document, const char* path) {
   int status = 0;
   std::uint16_t length = 0;
   for (;;) {
-    int value = NextByte(stream);
+    int value = StreamGetByte(stream);
     if (value >= 0 && value != '\r' && value != '\n') {
       if (length + 1 >= size) {
         // Grow by doubling; the local heap ends long before 16 bits do.
