@@ -17,14 +17,6 @@ namespace {
   std::exit(kExitBadHostConfig);
 }
 
-const char* Find(char** envp, const char* name) {
-  std::size_t length = std::strlen(name);
-  for (char** p = envp; p != nullptr && *p != nullptr; ++p) {
-    if (std::strncmp(*p, name, length) == 0 && (*p)[length] == '=') return *p + length + 1;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 struct ProgramHost::Impl {
@@ -43,7 +35,7 @@ ProgramHost::ProgramHost(char** envp) : impl_(std::make_unique<Impl>()) {
   std::string error;
   if (!ParseVirtualPcConfig(envp, &config, &error)) BadConfig(error);
   FaultPlan plan;
-  const char* faults = Find(envp, "ZKMEDIA_FAULTS");
+  const char* faults = FindVariable(envp, "ZKMEDIA_FAULTS");
   if (faults != nullptr && !ParseFaultPlan(faults, &plan, &error)) BadConfig(error);
 
   impl_->dos = CreateLinuxDos(config);

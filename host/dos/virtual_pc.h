@@ -34,6 +34,10 @@ struct VirtualPcConfig {
 // gives false with a message naming the variable.
 bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error);
 
+// The value of variable `name` in a process environment (envp), null when
+// it is not set.
+const char* FindVariable(char** envp, const char* name);
+
 // The DOS services over a Linux directory tree.
 std::unique_ptr<Dos> CreateLinuxDos(const VirtualPcConfig& config);
 

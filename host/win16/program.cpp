@@ -20,13 +20,6 @@
 namespace host::win16 {
 namespace {
 
-const char* Lookup(char** envp, const char* name) {
-  std::size_t n = std::strlen(name);
-  for (char** e = envp; e && *e; ++e)
-    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
-  return nullptr;
-}
-
 std::string ProgramName(const char* argv0) {
   std::string name = argv0 ? argv0 : "program";
   std::size_t slash = name.find_last_of('/');
@@ -49,7 +42,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   if (!ParseWindowsConfig(envp, &config, &error)) BadConfig(program, error);
 
   bool script;
-  const char* ui = Lookup(envp, "ZKMEDIA_UI");
+  const char* ui = host::dos::FindVariable(envp, "ZKMEDIA_UI");
   if (!ui || !*ui) {
     script = !(isatty(0) && isatty(1));
   } else if (std::strcmp(ui, "tui") == 0) {
@@ -61,7 +54,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   }
 
   std::unique_ptr<host::ui::Transcript> transcript;
-  const char* transcriptPath = Lookup(envp, "ZKMEDIA_TRANSCRIPT");
+  const char* transcriptPath = host::dos::FindVariable(envp, "ZKMEDIA_TRANSCRIPT");
   if (transcriptPath && *transcriptPath) {
     transcript = host::ui::Transcript::OpenFile(transcriptPath, &error);
     if (!transcript) BadConfig(program, "ZKMEDIA_TRANSCRIPT: " + error);
@@ -71,7 +64,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
 
   std::unique_ptr<host::ui::FrontEnd> frontEnd;
   if (script) {
-    const char* responses = Lookup(envp, "ZKMEDIA_RESPONSES");
+    const char* responses = host::dos::FindVariable(envp, "ZKMEDIA_RESPONSES");
     if (responses && *responses) {
       std::ifstream probe(responses);
       if (!probe) BadConfig(program, std::string("ZKMEDIA_RESPONSES: cannot read '") + responses + "'");
@@ -88,7 +81,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     }
   } else {
     host::ui::TuiOptions options;
-    if (const char* record = Lookup(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
+    if (const char* record = host::dos::FindVariable(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
     frontEnd = host::ui::CreateTuiFrontEnd(options);
     // The text front end has said why (a record file that cannot be made,
     // a terminal curses cannot draw on); nothing has run yet.

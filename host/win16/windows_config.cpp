@@ -1,17 +1,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "host/dos/virtual_pc.h"
 #include "host/win16/session.h"
 
 namespace host::win16 {
 namespace {
-
-const char* Lookup(char** envp, const char* name) {
-  std::size_t n = std::strlen(name);
-  for (char** e = envp; e && *e; ++e)
-    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
-  return nullptr;
-}
 
 bool ParseVersion(const std::string& text, int* major, int* minor) {
   std::size_t dot = text.find('.');
@@ -41,13 +35,13 @@ bool ValidWindowsDir(const std::string& dir) {
 
 bool ParseWindowsConfig(char** envp, WindowsConfig* config, std::string* error) {
   *config = WindowsConfig{};
-  if (const char* v = Lookup(envp, "ZKMEDIA_WINVER")) {
+  if (const char* v = host::dos::FindVariable(envp, "ZKMEDIA_WINVER")) {
     if (!ParseVersion(v, &config->major, &config->minor)) {
       *error = std::string("ZKMEDIA_WINVER: '") + v + "' is not a Windows version (3.0, 3.1, 3.11)";
       return false;
     }
   }
-  if (const char* v = Lookup(envp, "ZKMEDIA_WINDIR")) {
+  if (const char* v = host::dos::FindVariable(envp, "ZKMEDIA_WINDIR")) {
     if (!ValidWindowsDir(v)) {
       *error = std::string("ZKMEDIA_WINDIR: '") + v + "' is not a DOS directory with a drive (C:\\WINDOWS)";
       return false;
