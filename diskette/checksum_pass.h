@@ -12,8 +12,9 @@
 extern std::uint8_t g_digest[16];
 
 // CRC-32 and digest of the same bytes in one go: whole blocks run the
-// CRC's eight-byte steps in the gaps of the digest's rounds. `crc` is the
-// running register (not inverted).
+// CRC (folded by carry-less multiplication where the processor has it,
+// else eight-byte table steps) in the gaps of the digest's rounds. `crc`
+// is the running register (not inverted).
 void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t* crc,
                   const std::uint8_t* bytes, std::size_t count);
 
