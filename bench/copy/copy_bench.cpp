@@ -33,14 +33,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: copy_bench <source dir> <destination dir>\n");
     return 2;
   }
-  const fs::path source = fs::absolute(argv[1]);
+  fs::path source = fs::absolute(argv[1]).lexically_normal();
+  if (source.filename().empty()) source = source.parent_path();
   const fs::path dest = fs::absolute(argv[2]);
   fs::create_directories(dest.parent_path());
 
+  // The names below the source, by cutting its prefix: fs::relative would
+  // resolve every component of every path, and that is not the copy.
   std::string inf = "[disks]\n1 = .\n[all]\n";
+  const std::string prefix = source.string() + "/";
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
     if (!entry.is_regular_file()) continue;
-    std::string relative = fs::relative(entry.path(), source).string();
+    std::string relative = entry.path().string().substr(prefix.size());
     for (char& c : relative) {
       if (c == '/') c = '\\';
     }

@@ -29,88 +29,163 @@ unsigned char TypeOfMode(mode_t mode) {
 }  // namespace
 
 int DriveTree::OpenRoot(HostDir* out) const {
-  UniqueFd root(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root.valid()) return kDosNotReady;
-  UniqueFd fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
-  if (!fd.valid()) return kDosTooManyOpenFiles;
-  out->root = std::move(root);
-  out->fd = std::move(fd);
+  // The path is looked at on every call, so a drive whose directory was
+  // taken away or replaced (a disk changed) is seen at once.
+  struct stat st;
+  if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    rootFd_.reset();
+    return kDosNotReady;
+  }
+  if (!rootFd_ || st.st_dev != rootDev_ || st.st_ino != rootIno_) {
+    UniqueFd root(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) return errno == EMFILE || errno == ENFILE ? kDosTooManyOpenFiles : kDosNotReady;
+    struct stat opened;
+    if (::fstat(root.get(), &opened) != 0) return kDosNotReady;
+    rootFd_ = std::make_shared<const UniqueFd>(std::move(root));
+    rootDev_ = opened.st_dev;
+    rootIno_ = opened.st_ino;
+  }
+  out->root = rootFd_;
+  out->fd.Reset();
   out->hostPath.clear();
   out->dosPath.clear();
+  out->checked.reset();
   return kDosOk;
 }
 
 int DriveTree::OpenDirectory(const std::vector<std::string>& dosPath, HostDir* out) const {
   int rc = OpenRoot(out);
-  if (rc != kDosOk) return rc;
+  if (rc != kDosOk || dosPath.empty()) return rc;
+
+  // A directory spelled exactly as its upper-case DOS name owns that name,
+  // so a path of such names, none of them a link, is opened at once.
+  std::string relative;
+  for (const std::string& name : dosPath) relative += (relative.empty() ? "" : "/") + name;
+  struct open_how how = {};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  int fd = static_cast<int>(::syscall(SYS_openat2, out->Root(), relative.c_str(), &how, sizeof how));
+  if (fd >= 0) {
+    out->fd.Reset(fd);
+    out->hostPath = dosPath;
+    out->dosPath = dosPath;
+    return kDosOk;
+  }
+  if (errno == EMFILE || errno == ENFILE) return kDosTooManyOpenFiles;
+
   for (const std::string& name : dosPath) {
     HostEntry entry;
     if (!Lookup(*out, name, &entry) || entry.kind != EntryKind::kDirectory) return kDosPathNotFound;
-    UniqueFd next = OpenDirFd(out->fd.get(), entry.hostName.c_str());
+    UniqueFd next = OpenDirFd(out->Fd(), entry.hostName.c_str());
     if (!next.valid()) return errno == EMFILE || errno == ENFILE ? kDosTooManyOpenFiles : kDosPathNotFound;
     out->fd = std::move(next);
+    out->checked.reset();
     out->hostPath.push_back(entry.hostName);
     out->dosPath.push_back(entry.dosName);
   }
   return kDosOk;
 }
 
+const DirectoryListing* DriveTree::Read(const HostDir& dir, const DirStamp& stamp) const {
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  int fd = ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* stream = ::fdopendir(fd);
+  if (stream == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  while (struct dirent* d = ::readdir(stream)) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = d->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(st.st_mode);
+    }
+    names.push_back(std::move(name));
+    types.push_back(type);
+  }
+  ::closedir(stream);
+  return listings_->Store(stamp, DirectoryListing(std::move(names), std::move(types)));
+}
+
+const DirectoryListing* DriveTree::Listing(const HostDir& dir, bool fresh) const {
+  struct stat st;
+  if (::fstat(dir.Fd(), &st) != 0) return nullptr;
+  const DirStamp stamp = StampOf(st);
+  const DirectoryListing* listing = fresh ? nullptr : listings_->Find(stamp);
+  if (listing == nullptr) listing = Read(dir, stamp);
+  if (listing != nullptr) dir.checked = stamp;
+  return listing;
+}
+
+void DriveTree::Fill(const HostDir& dir, const ListedEntry& listed, HostEntry* out) const {
+  out->hostName = listed.hostName;
+  out->dosName = listed.dosName;
+  out->kind = Classify(dir, listed.hostName, listed.type);
+}
+
 bool DriveTree::Lookup(const HostDir& dir, const std::string& dosName, HostEntry* out) const {
+  struct stat st;
+  std::optional<DirStamp> stamp = dir.checked;  // found valid a moment ago, in this same call
+  if (stamp || ::fstat(dir.Fd(), &st) == 0) {
+    if (!stamp) stamp = StampOf(st);
+    if (const DirectoryListing* kept = listings_->Find(*stamp)) {
+      dir.checked = stamp;
+      const ListedEntry* listed = kept->Find(dosName);
+      if (listed == nullptr) return false;
+      Fill(dir, *listed, out);
+      return true;
+    }
+  }
   // A host entry spelled exactly as the upper-case DOS name always keeps
   // that name (it sorts before every other spelling that folds to it), so
   // it needs no listing.
-  struct stat st;
-  if (::fstatat(dir.fd.get(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(dir.Fd(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     out->hostName = dosName;
     out->dosName = dosName;
     out->kind = Classify(dir, dosName, TypeOfMode(st.st_mode));
     return true;
   }
-  for (HostEntry& entry : List(dir)) {
-    if (entry.dosName == dosName) {
-      *out = std::move(entry);
-      return true;
-    }
-  }
-  return false;
+  if (!stamp) return false;
+  const DirectoryListing* listing = Read(dir, *stamp);
+  if (listing != nullptr) dir.checked = stamp;
+  const ListedEntry* listed = listing ? listing->Find(dosName) : nullptr;
+  if (listed == nullptr) return false;
+  Fill(dir, *listed, out);
+  return true;
 }
 
 std::vector<HostEntry> DriveTree::List(const HostDir& dir) const {
-  std::vector<std::string> names;
-  std::vector<unsigned char> types;
-  int fd = ::openat(dir.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
-  DIR* stream = ::fdopendir(fd);
-  if (stream == nullptr) {
-    ::close(fd);
-    return {};
-  }
-  while (struct dirent* d = ::readdir(stream)) {
-    std::string name = d->d_name;
-    if (name == "." || name == "..") continue;
-    names.push_back(std::move(name));
-    types.push_back(d->d_type);
-  }
-  ::closedir(stream);
-
-  std::vector<std::string> dosNames = AssignDosNames(names);
+  const DirectoryListing* listing = Listing(dir, true);
+  if (listing == nullptr) return {};
   std::vector<HostEntry> entries;
-  entries.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (dosNames[i].empty()) continue;
+  for (const ListedEntry& listed : listing->Entries()) {
     HostEntry entry;
-    entry.kind = Classify(dir, names[i], types[i]);
-    entry.hostName = std::move(names[i]);
-    entry.dosName = std::move(dosNames[i]);
+    Fill(dir, listed, &entry);
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
+void DriveTree::Changed(const HostDir& dir, const std::string& removed, const std::string& added,
+                        EntryKind addedKind) const {
+  struct stat st;
+  if (::fstat(dir.Fd(), &st) != 0) return;  // the next use finds the stamp changed
+  unsigned char type = addedKind == EntryKind::kFile        ? DT_REG
+                       : addedKind == EntryKind::kDirectory ? DT_DIR
+                       : addedKind == EntryKind::kFileLink  ? DT_LNK
+                                                            : DT_UNKNOWN;
+  listings_->Changed(dir.checked, StampOf(st), removed, added, type);
+  dir.checked.reset();
+}
+
 EntryKind DriveTree::Classify(const HostDir& dir, const std::string& name, unsigned char type) const {
   if (type == DT_UNKNOWN) {
     struct stat st;
-    if (::fstatat(dir.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
+    if (::fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
     type = TypeOfMode(st.st_mode);
   }
   switch (type) {
@@ -137,14 +212,14 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   // Without openat2 (old kernels) links are simply never followed.
-  return static_cast<int>(::syscall(SYS_openat2, dir.root.get(), relative.c_str(), &how, sizeof how));
+  return static_cast<int>(::syscall(SYS_openat2, dir.Root(), relative.c_str(), &how, sizeof how));
 }
 
 int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const {
   int fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (entry.kind == EntryKind::kFile) {
-    fd = ::openat(dir.fd.get(), entry.hostName.c_str(), flags | O_NOFOLLOW);
+    fd = ::openat(dir.Fd(), entry.hostName.c_str(), flags | O_NOFOLLOW);
   } else if (entry.kind == EntryKind::kFileLink) {
     fd = OpenBeneath(dir, entry.hostName, flags);
   } else {
@@ -154,7 +229,7 @@ int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, U
   UniqueFd file(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return EACCES;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // only the status flags count here
   *out = std::move(file);
   return 0;
 }
@@ -164,7 +239,7 @@ bool DriveTree::Stat(const HostDir& dir, const HostEntry& entry, struct stat* ou
     UniqueFd target(OpenBeneath(dir, entry.hostName, O_PATH));
     return target.valid() && ::fstat(target.get(), out) == 0;
   }
-  return ::fstatat(dir.fd.get(), entry.hostName.c_str(), out, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::fstatat(dir.Fd(), entry.hostName.c_str(), out, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string DriveTree::HostPath(const HostDir& dir, const std::string& hostName) const {
@@ -180,9 +255,10 @@ bool DriveTree::DosPathOf(const std::vector<std::string>& hostPath, std::vector<
     bool found = false;
     for (HostEntry& entry : List(dir)) {
       if (entry.hostName != part || entry.kind != EntryKind::kDirectory) continue;
-      UniqueFd next = OpenDirFd(dir.fd.get(), part.c_str());
+      UniqueFd next = OpenDirFd(dir.Fd(), part.c_str());
       if (!next.valid()) return false;
       dir.fd = std::move(next);
+      dir.checked.reset();
       dir.hostPath.push_back(part);
       dir.dosPath.push_back(entry.dosName);
       found = true;

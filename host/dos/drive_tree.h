@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/dos/listing_cache.h"
 #include "host/dos/unique_fd.h"
 
 namespace host::dos {
@@ -28,27 +31,40 @@ struct HostEntry {
 
 // An open directory of a drive with the names that lead to it.
 struct HostDir {
-  UniqueFd root;
-  UniqueFd fd;
+  std::shared_ptr<const UniqueFd> root;  // the drive's root, shared with its tree
+  UniqueFd fd;                           // none at the root: the root's serves
   std::vector<std::string> hostPath;
   std::vector<std::string> dosPath;
+  // The stamp under which the directory's kept listing was last found
+  // valid, so that a change of our own can be applied to it in place.
+  mutable std::optional<DirStamp> checked;
+  int Fd() const { return fd.valid() ? fd.get() : root->get(); }
+  int Root() const { return root->get(); }
   bool IsRoot() const { return dosPath.empty(); }
 };
 
+// Listings are kept in `listings`, which may serve several trees and must
+// outlive them.
 class DriveTree {
  public:
-  explicit DriveTree(std::string root) : root_(std::move(root)) {}
+  DriveTree(std::string root, ListingCache& listings) : root_(std::move(root)), listings_(&listings) {}
   const std::string& root() const { return root_; }
 
-  // kDosNotReady when the drive's host directory is missing.
+  // kDosNotReady when the drive's host directory is missing. The root stays
+  // open between calls while the path names the same directory.
   int OpenRoot(HostDir* out) const;
   // Walks DOS names from the root; kDosPathNotFound when one is missing or
-  // is not a real directory.
+  // is not a real directory. Names the host spells exactly so are opened
+  // in one step.
   int OpenDirectory(const std::vector<std::string>& dosPath, HostDir* out) const;
   // The entry of `dir` with the DOS name `dosName` (already normalized).
   bool Lookup(const HostDir& dir, const std::string& dosName, HostEntry* out) const;
-  // Every entry but "." and "..", unsorted, those without a DOS name left out.
+  // Every entry but "." and "..", unsorted, those without a DOS name left
+  // out; always read anew.
   std::vector<HostEntry> List(const HostDir& dir) const;
+  // Tells the kept listing of `dir` of a name this layer removed from it
+  // and/or added to it (empty: none), right after the change.
+  void Changed(const HostDir& dir, const std::string& removed, const std::string& added, EntryKind addedKind) const;
   // Opens an entry's file (a regular file or a link to one) without
   // blocking; the descriptor is checked to be a regular file. errno on
   // failure (EACCES for anything that is not a regular file).
@@ -64,8 +80,17 @@ class DriveTree {
  private:
   EntryKind Classify(const HostDir& dir, const std::string& name, unsigned char type) const;
   int OpenBeneath(const HostDir& dir, const std::string& name, int flags) const;
+  // The directory's listing: the kept one when it may be trusted, else
+  // read anew (fresh: always). Null when the directory cannot be read.
+  const DirectoryListing* Listing(const HostDir& dir, bool fresh) const;
+  const DirectoryListing* Read(const HostDir& dir, const DirStamp& stamp) const;
+  void Fill(const HostDir& dir, const ListedEntry& listed, HostEntry* out) const;
 
   std::string root_;
+  ListingCache* listings_;
+  mutable std::shared_ptr<const UniqueFd> rootFd_;
+  mutable dev_t rootDev_ = 0;
+  mutable ino_t rootIno_ = 0;
 };
 
 }  // namespace host::dos

@@ -22,6 +22,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
+#include "host/dos/listing_cache.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -81,6 +82,21 @@ void PackTime(time_t when, std::uint16_t* time, std::uint16_t* date) {
   if (tm.tm_year > 207) tm = {0, 59, 23, 31, 11, 207, 0, 0, 0, 0, nullptr};
   *time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
   *date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+// The moment a local date and time stand for. mktime would do, but it reads
+// the time-zone file again on every call; localtime_r reads it only once.
+time_t LocalToUtc(struct tm local) {
+  const time_t asUtc = ::timegm(&local);
+  struct tm seen;
+  time_t when = asUtc;
+  // Two rounds: the offset found at the first guess may differ from the
+  // one in force at the moment itself (a change of summer time between).
+  for (int round = 0; round < 2; ++round) {
+    if (::localtime_r(&when, &seen) == nullptr) return asUtc;
+    when = asUtc - seen.tm_gmtoff;
+  }
+  return when;
 }
 
 std::uint8_t StoredAttributes(const std::string& hostPath) {
@@ -158,10 +174,12 @@ class LinuxDos final : public Dos {
   // (a search pattern).
   int ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) const;
   int Locate(const char* path, Located* out) const;
+  int Locate(const ParsedPath& parsed, Located* out) const;
   int* Slot(int handle);
   std::uint8_t AttributesOf(const DriveTree& tree, const HostDir& dir, const HostEntry& entry, const struct stat& st) const;
   int AddHandle(UniqueFd fd, int* handle);
 
+  ListingCache listings_;  // shared by the drives; declared first, it outlives them
   std::array<Drive, 26> drives_;
   int current_ = 2;
   std::map<std::string, std::string> environment_;
@@ -172,7 +190,7 @@ class LinuxDos final : public Dos {
 LinuxDos::LinuxDos(const VirtualPcConfig& config) : current_(config.defaultDrive), environment_(config.environment) {
   fds_.fill(-1);
   for (int d = 0; d < 26; ++d) {
-    if (config.driveRoots[d]) drives_[d].tree.emplace(*config.driveRoots[d]);
+    if (config.driveRoots[d]) drives_[d].tree.emplace(*config.driveRoots[d], listings_);
     drives_[d].freeCap = config.freeCaps[d];
   }
   if (!Mapped(current_)) {
@@ -270,8 +288,12 @@ int LinuxDos::Locate(const char* path, Located* out) const {
   ParsedPath parsed;
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
+  return Locate(parsed, out);
+}
+
+int LinuxDos::Locate(const ParsedPath& parsed, Located* out) const {
   const DriveTree& tree = *drives_[parsed.drive].tree;
-  rc = tree.OpenDirectory(parsed.directory, &out->dir);
+  int rc = tree.OpenDirectory(parsed.directory, &out->dir);
   if (rc != kDosOk) return rc;
   out->drive = parsed.drive;
   out->name = parsed.last;
@@ -386,8 +408,9 @@ int LinuxDos::Create(const char* path, std::uint8_t attrib, int* handle) {
     if (::fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
     if (::ftruncate(fd.get(), 0) != 0) return NameError(errno);
   } else {
-    fd.Reset(::openat(at.dir.fd.get(), at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    fd.Reset(::openat(at.dir.Fd(), at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.valid()) return NameError(errno);
+    drives_[at.drive].tree->Changed(at.dir, std::string(), at.name, EntryKind::kFile);
   }
   if (attrib & kAttrReadOnly) {
     struct stat st;
@@ -448,20 +471,18 @@ int LinuxDos::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   int* in = Slot(from);
   int* out = Slot(to);
   if (in == nullptr || out == nullptr) return kDosInvalidHandle;
-  std::uint32_t total = 0;
-  while (total < count) {
-    ssize_t n = ::copy_file_range(*in, nullptr, *out, nullptr, count - total, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (total > 0) break;  // deliver what came; the next call reports the fault
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) return kDosInvalidFunction;
-      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosDiskFull;
-      return errno == EBADF ? kDosAccessDenied : kDosWriteFault;
-    }
-    if (n == 0) break;
-    total += static_cast<std::uint32_t>(n);
+  // One host call: a short count is no end, only 0 is, so the caller's
+  // next call finds the end without a second call here.
+  ssize_t n;
+  do {
+    n = ::copy_file_range(*in, nullptr, *out, nullptr, count, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) return kDosInvalidFunction;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosDiskFull;
+    return errno == EBADF ? kDosAccessDenied : kDosWriteFault;
   }
-  if (done) *done = total;
+  if (done) *done = static_cast<std::uint32_t>(n);
   return kDosOk;
 }
 
@@ -528,11 +549,10 @@ int LinuxDos::SetFileTime(int handle, std::uint16_t time, std::uint16_t date) {
   tm.tm_mday = date & 0x1F;
   tm.tm_mon = ((date >> 5) & 0x0F) - 1;
   tm.tm_year = (date >> 9) + 80;
-  tm.tm_isdst = -1;
   if (tm.tm_sec > 59 || tm.tm_min > 59 || tm.tm_hour > 23 || tm.tm_mday < 1 || tm.tm_mon < 0 || tm.tm_mon > 11) {
     return kDosInvalidFunction;
   }
-  time_t when = ::mktime(&tm);
+  time_t when = LocalToUtc(tm);
   struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (::futimens(*slot, times) != 0) return kDosAccessDenied;
   return kDosOk;
@@ -547,13 +567,14 @@ int LinuxDos::Delete(const char* path) {
   if (at.entry.kind == EntryKind::kDirectory) return kDosAccessDenied;
   if (at.entry.kind == EntryKind::kFile) {
     struct stat st;
-    if (::fstatat(at.dir.fd.get(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
+    if (::fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
     if ((st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;  // read-only files stay
   }
   // Links and other entries go themselves, never what they point to.
-  if (::unlinkat(at.dir.fd.get(), at.entry.hostName.c_str(), 0) != 0) {
+  if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
     return errno == ENOENT ? kDosFileNotFound : NameError(errno);
   }
+  drives_[at.drive].tree->Changed(at.dir, at.entry.hostName, std::string(), EntryKind::kOther);
   return kDosOk;
 }
 
@@ -567,22 +588,42 @@ int LinuxDos::Rename(const char* from, const char* to) {
   rc = ParsePath(to, false, &target);
   if (rc != kDosOk) return kDosPathNotFound;
   if (target.drive != source.drive) return kDosNotSameDevice;
-  Located dest;
-  rc = Locate(to, &dest);
-  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
-  if (dest.IsRoot() || dest.exists) return kDosAccessDenied;
-  if (::renameat2(source.dir.fd.get(), source.entry.hostName.c_str(), dest.dir.fd.get(), dest.name.c_str(),
+  const DriveTree& tree = *drives_[source.drive].tree;
+
+  // A rename inside one directory (the usual case) looks the target up in
+  // the directory already open.
+  const bool sameDirectory = target.directory == source.dir.dosPath && !target.last.empty();
+  Located elsewhere;
+  if (!sameDirectory) {
+    rc = Locate(target, &elsewhere);
+    if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (elsewhere.IsRoot() || elsewhere.exists) return kDosAccessDenied;
+  } else {
+    HostEntry existing;
+    if (tree.Lookup(source.dir, target.last, &existing)) return kDosAccessDenied;
+  }
+  const HostDir& destDir = sameDirectory ? source.dir : elsewhere.dir;
+  const std::string& destName = sameDirectory ? target.last : elsewhere.name;
+
+  if (::renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
                   RENAME_NOREPLACE) != 0) {
     int error = errno;
+    bool done = false;
     if (error == EINVAL) {
       // File systems without no-replace renames: the target was checked above.
-      if (::renameat(source.dir.fd.get(), source.entry.hostName.c_str(), dest.dir.fd.get(), dest.name.c_str()) == 0) {
-        return kDosOk;
-      }
+      done = ::renameat(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str()) == 0;
       error = errno;
     }
-    if (error == EXDEV) return kDosNotSameDevice;
-    return error == ENOENT ? kDosFileNotFound : NameError(error);
+    if (!done) {
+      if (error == EXDEV) return kDosNotSameDevice;
+      return error == ENOENT ? kDosFileNotFound : NameError(error);
+    }
+  }
+  if (sameDirectory) {
+    tree.Changed(source.dir, source.entry.hostName, destName, source.entry.kind);
+  } else {
+    tree.Changed(source.dir, source.entry.hostName, std::string(), EntryKind::kOther);
+    tree.Changed(destDir, std::string(), destName, source.entry.kind);
   }
   return kDosOk;
 }
@@ -592,10 +633,11 @@ int LinuxDos::MakeDirectory(const char* path) {
   int rc = Locate(path, &at);
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot() || at.exists) return kDosAccessDenied;
-  if (::mkdirat(at.dir.fd.get(), at.name.c_str(), 0777) != 0) {
+  if (::mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
     int error = NameError(errno);
     return error == kDosDiskFull ? kDosAccessDenied : error;
   }
+  drives_[at.drive].tree->Changed(at.dir, std::string(), at.name, EntryKind::kDirectory);
   return kDosOk;
 }
 
@@ -608,9 +650,10 @@ int LinuxDos::RemoveDirectory(const char* path) {
   std::vector<std::string> full = at.dir.dosPath;
   full.push_back(at.entry.dosName);
   if (drives_[at.drive].cwd == full) return kDosCurrentDirectory;
-  if (::unlinkat(at.dir.fd.get(), at.entry.hostName.c_str(), AT_REMOVEDIR) != 0) {
+  if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), AT_REMOVEDIR) != 0) {
     return errno == EBUSY ? kDosCurrentDirectory : NameError(errno);
   }
+  drives_[at.drive].tree->Changed(at.dir, at.entry.hostName, std::string(), EntryKind::kOther);
   return kDosOk;
 }
 
@@ -641,7 +684,7 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
   if (at.entry.kind != EntryKind::kFile && !isDirectory) return kDosAccessDenied;
   if ((attrib & kAttrVolume) || ((attrib & kAttrDirectory) && !isDirectory)) return kDosAccessDenied;
 
-  UniqueFd fd(::openat(at.dir.fd.get(), at.entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::openat(at.dir.Fd(), at.entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
     return kDosAccessDenied;
@@ -683,7 +726,7 @@ int LinuxDos::FindFirst(const char* pattern, std::uint16_t attrib, FindData* dat
     if (!MatchesPattern(parsed.last, entry.dosName)) continue;
     struct stat st;
     if (!tree.Stat(dir, entry, &st)) {
-      if (entry.kind != EntryKind::kOther || ::fstatat(dir.fd.get(), entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)) {
+      if (entry.kind != EntryKind::kOther || ::fstatat(dir.Fd(), entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)) {
         continue;
       }
     }
@@ -702,7 +745,7 @@ int LinuxDos::FindFirst(const char* pattern, std::uint16_t attrib, FindData* dat
     std::vector<FoundEntry> dots;
     for (const char* name : {".", ".."}) {
       struct stat st;
-      if (!MatchesPattern(parsed.last, name) || ::fstatat(dir.fd.get(), name[1] ? ".." : "", &st, AT_EMPTY_PATH) != 0) {
+      if (!MatchesPattern(parsed.last, name) || ::fstatat(dir.Fd(), name[1] ? ".." : "", &st, AT_EMPTY_PATH) != 0) {
         continue;
       }
       FoundEntry item;
