@@ -2,6 +2,7 @@
 #include "host/dos/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -86,9 +87,13 @@ std::string FoldName(std::string_view name) {
 }
 
 bool IsDosNameChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u <= 0x20 || u >= 0x7F) return false;
-  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+  // Asked for every character of every path: a table, made once.
+  static const std::array<bool, 256> kAllowed = [] {
+    std::array<bool, 256> table{};
+    for (int u = 0x21; u < 0x7F; ++u) table[u] = std::strchr("\"*+,./:;<=>?[\\]|", u) == nullptr;
+    return table;
+  }();
+  return kAllowed[static_cast<unsigned char>(c)];
 }
 
 bool IsValidDosName(std::string_view name) {
@@ -101,18 +106,30 @@ bool IsValidDosName(std::string_view name) {
 }
 
 std::optional<std::string> NormalizeComponent(std::string_view raw, bool allowWildcards) {
-  std::string name = FoldName(raw);
-  if (!name.empty() && name.back() == '.') name.pop_back();
-  std::size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  if (base.empty() || ext.find('.') != std::string::npos) return std::nullopt;
-  base.resize(std::min(base.size(), kBaseMax));
-  ext.resize(std::min(ext.size(), kExtMax));
-  if (!ValidField(base, kBaseMax, allowWildcards) || !ValidField(ext, kExtMax, allowWildcards)) {
-    return std::nullopt;
+  if (!raw.empty() && raw.back() == '.') raw.remove_suffix(1);
+  std::size_t dot = raw.find('.');
+  std::string_view base = raw.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : raw.substr(dot + 1);
+  if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
+  base = base.substr(0, kBaseMax);
+  ext = ext.substr(0, kExtMax);
+  std::string name;
+  name.reserve(base.size() + 1 + ext.size());
+  // Folded, then checked as DOS checks a name: lower case is gone by now.
+  auto append = [&](std::string_view field) {
+    for (char c : field) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!IsDosNameChar(c) && !(allowWildcards && IsWildcard(c))) return false;
+      name += c;
+    }
+    return true;
+  };
+  if (!append(base)) return std::nullopt;
+  if (!ext.empty()) {
+    name += '.';
+    if (!append(ext)) return std::nullopt;
   }
-  return ext.empty() ? base : base + "." + ext;
+  return name;
 }
 
 std::string AliasCandidate(std::string_view hostName, int attempt) {

@@ -259,9 +259,10 @@ int LinuxDos::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) con
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut + 1);
   }
   while (!rest.empty()) {
-    std::size_t sep = rest.find_first_of("\\/");
+    std::size_t sep = 0;
+    while (sep < rest.size() && !IsSeparator(rest[sep])) ++sep;
     std::string_view part = rest.substr(0, sep);
-    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    rest = sep == rest.size() ? std::string_view() : rest.substr(sep + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!names.empty()) names.pop_back();  // ".." at the root stays there

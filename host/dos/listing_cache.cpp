@@ -40,33 +40,40 @@ DirStamp StampOf(const struct stat& st) {
 }
 
 DirectoryListing::DirectoryListing(std::vector<std::string> hostNames, std::vector<unsigned char> types) {
-  types_.reserve(hostNames.size());
-  for (std::size_t i = 0; i < hostNames.size(); ++i) types_.emplace(std::move(hostNames[i]), types[i]);
-  Assign();
+  Assign(std::move(hostNames), std::move(types));
 }
 
-void DirectoryListing::Assign() {
-  std::vector<std::string> names;
-  std::vector<unsigned char> types;
-  names.reserve(types_.size());
-  types.reserve(types_.size());
-  for (const auto& [name, type] : types_) {
-    names.push_back(name);
-    types.push_back(type);
-  }
+void DirectoryListing::Assign(std::vector<std::string> names, std::vector<unsigned char> types) {
   std::vector<std::string> dosNames = AssignDosNames(names);
   byDos_.clear();
   byDos_.reserve(names.size());
+  unnamed_.clear();
   aliases_ = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (dosNames[i].empty()) {
-      ++aliases_;  // unnamed: it may get a name when another goes
+      unnamed_.push_back(ListedEntry{std::move(names[i]), std::string(), types[i]});
       continue;
     }
     if (dosNames[i] != names[i]) ++aliases_;
-    std::string dos = dosNames[i];
-    byDos_.emplace(std::move(dos), ListedEntry{std::move(names[i]), std::move(dosNames[i]), types[i]});
+    std::string key = dosNames[i];
+    byDos_.emplace(std::move(key), ListedEntry{std::move(names[i]), std::move(dosNames[i]), types[i]});
   }
+}
+
+void DirectoryListing::Reassign() {
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  names.reserve(byDos_.size() + unnamed_.size());
+  types.reserve(byDos_.size() + unnamed_.size());
+  for (auto& [dos, entry] : byDos_) {
+    names.push_back(std::move(entry.hostName));
+    types.push_back(entry.type);
+  }
+  for (ListedEntry& entry : unnamed_) {
+    names.push_back(std::move(entry.hostName));
+    types.push_back(entry.type);
+  }
+  Assign(std::move(names), std::move(types));
 }
 
 const ListedEntry* DirectoryListing::Find(const std::string& dosName) const {
@@ -82,31 +89,39 @@ std::vector<ListedEntry> DirectoryListing::Entries() const {
 }
 
 void DirectoryListing::Add(const std::string& hostName, unsigned char type) {
-  if (!types_.emplace(hostName, type).second) {
-    types_[hostName] = type;
-    Assign();
-    return;
-  }
   // A new name that is its own free DOS name takes nothing from anyone:
   // no other entry holds it, and no alias was ever drawn to a free name.
   if (IsValidDosName(hostName) && byDos_.find(hostName) == byDos_.end()) {
     byDos_.emplace(hostName, ListedEntry{hostName, hostName, type});
     return;
   }
-  Assign();
+  Remove(hostName);  // a name already there is replaced
+  unnamed_.push_back(ListedEntry{hostName, std::string(), type});
+  Reassign();
 }
 
 void DirectoryListing::Remove(const std::string& hostName) {
-  auto it = types_.find(hostName);
-  if (it == types_.end()) return;
-  types_.erase(it);
   // Without aliases, a plain name that goes frees nothing anyone waits for.
   auto own = byDos_.find(hostName);
-  if (aliases_ == 0 && own != byDos_.end() && own->second.hostName == hostName) {
+  if (own != byDos_.end() && own->second.hostName == hostName) {
     byDos_.erase(own);
+    if (aliases_ != 0 || !unnamed_.empty()) Reassign();
     return;
   }
-  Assign();
+  for (auto it = byDos_.begin(); it != byDos_.end(); ++it) {
+    if (it->second.hostName == hostName) {
+      byDos_.erase(it);
+      Reassign();
+      return;
+    }
+  }
+  for (auto it = unnamed_.begin(); it != unnamed_.end(); ++it) {
+    if (it->hostName == hostName) {
+      unnamed_.erase(it);
+      Reassign();
+      return;
+    }
+  }
 }
 
 const DirectoryListing* ListingCache::Find(const DirStamp& stamp) {

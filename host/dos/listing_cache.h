@@ -9,6 +9,8 @@
 // limit only when its directory had been still for kSettle before it was
 // read; otherwise only until kRecentTrust after it was read, then read
 // again. This layer's own changes are applied to the listing in place.
+// So a host change that falls in the very tick of another change is seen
+// at the latest kRecentTrust later, and every other one on the next call.
 #pragma once
 
 #include <sys/stat.h>
@@ -57,18 +59,19 @@ class DirectoryListing {
   void Remove(const std::string& hostName);
 
  private:
-  void Assign();
+  void Assign(std::vector<std::string> hostNames, std::vector<unsigned char> types);
+  void Reassign();
 
-  std::unordered_map<std::string, unsigned char> types_;  // by host name
   std::unordered_map<std::string, ListedEntry> byDos_;
-  std::size_t aliases_ = 0;  // entries that carry an alias, not their own name
+  std::vector<ListedEntry> unnamed_;  // out of aliases: listed nowhere, kept for a reassignment
+  std::size_t aliases_ = 0;           // entries that carry an alias, not their own name
 };
 
 class ListingCache {
  public:
   static constexpr std::size_t kMaxDirectories = 64;
   static constexpr std::chrono::seconds kSettle{2};
-  static constexpr std::chrono::seconds kRecentTrust{1};
+  static constexpr std::chrono::milliseconds kRecentTrust{100};
 
   // The listing of the directory with this stamp, if one is held and may
   // be trusted; null when it has to be read.
