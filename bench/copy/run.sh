@@ -2,13 +2,16 @@
 # Compares the toolkit stand-in's copy with `cp -r` on the same tree: many
 # small files in subdirectories and a few large ones. Prints the median of
 # several runs of each and their ratio (goal: at most 1.2). New DOS
-# directories get upper-case names, so the copy lands in STF.
+# directories get upper-case names, so the copy lands in STF. The third
+# argument picks the part of the tree: all of it, only the small files or
+# only the large ones (hard links into the same tree).
 #
-#   bench/copy/run.sh [work dir] [runs]
+#   bench/copy/run.sh [work dir] [runs] [all|small|big]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:-${TMPDIR:-/tmp}/zk-copy-bench}
 runs=${2:-5}
+part=${3:-all}
 build="$work/build"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -33,8 +36,22 @@ if [ ! -d "$src" ]; then
     i=$((i + 1))
   done
 fi
+case $part in
+  all) ;;
+  small | big)
+    rm -rf "$work/$part"
+    mkdir -p "$work/$part"
+    if [ "$part" = small ]; then
+      for d in "$src"/DIR*; do cp -rl "$d" "$work/$part/"; done
+    else
+      ln "$src"/BIG*.BIN "$work/$part/"
+    fi
+    src="$work/$part"
+    ;;
+  *) echo "part: all, small or big" >&2; exit 2 ;;
+esac
 files=$(find "$src" -type f | wc -l)
-bytes=$(du -sb "$src" | cut -f1)
+bytes=$(du -sbl "$src" | cut -f1)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
@@ -51,7 +68,7 @@ while [ $n -lt "$runs" ]; do
   sync
   t0=$(now); "$build/copy_bench" "$src" "$work/STF" >/dev/null; t1=$(now)
   stf_times="$stf_times $(echo "$t1 - $t0" | bc)"
-  cmp -s "$src/BIG0.BIN" "$work/STF/BIG0.BIN" || { echo "copy differs" >&2; exit 1; }
+  diff -r "$src" "$work/STF" >/dev/null || { echo "copy differs" >&2; exit 1; }
   n=$((n + 1))
 done
 cp_med=$(for t in $cp_times; do echo "$t"; done | median)
@@ -61,3 +78,4 @@ echo "cp -r:          median $cp_med s  ($cp_times )"
 echo "toolkit copy:   median $stf_med s  ($stf_times )"
 echo "ratio: $(echo "scale=3; $stf_med / $cp_med" | bc)"
 rm -rf "$work/STF"
+[ "$part" = all ] || rm -rf "$src"

@@ -397,21 +397,31 @@ int LinuxDos::Open(const char* path, int access, int* handle) {
 int LinuxDos::Create(const char* path, std::uint8_t attrib, int* handle) {
   if (handle == nullptr) return kDosInvalidFunction;
   if (attrib & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
-  Located at;
-  int rc = Locate(path, &at);
-  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
-  if (at.IsRoot()) return kDosAccessDenied;
   UniqueFd fd;
-  if (at.exists) {
-    int error = drives_[at.drive].tree->OpenFile(at.dir, at.entry, O_RDWR, &fd);
-    if (error != 0) return NameError(error);
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
-    if (::ftruncate(fd.get(), 0) != 0) return NameError(errno);
-  } else {
+  // Twice at most: a name that turns up between the look and the creation
+  // (made by the host just now) is looked up again, from a fresh listing.
+  for (int attempt = 0;; ++attempt) {
+    Located at;
+    int rc = Locate(path, &at);
+    if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (at.IsRoot()) return kDosAccessDenied;
+    const DriveTree& tree = *drives_[at.drive].tree;
+    if (at.exists) {
+      int error = tree.OpenFile(at.dir, at.entry, O_RDWR, &fd);
+      if (error != 0) return NameError(error);
+      struct stat st;
+      if (::fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
+      if (::ftruncate(fd.get(), 0) != 0) return NameError(errno);
+      break;
+    }
     fd.Reset(::openat(at.dir.Fd(), at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd.valid()) return NameError(errno);
-    drives_[at.drive].tree->Changed(at.dir, std::string(), at.name, EntryKind::kFile);
+    if (fd.valid()) {
+      tree.Changed(at.dir, std::string(), at.name, EntryKind::kFile);
+      break;
+    }
+    if (errno != EEXIST || attempt > 0) return NameError(errno);
+    at.dir.checked.reset();
+    tree.Changed(at.dir, std::string(), std::string(), EntryKind::kOther);  // drops the kept listing
   }
   if (attrib & kAttrReadOnly) {
     struct stat st;
