@@ -102,11 +102,12 @@ static void TakeProgramName(const char* ownPath) {
   const char* start = ownPath ? ownPath : "";
   std::size_t length = std::strlen(start);
   if (length >= sizeof path) {
-    // Only the last component matters; keep the tail after a separator.
-    const char* tail = start + length - (sizeof path - 1);
-    const char* cut = tail;
-    for (const char* p = tail; *p; p++)
-      if (*p == '/' || *p == '\\') cut = p;
+    // Only the last component matters, and its start holds the base name:
+    // keep what follows the last separator (a longer component is cut at
+    // its end below).
+    const char* cut = start;
+    for (const char* p = start; *p; p++)
+      if (*p == '/' || *p == '\\' || (*p == ':' && p != start)) cut = p + 1;
     start = cut;
   }
   std::snprintf(path, sizeof path, "%s", start);

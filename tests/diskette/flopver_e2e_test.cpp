@@ -133,6 +133,9 @@ TEST_F(Flopver, BannerPadsShortNamesAndCutsLongOnes) {
       {"/opt/qc/flopverifier.exe", "flopveri -- FlopVerify    CRC-32/MD5 disk duplication checker    Version"},
       {"C:\\TOOLS\\FLOPVER.EXE", "FLOPVER -- FlopVerify    CRC-32/MD5 disk duplication checker     Version"},
       {"", "FLOPVER -- FlopVerify    CRC-32/MD5 disk duplication checker     Version"},
+      // A last component longer than the path buffer still gives its start.
+      {"/opt/qc/cccccccccc" + std::string(200, 'd'),
+       "cccccccc -- FlopVerify    CRC-32/MD5 disk duplication checker    Version"},
   };
   for (const Case& c : cases) {
     zktest::ProgramResult r = Run({}, "", {}, c.argv0);
