@@ -21,7 +21,7 @@ int NextSegment(const FarHeapState& heap, int from) {
 
 // The block at `offset` of a segment, or the code that ends the walk.
 int FarBlockAt(const FarHeapState& heap, int index, std::uint32_t offset, HeapWalkEntry* entry) {
-  const std::uint32_t segmentSize = heap.table[index].segmentSize;
+  const std::uint32_t segmentSize = MemSegmentBytes(heap.table[index]);
   std::uint8_t* base = heap.bases[index];
   if (offset + 2 > segmentSize - 2) return HEAP_WALK_BAD_BLOCK;
   const std::uint16_t header = MemReadWord(base + offset);
@@ -80,7 +80,7 @@ int FarHeapWalk(HeapWalkEntry* entry) {
   std::uint16_t offset = 0;
   const int index = MemFarSegmentOf(entry->pointer, &offset);
   if (index < 0 || offset < 2) return HEAP_WALK_BAD_BLOCK;
-  const std::uint32_t segmentSize = heap.table[index].segmentSize;
+  const std::uint32_t segmentSize = MemSegmentBytes(heap.table[index]);
   const std::uint32_t next = offset + (MemReadWord(heap.bases[index] + offset - 2) & 0xFFFEu);
   if (next == segmentSize - 2) {
     if (MemReadWord(heap.bases[index] + next) != 0) return HEAP_WALK_BAD_BLOCK;

@@ -23,7 +23,7 @@ bool CreateTable(FarHeapState& heap) {
 // Adds a segment of `bytes` and gives its descriptor, or -1.
 int AddSegment(FarHeapState& heap, std::uint32_t bytes) {
   if (bytes & 1) ++bytes;
-  if (bytes > 0xFFFE) return -1;  // a segment's size must fit its 16-bit field
+  if (bytes > 0x10000) return -1;  // every offset in a segment fits 16 bits
   host::dos::Memory& memory = host::dos::SystemMemory();
   const std::uint16_t selector = memory.GlobalAlloc(host::dos::kGmemMoveable, bytes);
   if (selector == 0) return -1;
@@ -61,7 +61,7 @@ void* AllocInSegment(FarHeapState& heap, int index, std::uint16_t n) {
   if (n & 1) ++n;
   if (d.freeBytes < n) return nullptr;
   // Blocks tile the segment up to its end word.
-  const std::int32_t offset = MemScanAlloc(heap.bases[index], d.segmentSize - 2u, n);
+  const std::int32_t offset = MemScanAlloc(heap.bases[index], MemSegmentBytes(d) - 2u, n);
   if (offset < 0) return nullptr;
   ++d.blocksInUse;
   d.freeBytes = static_cast<std::uint16_t>(d.freeBytes - n);
@@ -83,7 +83,7 @@ int MemFarSegmentOf(const void* p, std::uint16_t* offset) {
   for (int i = 0; i < heap.descriptorsInUse; ++i) {
     if (heap.table[i].selector == 0) continue;
     const auto base = reinterpret_cast<std::uintptr_t>(heap.bases[i]);
-    if (at >= base && at - base <= heap.table[i].segmentSize) {
+    if (at >= base && at - base <= MemSegmentBytes(heap.table[i])) {
       *offset = static_cast<std::uint16_t>(at - base);
       return i;
     }
@@ -155,7 +155,7 @@ bool MemFarBlockPlaced(const void* p, std::uint16_t* blockSize) {
   const std::uint16_t size = MemReadWord(static_cast<const std::uint8_t*>(p) - 2) & 0xFFFE;
   // The guard word must lie wholly inside the segment.
   const std::uint32_t guard = offset + size - 2u;
-  if (size < 2 || guard + 2 > heap.table[index].segmentSize) return false;
+  if (size < 2 || guard + 2 > MemSegmentBytes(heap.table[index])) return false;
   *blockSize = size;
   return true;
 }

@@ -51,10 +51,15 @@ NearHeapState& MemNearHeap(void);
 // The far heap: segments of global memory described by a table.
 struct SegmentDescriptor {
   std::uint16_t selector;  // 0 = empty descriptor
-  std::uint16_t segmentSize;
+  std::uint16_t segmentSize;  // 0 stands for a whole 64 KiB segment
   std::uint16_t freeBytes;
   std::uint16_t blocksInUse;
 };
+// Bytes in a descriptor's segment: the largest request fills 65536, which
+// the 16-bit field holds as 0.
+inline std::uint32_t MemSegmentBytes(const SegmentDescriptor& d) {
+  return d.segmentSize != 0 ? d.segmentSize : 0x10000u;
+}
 enum : std::uint16_t { SEGMENT_TABLE_ENTRIES = 1024, SEGMENT_TABLE_BYTES = 8192 };
 struct FarHeapState {
   SegmentDescriptor* table;  // null while the heap does not exist

@@ -26,6 +26,20 @@ TEST_F(FarHeapTest, SegmentsAreAtLeast4096AndEven) {
   EXPECT_EQ(MemFarHeap().table[1].freeBytes, 0);
 }
 
+TEST_F(FarHeapTest, LargestRequestFillsASixtyFourKilobyteSegment) {
+  // 65529 bytes: a block of 65532 behind its header, the end word last.
+  std::uint8_t* p = Bytes(FarAlloc(65529));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(SegmentSizeOf(memory_, p), 65536u);
+  EXPECT_EQ(FarUsableSize(p), 65530);
+  EXPECT_EQ(Word(p + 65530), GUARD_WORD);
+  EXPECT_EQ(Word(p + 65532), 0);  // the segment's end word
+  EXPECT_EQ(FarHeapCheck(), HEAP_WALK_BLOCK);
+  EXPECT_EQ(FarUsedTotal(), 65532);
+  EXPECT_EQ(FarFree(p), ERR_OK);
+  EXPECT_EQ(BeepCount(), 0u);
+}
+
 TEST_F(FarHeapTest, LastReleaseReturnsTheSegmentAndItsDescriptorIsReused) {
   void* first = FarAlloc(100);
   void* second = FarAlloc(5000);
