@@ -57,13 +57,15 @@ char* FullPathInto(char* out, std::uint16_t size, const char* directory, const c
   } else {
     drive = static_cast<char>('A' + noted);
   }
+  const bool relative = directory[0] != '\\';
+  if (relative) drive = Upper(drive);
   text.AppendChar(drive);
   text.AppendChar(':');
 
-  if (directory[0] != '\\') {
+  if (relative) {
     // Relative: start at the drive's current directory. When it cannot be
     // had the path stays relative to the drive ("D:SUB\A.TXT").
-    const int wanted = Upper(drive) - 'A';
+    const int wanted = drive - 'A';
     char current[DIRSEARCH_DIRECTORY_SIZE];
     if (dos.SetCurrentDrive(wanted) == 0 && dos.CurrentDrive() == wanted &&
         CurrentDirectory(current, sizeof current) == 0) {

@@ -42,6 +42,7 @@ TEST_F(FullPathTest, AbsentDriveStaysRelativeToIt) {
   EXPECT_EQ(Full("Q:SUB", "A.TXT"), "Q:SUB\\A.TXT");
   EXPECT_EQ(Full("Q:", "A.TXT"), "Q:A.TXT");
   EXPECT_EQ(Full("Q:\\SUB", "A.TXT"), "Q:\\SUB\\A.TXT");
+  EXPECT_EQ(Full("q:SUB", "A.TXT"), "Q:SUB\\A.TXT");  // upper case before the drive is tried
 }
 
 TEST_F(FullPathTest, NeverWritesPastItsBuffer) {
