@@ -160,6 +160,12 @@ std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t c
     stream->status = ERR_WRITE;
     return 0;
   }
+  // After a failed seek there is no position until a seek succeeds: bytes
+  // taken now would make a window that no flush, and so no close, can write.
+  if (stream->position < 0) {
+    stream->status = ERR_SEEK;
+    return 0;
+  }
   if (count == 0) {
     stream->status = ERR_OK;
     return 0;
@@ -243,7 +249,7 @@ std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t c
 
 int DiskWriteByte(Stream* stream, std::uint8_t value) {
   if (stream == nullptr) return ERR_WRITE;
-  if (stream->bufferSize != 0 && (stream->flags & kAccessMask) != 0 &&
+  if (stream->bufferSize != 0 && (stream->flags & kAccessMask) != 0 && stream->position >= 0 &&
       stream->windowStart <= stream->position && stream->position <= stream->windowEnd &&
       stream->windowStart + stream->bufferSize > stream->windowEnd) {
     *stream->cursor++ = value;

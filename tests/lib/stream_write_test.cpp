@@ -120,6 +120,54 @@ TEST(StreamWrite, FullDiskDuringFlushKeepsTheStreamOpen) {
   EXPECT_EQ(pc.dos.OpenHandles(), 0u);
 }
 
+TEST(StreamWrite, FailingPlatformWriteGivesWriteError) {
+  FakePc pc;
+  Stream* s = OpenOrFail("OUT.DAT", OPEN_CREATE | OPEN_WRITE);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(zktest::WriteBlock(s, "abc", 3), 3);
+  pc.dos.failWrite = true;
+  EXPECT_EQ(StreamFlush(s), ERR_WRITE);
+  EXPECT_EQ(zktest::Close(s), ERR_WRITE);  // the flush failed: still open
+  EXPECT_EQ(pc.dos.OpenHandles(), 1u);
+  pc.dos.failWrite = false;
+  EXPECT_EQ(zktest::Close(s), 0);
+  EXPECT_EQ(pc.dos.Get("OUT.DAT"), "abc");
+
+  Stream* raw = OpenOrFail("RAW.DAT", OPEN_CREATE | OPEN_WRITE);
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(StreamSetBuffer(raw, 0), 0);
+  pc.dos.failWrite = true;
+  EXPECT_EQ(zktest::WriteBlock(raw, "abc", 3), 0);
+  EXPECT_EQ(raw->status, ERR_WRITE);
+  pc.dos.failWrite = false;
+  EXPECT_EQ(zktest::WriteBlock(raw, "abc", 3), 3);
+  EXPECT_EQ(zktest::Close(raw), 0);
+  EXPECT_EQ(pc.dos.Get("RAW.DAT"), "abc");
+}
+
+TEST(StreamWrite, NothingIsWrittenWhileAFailedSeekLeftNoPosition) {
+  // A byte taken at position -1 would leave a window no flush can write,
+  // and the stream could never be closed.
+  for (std::uint16_t flags : {std::uint16_t{OPEN_WRITE}, std::uint16_t{OPEN_READWRITE}}) {
+    SCOPED_TRACE(flags);
+    FakePc pc;
+    pc.dos.Put("FILE.DAT", "0123456789");
+    Stream* s = OpenOrFail("FILE.DAT", flags);
+    ASSERT_NE(s, nullptr);
+    pc.dos.failSeek = true;
+    ASSERT_EQ(zktest::Seek(s, 5, 0), ERR_SEEK);
+    pc.dos.failSeek = false;
+    EXPECT_EQ(zktest::WriteByte(s, 'x'), ERR_SEEK);
+    EXPECT_EQ(zktest::WriteBlock(s, "yz", 2), 0);
+    EXPECT_EQ(s->status, ERR_SEEK);
+    EXPECT_EQ(s->dirty, 0);
+    ASSERT_EQ(zktest::Seek(s, 5, 0), 0);
+    EXPECT_EQ(zktest::WriteByte(s, 'x'), 0);
+    EXPECT_EQ(zktest::Close(s), 0);
+    EXPECT_EQ(pc.dos.Get("FILE.DAT"), "01234x6789");
+  }
+}
+
 TEST(StreamWrite, ShortDirectWriteBlocksLaterWrites) {
   FakePc pc;
   pc.dos.freeBytes = 700;
