@@ -149,7 +149,10 @@ TEST_F(Flopver, QuietOptionsAndDriveAsTyped) {
     std::vector<std::string> args;
     std::string drive;
   };
-  const Case cases[] = {{{"-Q", "B:"}, "B:"}, {{"b:", "/q"}, "b:"}, {{"-quiet", "b:"}, "b:"}};
+  const Case cases[] = {{{"-Q", "B:"}, "B:"},
+                        {{"b:", "/q"}, "b:"},
+                        {{"-quiet", "b:"}, "b:"},
+                        {{"q:", "-q", "b:"}, "b:"}};  // the last drive argument wins
   for (const Case& c : cases) {
     fs::remove(Root() / "DISKFILE.CHK");
     zktest::ProgramResult r = Run(c.args, "Q\n", {"ZKMEDIA_DRIVE_B=" + Root().string()});
@@ -318,6 +321,9 @@ TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
   zktest::ProgramResult r = Run({"q:"});  // no such drive in this machine
   EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
   EXPECT_NE(r.out.find("\nCheck file q:\\DISKFILE.CHK could not be created: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.exitCode, 11);
+  r = Run({"1:"});  // any character before the colon is taken as the drive
+  EXPECT_NE(r.out.find("\nCheck file 1:\\DISKFILE.CHK could not be created: "), std::string::npos) << r.out;
   EXPECT_EQ(r.exitCode, 11);
 
   Put("ABC.TXT", "abc");
