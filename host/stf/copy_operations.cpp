@@ -182,6 +182,7 @@ int CopyQueueAddSection(const char* section, const char* sourceDir, const char* 
 
 std::int32_t CopyQueueShortfall(char* work1, char* work2, char* work3) {
   Called("CopyQueueShortfall");
+  if (CurrentToolkit().hooks.copyQueueShortfallResult) return *CurrentToolkit().hooks.copyQueueShortfallResult;
   std::string summary;
   const std::int32_t shortfall = CurrentToolkit().queue.Shortfall(&summary);
   // The work areas hold the figures as text, for whoever looks.
@@ -200,6 +201,10 @@ std::int32_t CopyQueueShortfall(char* work1, char* work2, char* work3) {
 int CopyQueueRun(int token) {
   Called("CopyQueueRun");
   Toolkit& toolkit = CurrentToolkit();
+  if (toolkit.hooks.copyQueueRunResult) {
+    toolkit.queue.Clear();
+    return *toolkit.hooks.copyQueueRunResult;
+  }
   if (!toolkit.frameOpen || token != toolkit.token) {
     ReportFailure("CopyQueueRun", "no open frame with that token");
     return host::stf::kCopyFailed;

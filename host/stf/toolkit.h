@@ -4,6 +4,7 @@
 // whole run, tests make their own with ScopedToolkit.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,11 +16,14 @@
 
 namespace host::stf {
 
-// Test seam: results forced on the start-up operations, and a report of
-// every operation as it is called (by its name, "FrameOpen" ...).
+// Test seam: results forced on the start-up operations, the space check
+// and the copy run, and a report of every operation as it is called (by
+// its name, "FrameOpen" ...).
 struct ToolkitHooks {
   std::optional<int> frameOpenResult;        // FrameOpen returns this, opening nothing
   std::optional<int> installerAttachResult;  // InstallerAttach returns this
+  std::optional<std::int32_t> copyQueueShortfallResult;  // CopyQueueShortfall returns this, checking nothing
+  std::optional<int> copyQueueRunResult;     // CopyQueueRun empties the queue and returns this, copying nothing
   std::function<void(const char* operation)> onCall;
 };
 

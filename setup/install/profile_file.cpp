@@ -93,6 +93,8 @@ int ProfileSave(ProfileDocument* document, const char* path) {
   Stream* stream = nullptr;
   if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_WRITE) != 0) return ERR_PROFILE_CREATE;
 
+  // Every line is still tried, but a write that failed is reported: a
+  // settings file cut short must not pass for a saved one.
   int failure = 0;
   for (ListLink* record = document->pEntries->first; record != nullptr; record = record->next) {
     const char* key = static_cast<const char*>(ListPayload(record));

@@ -120,8 +120,10 @@ TEST_P(AutoexecTest, EditsSuggested) {
   for (const Case& c : EditCases()) {
     SCOPED_TRACE(c.name);
     pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.before);
+    pc_.WriteFile(Drive(), "AUTOEXEC.BAK", "an older backup\r\n");  // left as it is
     EXPECT_EQ(Run(c.op, c.directory, 0), 0);
-    Files expected = {{"AUTOEXEC.BAT", c.before}, {"AUTOEXEC.ZKW", c.after}};
+    Files expected = {
+        {"AUTOEXEC.BAT", c.before}, {"AUTOEXEC.BAK", "an older backup\r\n"}, {"AUTOEXEC.ZKW", c.after}};
     EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
     EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
   }

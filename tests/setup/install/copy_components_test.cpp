@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "host/dos/faults.h"
 #include "host/stf/setup_toolkit.h"
@@ -112,6 +113,56 @@ TEST(CopyComponents, AFailedFirstReadIsTriedAgain) {
   EXPECT_EQ(t.Copy(), COPY_ERR_SOURCE);
   t.pc.WriteFile('A', "zkwin.inf", inf);
   EXPECT_EQ(t.Copy(), COPY_OK);
+}
+
+TEST(CopyComponents, TheSpaceCheckAtItsBoundary) {
+  // The first attempt, on a drive with no room, tells what the files need.
+  CopyPc t;
+  t.pc.SetFreeCap('C', 1);
+  t.pc.Boot();
+  EXPECT_EQ(t.Copy(), COPY_ERR_DISKSPACE);
+  const std::string transcript = t.Transcript();
+  const std::size_t at = transcript.find("C: needs ");
+  ASSERT_NE(at, std::string::npos) << transcript;
+  const std::uint64_t need = std::stoull(transcript.substr(at + 9));
+  ASSERT_GT(need, 0u);
+
+  // Short by exactly one byte: the shortfall is 1.
+  t.pc.SetFreeCap('C', need - 1);
+  t.pc.Boot();
+  EXPECT_EQ(t.Copy(), COPY_ERR_DISKSPACE);
+  // Exactly enough: the shortfall is 0 and the copy goes on.
+  t.pc.SetFreeCap('C', need);
+  t.pc.Boot();
+  EXPECT_EQ(t.Copy(), COPY_OK);
+  EXPECT_EQ(zktest::Below(zktest::FilesOf(t.pc), "C:/ZKWIN/"), zktest::ZelkonDefaultInstall());
+}
+
+TEST(CopyComponents, ResultsOfTheToolkitCondensed) {
+  struct Case {
+    const char* name;
+    std::optional<std::int32_t> shortfall;
+    std::optional<int> run;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {"a space check that failed itself is passed over", -1, {}, COPY_OK},
+      {"a large surplus", -70000, {}, COPY_OK},
+      {"48 ended before completion", {}, 48, COPY_ERR_INCOMPLETE},
+      {"47 failed", {}, 47, COPY_ERR_FAILED},
+      {"49 failed", {}, 49, COPY_ERR_FAILED},
+      {"1 failed", {}, 1, COPY_ERR_FAILED},
+      {"0 done", {}, 0, COPY_OK},
+      {"-5 done", {}, -5, COPY_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::stf::ToolkitHooks hooks;
+    hooks.copyQueueShortfallResult = c.shortfall;
+    hooks.copyQueueRunResult = c.run;
+    CopyPc t(hooks);
+    EXPECT_EQ(t.Copy(), c.code);
+  }
 }
 
 TEST(CopyComponents, AnEmptySelectionRunsOnAnEmptyQueue) {
