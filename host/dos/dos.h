@@ -89,6 +89,44 @@ struct DriveInfo {
   std::uint64_t totalBytes;
 };
 
+// One file of a batch copy (Dos::CopyFiles): DOS paths of the file to copy
+// and of the name it gets, in a directory that must exist.
+struct CopyJob {
+  const char* source = nullptr;
+  const char* destination = nullptr;
+};
+
+// Where a batch copy stopped, when it stopped short of the last job.
+enum class CopyStage : int {
+  kNone = 0,   // every job done, or cancelled by the watcher
+  kSource,     // the source could not be opened (its disk may be missing)
+  kDirectory,  // the destination's directory is not there
+  kTemporary,  // no temporary file could be made beside the destination
+  kRead,       // reading the source failed
+  kWrite,      // writing or finishing the copy failed (kDosDiskFull: full)
+  kPlace,      // the finished copy could not take its name
+};
+
+struct CopyOutcome {
+  std::size_t done = 0;    // jobs finished, counted from the first
+  bool cancelled = false;  // the watcher stopped the batch
+  int error = kDosOk;      // why job `done` failed, a DosError
+  CopyStage stage = CopyStage::kNone;
+};
+
+// Who follows a batch copy; either answer false stops it.
+class CopyWatch {
+ public:
+  virtual ~CopyWatch() = default;
+  // Before job `job` is begun.
+  virtual bool Starting(std::size_t job) = 0;
+  // After each piece of job `job` was copied; stopping drops that file.
+  virtual bool Copied(std::size_t job, std::uint32_t bytes) = 0;
+};
+
+// The size of the pieces a batch copy moves between two calls of its watcher.
+inline constexpr std::uint32_t kCopyPieceBytes = 1u << 20;
+
 // Drives are numbered 0 = A: to 25 = Z:. Paths are DOS paths: an optional
 // drive letter and colon, then components separated by '\' or '/'. A path
 // without a drive uses the current drive; a relative path starts at that
@@ -135,6 +173,14 @@ class Dos {
     if (done) *done = 0;
     return kDosInvalidFunction;
   }
+
+  // Copies files in order, each written under a temporary name beside its
+  // destination and renamed to it when complete, with the source's date;
+  // an older file of that name (read-only or not, never a directory) is
+  // replaced. A job that fails or is stopped leaves no temporary behind and
+  // the older file untouched, and ends the batch. This one goes through the
+  // calls above; a host may do the same in fewer steps.
+  virtual CopyOutcome CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch);
 
   // Names.
   virtual int Delete(const char* path) = 0;

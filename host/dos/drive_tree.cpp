@@ -158,6 +158,16 @@ bool DriveTree::Lookup(const HostDir& dir, const std::string& dosName, HostEntry
   return true;
 }
 
+bool DriveTree::LookupListed(const HostDir& dir, const std::string& dosName, HostEntry* out) const {
+  const DirectoryListing* listing = dir.checked ? listings_->Find(*dir.checked) : nullptr;
+  if (listing == nullptr) listing = Listing(dir, false);
+  if (listing == nullptr) return Lookup(dir, dosName, out);
+  const ListedEntry* listed = listing->Find(dosName);
+  if (listed == nullptr) return false;
+  Fill(dir, *listed, out);
+  return true;
+}
+
 std::vector<HostEntry> DriveTree::List(const HostDir& dir) const {
   const DirectoryListing* listing = Listing(dir, true);
   if (listing == nullptr) return {};
@@ -178,8 +188,12 @@ void DriveTree::Changed(const HostDir& dir, const std::string& removed, const st
                        : addedKind == EntryKind::kDirectory ? DT_DIR
                        : addedKind == EntryKind::kFileLink  ? DT_LNK
                                                             : DT_UNKNOWN;
-  listings_->Changed(dir.checked, StampOf(st), removed, added, type);
-  dir.checked.reset();
+  const DirStamp after = StampOf(st);
+  if (listings_->Changed(dir.checked, after, removed, added, type)) {
+    dir.checked = after;
+  } else {
+    dir.checked.reset();
+  }
 }
 
 EntryKind DriveTree::Classify(const HostDir& dir, const std::string& name, unsigned char type) const {
@@ -216,6 +230,18 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
 }
 
 int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const {
+  struct stat st;
+  const int error = OpenChecked(dir, entry, flags, out, &st);
+  if (error == 0) ::fcntl(out->get(), F_SETFL, flags & ~O_NONBLOCK);  // only the status flags count here
+  return error;
+}
+
+int DriveTree::OpenFileToRead(const HostDir& dir, const HostEntry& entry, UniqueFd* out, struct stat* status) const {
+  return OpenChecked(dir, entry, O_RDONLY, out, status);
+}
+
+int DriveTree::OpenChecked(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out,
+                           struct stat* status) const {
   int fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (entry.kind == EntryKind::kFile) {
@@ -227,9 +253,7 @@ int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, U
   }
   if (fd < 0) return errno == ELOOP || errno == EXDEV || errno == ENOSYS ? EACCES : errno;
   UniqueFd file(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return EACCES;
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // only the status flags count here
+  if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) return EACCES;
   *out = std::move(file);
   return 0;
 }

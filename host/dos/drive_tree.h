@@ -59,16 +59,23 @@ class DriveTree {
   int OpenDirectory(const std::vector<std::string>& dosPath, HostDir* out) const;
   // The entry of `dir` with the DOS name `dosName` (already normalized).
   bool Lookup(const HostDir& dir, const std::string& dosName, HostEntry* out) const;
+  // The same from the directory's listing, read now when none is kept: for
+  // many lookups in one directory in a row.
+  bool LookupListed(const HostDir& dir, const std::string& dosName, HostEntry* out) const;
   // Every entry but "." and "..", unsorted, those without a DOS name left
   // out; always read anew.
   std::vector<HostEntry> List(const HostDir& dir) const;
   // Tells the kept listing of `dir` of a name this layer removed from it
-  // and/or added to it (empty: none), right after the change.
+  // and/or added to it (empty: none), right after the change. The directory
+  // stays checked when its kept listing took the change.
   void Changed(const HostDir& dir, const std::string& removed, const std::string& added, EntryKind addedKind) const;
   // Opens an entry's file (a regular file or a link to one) without
   // blocking; the descriptor is checked to be a regular file. errno on
   // failure (EACCES for anything that is not a regular file).
   int OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const;
+  // The same for reading, with the file's status; the descriptor stays
+  // non-blocking, which a regular file ignores.
+  int OpenFileToRead(const HostDir& dir, const HostEntry& entry, UniqueFd* out, struct stat* status) const;
   // Status of what the entry stands for: the target for a file link.
   bool Stat(const HostDir& dir, const HostEntry& entry, struct stat* out) const;
   // The host path of an entry, for calls that only take a path.
@@ -80,6 +87,7 @@ class DriveTree {
  private:
   EntryKind Classify(const HostDir& dir, const std::string& name, unsigned char type) const;
   int OpenBeneath(const HostDir& dir, const std::string& name, int flags) const;
+  int OpenChecked(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out, struct stat* status) const;
   // The directory's listing: the kept one when it may be trusted, else
   // read anew (fresh: always). Null when the directory cannot be read.
   const DirectoryListing* Listing(const HostDir& dir, bool fresh) const;

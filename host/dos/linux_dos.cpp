@@ -20,6 +20,8 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
+#include "host/dos/dos_time.h"
+#include "host/dos/host_copy.h"
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
 #include "host/dos/listing_cache.h"
@@ -71,34 +73,6 @@ int NameError(int error) {
   }
 }
 
-void PackTime(time_t when, std::uint16_t* time, std::uint16_t* date) {
-  struct tm tm;
-  localtime_r(&when, &tm);
-  if (tm.tm_year < 80) {  // DOS dates start in 1980
-    *time = 0;
-    *date = (1 << 5) | 1;
-    return;
-  }
-  if (tm.tm_year > 207) tm = {0, 59, 23, 31, 11, 207, 0, 0, 0, 0, nullptr};
-  *time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-  *date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-}
-
-// The moment a local date and time stand for. mktime would do, but it reads
-// the time-zone file again on every call; localtime_r reads it only once.
-time_t LocalToUtc(struct tm local) {
-  const time_t asUtc = ::timegm(&local);
-  struct tm seen;
-  time_t when = asUtc;
-  // Two rounds: the offset found at the first guess may differ from the
-  // one in force at the moment itself (a change of summer time between).
-  for (int round = 0; round < 2; ++round) {
-    if (::localtime_r(&when, &seen) == nullptr) return asUtc;
-    when = asUtc - seen.tm_gmtoff;
-  }
-  return when;
-}
-
 std::uint8_t StoredAttributes(const std::string& hostPath) {
   char value[32];
   ssize_t n = ::lgetxattr(hostPath.c_str(), kAttributeXattr, value, sizeof value - 1);
@@ -145,6 +119,7 @@ class LinuxDos final : public Dos {
   int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) override;
   int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) override;
   int CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) override;
+  CopyOutcome CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) override;
 
   int Delete(const char* path) override;
   int Rename(const char* from, const char* to) override;
@@ -497,6 +472,22 @@ int LinuxDos::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   return kDosOk;
 }
 
+// Each directory of the batch is found once, by the same rules as every
+// other call, and each file is then reached by its name in it.
+CopyOutcome LinuxDos::CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) {
+  const TreePathOf pathOf = [this](const char* path, TreePath* out) {
+    ParsedPath parsed;
+    const int rc = ParsePath(path, false, &parsed);
+    if (rc != kDosOk) return rc;
+    if (parsed.last.empty()) return static_cast<int>(kDosAccessDenied);
+    out->tree = &*drives_[parsed.drive].tree;
+    out->directory = std::move(parsed.directory);
+    out->name = std::move(parsed.last);
+    return static_cast<int>(kDosOk);
+  };
+  return CopyOnHost(jobs, count, watch, pathOf);
+}
+
 int LinuxDos::Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) {
   int* slot = Slot(handle);
   if (slot == nullptr) return kDosInvalidHandle;
@@ -553,17 +544,8 @@ int LinuxDos::GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) 
 int LinuxDos::SetFileTime(int handle, std::uint16_t time, std::uint16_t date) {
   int* slot = Slot(handle);
   if (slot == nullptr) return kDosInvalidHandle;
-  struct tm tm = {};
-  tm.tm_sec = (time & 0x1F) * 2;
-  tm.tm_min = (time >> 5) & 0x3F;
-  tm.tm_hour = time >> 11;
-  tm.tm_mday = date & 0x1F;
-  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-  tm.tm_year = (date >> 9) + 80;
-  if (tm.tm_sec > 59 || tm.tm_min > 59 || tm.tm_hour > 23 || tm.tm_mday < 1 || tm.tm_mon < 0 || tm.tm_mon > 11) {
-    return kDosInvalidFunction;
-  }
-  time_t when = LocalToUtc(tm);
+  time_t when = 0;
+  if (!UnpackTime(time, date, &when)) return kDosInvalidFunction;
   struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (::futimens(*slot, times) != 0) return kDosAccessDenied;
   return kDosOk;

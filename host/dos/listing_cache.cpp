@@ -153,14 +153,14 @@ const DirectoryListing* ListingCache::Store(const DirStamp& stamp, DirectoryList
   return &held.listing;
 }
 
-void ListingCache::Changed(const std::optional<DirStamp>& before, const DirStamp& after, const std::string& removed,
+bool ListingCache::Changed(const std::optional<DirStamp>& before, const DirStamp& after, const std::string& removed,
                            const std::string& added, unsigned char addedType) {
   auto it = held_.find(Key(after.dev, after.ino));
-  if (it == held_.end()) return;
+  if (it == held_.end()) return false;
   Held& held = it->second;
   if (!before || !SameStamp(*before, held.stamp)) {
     held_.erase(it);
-    return;
+    return false;
   }
   if (!removed.empty()) held.listing.Remove(removed);
   if (!added.empty()) held.listing.Add(added, addedType);
@@ -168,6 +168,7 @@ void ListingCache::Changed(const std::optional<DirStamp>& before, const DirStamp
   // A change of our own is recent by nature; the reading it amends keeps
   // its deadline, so the directory is read again once that has passed.
   held.settled = false;
+  return true;
 }
 
 }  // namespace host::dos

@@ -82,8 +82,8 @@ class ListingCache {
   // Applies this layer's own change of a directory. `before` is the stamp
   // its listing was last found valid under (none: not checked), `after`
   // the stamp once changed. A listing that was not valid just before is
-  // dropped.
-  void Changed(const std::optional<DirStamp>& before, const DirStamp& after, const std::string& removed,
+  // dropped. True when the listing was kept and amended.
+  bool Changed(const std::optional<DirStamp>& before, const DirStamp& after, const std::string& removed,
                const std::string& added, unsigned char addedType);
 
  private:

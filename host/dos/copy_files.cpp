@@ -1,0 +1,180 @@
+// The batch copy through the per-file calls, for every service that has no
+// shorter way: test doubles and the fault-injecting decorator, so that
+// their faults reach the copy.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/dos/dos.h"
+#include "host/dos/temporary_names.h"
+
+namespace host::dos {
+namespace {
+
+// The directory part of a DOS path: "C:\A\B.TXT" gives "C:\A", "C:B.TXT" "C:".
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+  if (cut == 0 || (cut == 2 && path[1] == ':')) return path.substr(0, cut + 1);
+  return path.substr(0, cut);
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':') return dir + name;
+  return dir + "\\" + name;
+}
+
+bool IsNotFound(int err) { return err == kDosFileNotFound || err == kDosPathNotFound; }
+
+class PerFileCopy {
+ public:
+  PerFileCopy(Dos& dos, CopyWatch& watch) : dos_(dos), watch_(watch) {}
+
+  CopyOutcome Run(const CopyJob* jobs, std::size_t count) {
+    CopyOutcome outcome;
+    for (; outcome.done < count; ++outcome.done) {
+      if (!watch_.Starting(outcome.done)) {
+        outcome.cancelled = true;
+        break;
+      }
+      Pending pending(dos_);
+      const Stop stop = One(outcome.done, jobs[outcome.done], &pending);
+      if (stop.cancelled || stop.stage != CopyStage::kNone) {
+        outcome.cancelled = stop.cancelled;
+        outcome.stage = stop.stage;
+        outcome.error = stop.error;
+        break;
+      }
+    }
+    return outcome;
+  }
+
+ private:
+  struct Stop {
+    CopyStage stage = CopyStage::kNone;
+    int error = kDosOk;
+    bool cancelled = false;
+  };
+
+  // The handles and the temporary of the file in hand; whichever way its
+  // copy ends (an exception from the watcher included), nothing stays open
+  // and no temporary stays behind.
+  struct Pending {
+    explicit Pending(Dos& d) : dos(d) {}
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    Dos& dos;
+    int source = -1;
+    int target = -1;
+    std::string temporary;
+    ~Pending() {
+      if (source >= 0) dos.Close(source);
+      if (target >= 0) dos.Close(target);
+      if (!temporary.empty()) dos.Delete(temporary.c_str());
+    }
+  };
+
+  static Stop At(CopyStage stage, int error) { return Stop{stage, error, false}; }
+
+  Stop One(std::size_t index, const CopyJob& job, Pending* pending) {
+    int err = dos_.Open(job.source, kOpenRead, &pending->source);
+    if (err != kDosOk) return At(CopyStage::kSource, err);
+    const std::string destination = job.destination;
+    const std::string dir = DirectoryOf(destination);
+    std::string temporary;
+    err = Temporary(dir, &temporary);
+    if (err != kDosOk) return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
+    err = dos_.Create(temporary.c_str(), 0, &pending->target);
+    if (err != kDosOk) return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
+    pending->temporary = temporary;
+    Stop stop = Data(index, pending->source, pending->target);
+    if (stop.cancelled || stop.stage != CopyStage::kNone) return stop;
+    std::uint16_t time = 0, date = 0;
+    if (dos_.GetFileTime(pending->source, &time, &date) == kDosOk) dos_.SetFileTime(pending->target, time, date);
+    dos_.Close(pending->source);
+    pending->source = -1;
+    err = dos_.Close(pending->target);
+    pending->target = -1;
+    if (err != kDosOk) return At(CopyStage::kWrite, err);
+    err = PutInPlace(temporary, destination);
+    if (err != kDosOk) return At(CopyStage::kPlace, err);
+    pending->temporary.clear();
+    return Stop{};
+  }
+
+  // A name in the directory that nothing holds; the same name serves every
+  // file of that directory, since each rename frees it again.
+  int Temporary(const std::string& dir, std::string* out) {
+    auto known = temporaries_.find(dir);
+    if (known != temporaries_.end()) {
+      *out = known->second;
+      return kDosOk;
+    }
+    for (int n = 0; n < kTemporaryNames; ++n) {
+      const std::string path = Join(dir, TemporaryName(n));
+      std::uint8_t attrib = 0;
+      const int err = dos_.GetAttributes(path.c_str(), &attrib);
+      if (err == kDosPathNotFound) return err;  // no such directory
+      if (err == kDosFileNotFound) {
+        temporaries_[dir] = path;
+        *out = path;
+        return kDosOk;
+      }
+    }
+    return kDosFileExists;
+  }
+
+  Stop Data(std::size_t index, int source, int target) {
+    for (;;) {
+      std::uint32_t got = 0;
+      int err = kDosInvalidFunction;
+      if (inHost_) {
+        err = dos_.CopyBytes(source, target, kCopyPieceBytes, &got);
+        if (err == kDosInvalidFunction) inHost_ = false;
+        if (err != kDosOk && err != kDosInvalidFunction) return At(CopyStage::kWrite, err);
+      }
+      if (!inHost_) {
+        if (!buffer_) buffer_.reset(new char[kCopyPieceBytes]);
+        err = dos_.Read(source, buffer_.get(), kCopyPieceBytes, &got);
+        if (err != kDosOk) return At(CopyStage::kRead, err);
+        if (got > 0) {
+          std::uint32_t put = 0;
+          err = dos_.Write(target, buffer_.get(), got, &put);
+          if (err == kDosOk && put != got) err = kDosDiskFull;
+          if (err != kDosOk) return At(CopyStage::kWrite, err);
+        }
+      }
+      if (got == 0) return Stop{};
+      if (!watch_.Copied(index, got)) return Stop{CopyStage::kNone, kDosOk, true};
+    }
+  }
+
+  // Renames the finished temporary, replacing an older file of that name
+  // (read-only or not), never a directory.
+  int PutInPlace(const std::string& temporary, const std::string& destination) {
+    int err = dos_.Rename(temporary.c_str(), destination.c_str());
+    if (err == kDosOk) return kDosOk;
+    std::uint8_t attrib = 0;
+    if (dos_.GetAttributes(destination.c_str(), &attrib) != kDosOk) return err;
+    if ((attrib & kAttrDirectory) != 0) return kDosAccessDenied;
+    if (attrib != 0) dos_.SetAttributes(destination.c_str(), 0);
+    err = dos_.Delete(destination.c_str());
+    if (err == kDosOk) err = dos_.Rename(temporary.c_str(), destination.c_str());
+    return err;
+  }
+
+  Dos& dos_;
+  CopyWatch& watch_;
+  std::unique_ptr<char[]> buffer_;
+  bool inHost_ = true;  // until the service says it cannot copy by itself
+  std::map<std::string, std::string> temporaries_;
+};
+
+}  // namespace
+
+CopyOutcome Dos::CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) {
+  PerFileCopy copy(*this, watch);
+  return copy.Run(jobs, count);
+}
+
+}  // namespace host::dos

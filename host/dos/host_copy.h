@@ -1,0 +1,28 @@
+// The batch copy on the host's own trees: each directory of the batch is
+// found once, then every file is opened, copied, dated and renamed by its
+// name in that open directory.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/dos/dos.h"
+#include "host/dos/drive_tree.h"
+
+namespace host::dos {
+
+// Where a DOS path lies: its drive's tree, the DOS names of its directory
+// from the root, and its final name (never empty).
+struct TreePath {
+  const DriveTree* tree = nullptr;
+  std::vector<std::string> directory;
+  std::string name;
+};
+
+// Gives a DosError for a path that names no file of a mapped drive.
+using TreePathOf = std::function<int(const char* path, TreePath* out)>;
+
+CopyOutcome CopyOnHost(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const TreePathOf& pathOf);
+
+}  // namespace host::dos
