@@ -20,6 +20,9 @@ struct ListHead {
 inline void* ListPayload(ListLink* record) { return record ? record + 1 : nullptr; }
 inline ListLink* ListRecord(void* payload) { return payload ? static_cast<ListLink*>(payload) - 1 : nullptr; }
 
+// Links a record in as the first of a list; both families push alike.
+int ListLinkFirst(ListHead* head, void* payload);
+
 ListHead* FarListNew(void);
 void* FarRecordNew(std::uint16_t size);
 int FarListAppend(ListHead* head, void* payload);

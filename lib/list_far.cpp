@@ -22,7 +22,7 @@ int FarListAppend(ListHead* head, void* payload) {
   return ERR_OK;
 }
 
-int FarListPushFront(ListHead* head, void* payload) {
+int ListLinkFirst(ListHead* head, void* payload) {
   if (head == nullptr) return ERR_NO_LIST;
   ListLink* record = ListRecord(payload);
   if (record == nullptr) return ERR_BAD_NODE;
@@ -33,6 +33,8 @@ int FarListPushFront(ListHead* head, void* payload) {
   if (head->last == nullptr) head->last = record;
   return ERR_OK;
 }
+
+int FarListPushFront(ListHead* head, void* payload) { return ListLinkFirst(head, payload); }
 
 int FarListUnlink(ListHead* head, void* payload) {
   if (head == nullptr) return ERR_NO_LIST;

@@ -10,17 +10,7 @@ void* NearRecordNew(std::uint16_t size) {
   return ListPayload(static_cast<ListLink*>(NearAlloc(static_cast<std::uint16_t>(size + sizeof(ListLink)))));
 }
 
-int NearListPushFront(ListHead* head, void* payload) {
-  if (head == nullptr) return ERR_NO_LIST;
-  ListLink* record = ListRecord(payload);
-  if (record == nullptr) return ERR_BAD_NODE;
-  record->next = head->first;
-  record->previous = nullptr;
-  head->first = record;
-  if (record->next != nullptr) record->next->previous = record;
-  if (head->last == nullptr) head->last = record;
-  return ERR_OK;
-}
+int NearListPushFront(ListHead* head, void* payload) { return ListLinkFirst(head, payload); }
 
 void* NearListRemoveLast(ListHead* head) {
   if (head == nullptr || head->last == nullptr) return nullptr;

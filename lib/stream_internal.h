@@ -97,4 +97,25 @@ int OpenMemoryStream(Stream* stream);
 int OpenPagedStream(Stream* stream);
 #endif
 
+// The target of a seek on a stream without a window: from the start (0),
+// from the position (1) or from `end` (2). False, with status -257, for
+// another origin or a target outside 32 bits.
+inline bool SeekTarget(Stream* stream, std::int32_t offset, int whence, std::int32_t end, std::int32_t* target) {
+  std::int64_t t = offset;
+  if (whence == 1) {
+    t += stream->position;
+  } else if (whence == 2) {
+    t += end;
+  } else if (whence != 0) {
+    stream->status = ERR_SEEK;
+    return false;
+  }
+  if (t < INT32_MIN || t > INT32_MAX) {
+    stream->status = ERR_SEEK;
+    return false;
+  }
+  *target = static_cast<std::int32_t>(t);
+  return true;
+}
+
 }  // namespace stream_detail

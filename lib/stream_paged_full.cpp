@@ -132,20 +132,9 @@ int PagedWriteByte(Stream* stream, std::uint8_t value) {
 
 int PagedSeek(Stream* stream, std::int32_t offset, int whence) {
   if (stream == nullptr) return ERR_SEEK;
-  std::int64_t target = offset;
-  if (whence == 1) {
-    target += stream->position;
-  } else if (whence == 2) {
-    target += stream->windowEnd;
-  } else if (whence != 0) {
-    stream->status = ERR_SEEK;
-    return ERR_SEEK;
-  }
-  if (target < INT32_MIN || target > INT32_MAX) {
-    stream->status = ERR_SEEK;
-    return ERR_SEEK;
-  }
-  stream->position = static_cast<std::int32_t>(target);
+  std::int32_t target;
+  if (!stream_detail::SeekTarget(stream, offset, whence, stream->windowEnd, &target)) return ERR_SEEK;
+  stream->position = target;
   stream->windowEnd = std::max(stream->windowEnd, stream->position);
   stream->status = ERR_OK;
   return 0;

@@ -11,29 +11,12 @@
 #include <utility>
 
 #include "host/dos/dos_time.h"
+#include "host/dos/host_errors.h"
 #include "host/dos/temporary_names.h"
 
 namespace host::dos {
 namespace {
 
-// Host failures of calls that create or change names.
-int NameError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
-    case EROFS:
-      return kDosWriteProtect;
-    case ENOSPC:
-    case EDQUOT:
-      return kDosDiskFull;
-    default:
-      return kDosAccessDenied;
-  }
-}
 
 bool Full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 

@@ -21,6 +21,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_time.h"
+#include "host/dos/host_errors.h"
 #include "host/dos/host_copy.h"
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
@@ -54,24 +55,6 @@ std::string JoinDos(const std::vector<std::string>& parts) {
   return text;
 }
 
-// Host failures of calls that create or change names.
-int NameError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
-    case EROFS:
-      return kDosWriteProtect;
-    case ENOSPC:
-    case EDQUOT:
-      return kDosDiskFull;
-    default:
-      return kDosAccessDenied;
-  }
-}
 
 std::uint8_t StoredAttributes(const std::string& hostPath) {
   char value[32];
