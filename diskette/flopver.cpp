@@ -324,7 +324,14 @@ int FlopverMain(int argc, char** argv) {
   }
   if (WalkRootDirectory() != 0) {
     ConsolePrint("\nNot enough memory\n");
+    bool fCreated = g_run.fCreate != 0;
     CloseCheckFile();
+    // A check file begun by this run holds no records: left on the
+    // diskette, it would make the next run compare against nothing.
+    if (fCreated) {
+      std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
+      host::dos::System().Delete(g_run.pszLine);
+    }
     ReleaseRun();
     return EXIT_USAGE;
   }

@@ -339,6 +339,25 @@ TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
   EXPECT_EQ(r.exitCode, 11);
 }
 
+// A creation run that cannot even start its walk ends before the label,
+// and the check file it began is gone again: left behind, it would make the
+// next run compare the diskette against nothing. Which allocation the walk
+// needs depends on the library, so every early one is refused in turn.
+TEST_F(Flopver, CreationRunThatCannotWalkLeavesNoCheckFile) {
+  Put("ABC.TXT", "abc");
+  int walksRefused = 0;
+  for (int n = 1; n <= 12; n++) {
+    fs::remove(Root() / "DISKFILE.CHK");
+    zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=alloc=" + std::to_string(n)});
+    if (r.out.find(kCreating + "\nNot enough memory\n") == std::string::npos) continue;
+    SCOPED_TRACE(n);
+    walksRefused++;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
+  }
+  EXPECT_GT(walksRefused, 0);
+}
+
 TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
