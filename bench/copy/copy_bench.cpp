@@ -1,11 +1,15 @@
 // Copies a directory tree with the toolkit stand-in's copy, as the setup
 // program does, and prints the seconds it took. The tree is the source
-// drive's root; an INF naming every file is made on the fly.
+// drive's root. The INF naming every file is made beforehand, as it stands
+// on distribution media, so the timed run reads it like the setup does.
 //
-//   copy_bench <source dir> <destination dir>
+//   copy_bench --inf <source dir> <inf file>       write the INF
+//   copy_bench <source dir> <destination dir> <inf file>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/dos/virtual_pc.h"
@@ -26,20 +30,16 @@ class Quiet : public host::stf::CopyObserver {
   void Failed(const std::string& reason) override { std::fprintf(stderr, "copy: %s\n", reason.c_str()); }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: copy_bench <source dir> <destination dir>\n");
-    return 2;
-  }
-  fs::path source = fs::absolute(argv[1]).lexically_normal();
+fs::path SourceRoot(const char* arg) {
+  fs::path source = fs::absolute(arg).lexically_normal();
   if (source.filename().empty()) source = source.parent_path();
-  const fs::path dest = fs::absolute(argv[2]);
-  fs::create_directories(dest.parent_path());
+  return source;
+}
 
+// An INF with one section that names every file below the source.
+std::string MakeInf(const fs::path& source) {
   // The names below the source, by cutting its prefix: fs::relative would
-  // resolve every component of every path, and that is not the copy.
+  // resolve every component of every path.
   std::string inf = "[disks]\n1 = .\n[all]\n";
   const std::string prefix = source.string() + "/";
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
@@ -50,6 +50,26 @@ int main(int argc, char** argv) {
     }
     inf += "1, " + relative + "\n";
   }
+  return inf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--inf") {
+    std::ofstream(argv[3], std::ios::binary) << MakeInf(SourceRoot(argv[2]));
+    return 0;
+  }
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: copy_bench --inf <source dir> <inf file>\n"
+                         "       copy_bench <source dir> <destination dir> <inf file>\n");
+    return 2;
+  }
+  const fs::path source = SourceRoot(argv[1]);
+  const fs::path dest = fs::absolute(argv[2]);
+  fs::create_directories(dest.parent_path());
+  std::ifstream infFile(argv[3], std::ios::binary);
+  const std::string inf((std::istreambuf_iterator<char>(infFile)), std::istreambuf_iterator<char>());
 
   host::dos::VirtualPcConfig config;
   config.driveRoots['S' - 'A'] = source.string();

@@ -50,6 +50,8 @@ case $part in
     ;;
   *) echo "part: all, small or big" >&2; exit 2 ;;
 esac
+inf="$work/copy.inf"
+"$build/copy_bench" --inf "$src" "$inf"
 files=$(find "$src" -type f | wc -l)
 bytes=$(du -sbl "$src" | cut -f1)
 
@@ -66,7 +68,7 @@ while [ $n -lt "$runs" ]; do
   cp_times="$cp_times $(echo "$t1 - $t0" | bc)"
   rm -rf "$work/cp"
   sync
-  t0=$(now); "$build/copy_bench" "$src" "$work/STF" >/dev/null; t1=$(now)
+  t0=$(now); "$build/copy_bench" "$src" "$work/STF" "$inf" >/dev/null; t1=$(now)
   stf_times="$stf_times $(echo "$t1 - $t0" | bc)"
   diff -r "$src" "$work/STF" >/dev/null || { echo "copy differs" >&2; exit 1; }
   n=$((n + 1))
@@ -78,4 +80,5 @@ echo "cp -r:          median $cp_med s  ($cp_times )"
 echo "toolkit copy:   median $stf_med s  ($stf_times )"
 echo "ratio: $(echo "scale=3; $stf_med / $cp_med" | bc)"
 rm -rf "$work/STF"
+rm -f "$inf"
 [ "$part" = all ] || rm -rf "$src"
