@@ -118,4 +118,33 @@ inline bool SeekTarget(Stream* stream, std::int32_t offset, int whence, std::int
   return true;
 }
 
+#if !ZKLIB_DISK
+// Byte transfers of the memory and paged back ends: a block of one byte
+// through the stream's own block operation.
+inline int BlockReadByte(Stream* stream) {
+  if (stream == nullptr) return ERR_READ;
+  std::uint8_t value = 0;
+  stream->ReadBlock(stream, &value, 1);
+  return stream->status != 0 ? stream->status : value;
+}
+
+inline int BlockWriteByte(Stream* stream, std::uint8_t value) {
+  if (stream == nullptr) return ERR_WRITE;
+  stream->WriteBlock(stream, &value, 1);
+  return stream->status;
+}
+
+// A write of `count` bytes at the position of a windowless stream: false,
+// with status -259, before the start, past what a position can name, or
+// from no source.
+inline bool WritableRange(Stream* stream, const void* source, std::uint16_t count) {
+  std::int64_t end = static_cast<std::int64_t>(stream->position) + count;
+  if (source == nullptr || stream->position < 0 || end > INT32_MAX) {
+    stream->status = ERR_MEMORY_STREAM;
+    return false;
+  }
+  return true;
+}
+#endif
+
 }  // namespace stream_detail

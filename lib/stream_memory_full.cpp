@@ -65,25 +65,14 @@ std::uint16_t MemoryReadBlock(Stream* stream, void* destination, std::uint16_t c
   return take;
 }
 
-int MemoryReadByte(Stream* stream) {
-  if (stream == nullptr) return ERR_READ;
-  std::uint8_t value = 0;
-  MemoryReadBlock(stream, &value, 1);
-  return stream->status != 0 ? stream->status : value;
-}
-
 std::uint16_t MemoryWriteBlock(Stream* stream, const void* source, std::uint16_t count) {
   if (stream == nullptr) return 0;
   if (count == 0) {
     stream->status = ERR_OK;
     return 0;
   }
+  if (!stream_detail::WritableRange(stream, source, count)) return 0;
   std::int64_t end = static_cast<std::int64_t>(stream->position) + count;
-  // Nothing is written before the start or past what a position can name.
-  if (source == nullptr || stream->position < 0 || end > INT32_MAX) {
-    stream->status = ERR_MEMORY_STREAM;
-    return 0;
-  }
   if (end > stream->filePosition) {
     if (!ResizeBlock(stream, static_cast<std::uint32_t>(end))) {
       stream->status = ERR_MEMORY_STREAM;
@@ -102,12 +91,6 @@ std::uint16_t MemoryWriteBlock(Stream* stream, const void* source, std::uint16_t
   stream->filePosition = std::max(stream->filePosition, stream->position);
   stream->status = ERR_OK;
   return count;
-}
-
-int MemoryWriteByte(Stream* stream, std::uint8_t value) {
-  if (stream == nullptr) return ERR_WRITE;
-  MemoryWriteBlock(stream, &value, 1);
-  return stream->status;
 }
 
 int MemorySeek(Stream* stream, std::int32_t offset, int whence) {
@@ -129,9 +112,9 @@ int MemoryClose(Stream* stream) {
 
 int stream_detail::OpenMemoryStream(Stream* stream) {
   stream->ReadBlock = MemoryReadBlock;
-  stream->ReadByte = MemoryReadByte;
+  stream->ReadByte = stream_detail::BlockReadByte;
   stream->WriteBlock = MemoryWriteBlock;
-  stream->WriteByte = MemoryWriteByte;
+  stream->WriteByte = stream_detail::BlockWriteByte;
   stream->Seek = MemorySeek;
   stream->Close = MemoryClose;
   stream->handle = host::dos::SystemMemory().GlobalAlloc(

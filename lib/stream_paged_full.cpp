@@ -81,24 +81,13 @@ std::uint16_t PagedReadBlock(Stream* stream, void* destination, std::uint16_t co
   return delivered;
 }
 
-int PagedReadByte(Stream* stream) {
-  if (stream == nullptr) return ERR_READ;
-  std::uint8_t value = 0;
-  PagedReadBlock(stream, &value, 1);
-  return stream->status != 0 ? stream->status : value;
-}
-
 std::uint16_t PagedWriteBlock(Stream* stream, const void* source, std::uint16_t count) {
   if (stream == nullptr) return 0;
   if (count == 0) {
     stream->status = ERR_OK;
     return 0;
   }
-  std::int64_t end = static_cast<std::int64_t>(stream->position) + count;
-  if (source == nullptr || stream->position < 0 || end > INT32_MAX) {
-    stream->status = ERR_MEMORY_STREAM;
-    return 0;
-  }
+  if (!stream_detail::WritableRange(stream, source, count)) return 0;
   auto* in = static_cast<const std::uint8_t*>(source);
   std::uint16_t written = 0;
   while (written < count) {
@@ -122,12 +111,6 @@ std::uint16_t PagedWriteBlock(Stream* stream, const void* source, std::uint16_t 
   }
   stream->status = ERR_OK;
   return count;
-}
-
-int PagedWriteByte(Stream* stream, std::uint8_t value) {
-  if (stream == nullptr) return ERR_WRITE;
-  PagedWriteBlock(stream, &value, 1);
-  return stream->status;
 }
 
 int PagedSeek(Stream* stream, std::int32_t offset, int whence) {
@@ -157,9 +140,9 @@ const PageService* SetPageService(const PageService* service) {
 
 int stream_detail::OpenPagedStream(Stream* stream) {
   stream->ReadBlock = PagedReadBlock;
-  stream->ReadByte = PagedReadByte;
+  stream->ReadByte = stream_detail::BlockReadByte;
   stream->WriteBlock = PagedWriteBlock;
-  stream->WriteByte = PagedWriteByte;
+  stream->WriteByte = stream_detail::BlockWriteByte;
   stream->Seek = PagedSeek;
   stream->Close = PagedClose;
   stream->pageTable = static_cast<std::uint16_t*>(FarAlloc(2));

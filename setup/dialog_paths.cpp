@@ -28,25 +28,21 @@ int Ask(HWND hDlg, std::uint16_t idText, UINT nStyle) {
   return MessageBox(hDlg, LoadResString(idText), gSetupState.pszCaption, nStyle);
 }
 
-}  // namespace
-
-BOOL PATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  SetupState& s = gSetupState;
+// What both path dialogs do: the field set up from pszPath, OK reading it
+// back and handing it to pfnAccept (which keeps the dialog open by giving
+// false), Cancel and Close ending with 0.
+BOOL RunPathDialog(HWND hDlg, UINT message, WPARAM wParam, char* pszPath, bool (*pfnAccept)(HWND)) {
   switch (message) {
     case WM_INITDIALOG:
       BeginOptionDialog(hDlg);
-      BeginPathEdit(hDlg, s.szDestDir);
+      BeginPathEdit(hDlg, pszPath);
       return FALSE;
     case WM_COMMAND:
       switch (wParam) {
         case IDOK:
-          GetDlgItemText(hDlg, ID_PATH_EDIT, s.szDestDir, PATH_CHARS + 1);
-          if (DirectoryExists(s.szDestDir) == 1 && Ask(hDlg, 37, STYLE_YES_NO) != IDYES) {
-            StayOnPath(hDlg);
-            return TRUE;
-          }
-          EndDialog(hDlg, 1);
-          if (IsWindow(s.hwndMain)) PostSetupCommand(s.hwndMain, CMD_MAIN_MENU);
+          GetDlgItemText(hDlg, ID_PATH_EDIT, pszPath, PATH_CHARS + 1);
+          if (pfnAccept(hDlg)) EndDialog(hDlg, 1);
+          else StayOnPath(hDlg);
           return TRUE;
         case IDCANCEL:
           EndDialog(hDlg, 0);
@@ -60,37 +56,34 @@ BOOL PATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-BOOL CDPATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+// The destination: an existing directory needs a Yes to overwrite.
+bool AcceptDestination(HWND hDlg) {
   SetupState& s = gSetupState;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginOptionDialog(hDlg);
-      BeginPathEdit(hDlg, s.szCdPath);
-      return FALSE;
-    case WM_COMMAND:
-      switch (wParam) {
-        case IDOK:
-          GetDlgItemText(hDlg, ID_PATH_EDIT, s.szCdPath, PATH_CHARS + 1);
-          if (DirectoryExists(s.szCdPath) == 0) {
-            Ask(hDlg, 63, STYLE_PLAIN);
-            StayOnPath(hDlg);
-            return TRUE;
-          }
-          if (FileReadable(JoinPath(s.szCdPath, LoadResString(69))) == 0) {
-            Ask(hDlg, 70, STYLE_PLAIN);
-            StayOnPath(hDlg);
-            return TRUE;
-          }
-          EndDialog(hDlg, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, 0);
-          return TRUE;
-      }
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(hDlg, 0);
-      return TRUE;
+  if (DirectoryExists(s.szDestDir) == 1 && Ask(hDlg, 37, STYLE_YES_NO) != IDYES) return false;
+  if (IsWindow(s.hwndMain)) PostSetupCommand(s.hwndMain, CMD_MAIN_MENU);
+  return true;
+}
+
+// The CD-ROM path: a directory that holds the CD-ROM's marker file.
+bool AcceptCdPath(HWND hDlg) {
+  SetupState& s = gSetupState;
+  if (DirectoryExists(s.szCdPath) == 0) {
+    Ask(hDlg, 63, STYLE_PLAIN);
+    return false;
   }
-  return FALSE;
+  if (FileReadable(JoinPath(s.szCdPath, LoadResString(69))) == 0) {
+    Ask(hDlg, 70, STYLE_PLAIN);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL PATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  return RunPathDialog(hDlg, message, wParam, gSetupState.szDestDir, AcceptDestination);
+}
+
+BOOL CDPATHDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  return RunPathDialog(hDlg, message, wParam, gSetupState.szCdPath, AcceptCdPath);
 }
