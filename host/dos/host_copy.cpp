@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <deque>
 #include <map>
 #include <memory>
+#include <new>
+#include <set>
 #include <utility>
 
+#include "host/dos/copy_workers.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/temporary_names.h"
@@ -17,37 +22,63 @@
 namespace host::dos {
 namespace {
 
-
 bool Full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // More directories than this in one batch are opened again as needed.
 constexpr std::size_t kOpenDirectories = 32;
+// How many files, the one in hand included, are under way at once.
+constexpr std::size_t kFilesAhead = 16;
+
+using DirId = std::pair<dev_t, ino_t>;
 
 struct Directory {
   HostDir dir;
-  int temporary = -1;  // the number of the free temporary name, once chosen
+  DirId id{};
+  int firstFree = 0;   // no free temporary name comes before this number
+  std::set<int> busy;  // temporary numbers held by files under way
 };
 
-// The file in hand: whichever way its copy ends (an exception from the
-// watcher included), nothing stays open and no temporary stays behind.
-struct Pending {
-  UniqueFd source;
-  UniqueFd target;
-  const Directory* place = nullptr;  // set while the temporary exists
+// One file of the batch. The following thread finds its names, a worker
+// opens, copies, dates and closes it, and the following thread then puts
+// it in place. A temporary left behind goes with it, whichever way the
+// batch ends (an exception from the watcher included).
+struct Task : CopyTask {
+  std::size_t index = 0;
+  bool handed = false;  // to a worker, with the names below found
+  const DriveTree* tree = nullptr;  // the source's
+  const DriveTree* destinationTree = nullptr;
+  std::shared_ptr<Directory> origin;
+  std::shared_ptr<Directory> place;
+  HostEntry source;
+  std::string name;  // the destination's name in `place`
+  int number = -1;   // of its temporary
   std::string temporary;
-  Pending() = default;
-  Pending(const Pending&) = delete;
-  Pending& operator=(const Pending&) = delete;
-  ~Pending() {
-    target.Reset();
-    if (place != nullptr) ::unlinkat(place->dir.Fd(), temporary.c_str(), 0);
+  // Written by the worker, read once it has finished.
+  CopyStage stage = CopyStage::kNone;
+  int error = kDosOk;
+  bool taken = false;    // another file took the temporary's name meanwhile
+  bool created = false;  // the temporary exists and is ours
+  bool placed = false;
+
+  Task() = default;
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() {
+    if (created && !placed) ::unlinkat(place->dir.Fd(), temporary.c_str(), 0);
   }
 };
 
 class HostCopy {
  public:
-  HostCopy(CopyWatch& watch, const TreePathOf& pathOf) : watch_(watch), pathOf_(pathOf) {}
+  HostCopy(CopyWatch& watch, const TreePathOf& pathOf)
+      : watch_(watch), pathOf_(pathOf), workers_(CopyWorkerCount(), [this](CopyTask& task, std::vector<char>& buffer) {
+          Transfer(static_cast<Task&>(task), buffer);
+        }) {}
 
+  // The files go in place in their order: a file is put in place only after
+  // every file before it, and the batch stops at the first that fails, so
+  // it ends as if they had been copied one by one. Those copied ahead of a
+  // stop leave nothing behind.
   CopyOutcome Run(const CopyJob* jobs, std::size_t count) {
     CopyOutcome outcome;
     for (; outcome.done < count; ++outcome.done) {
@@ -55,8 +86,18 @@ class HostCopy {
         outcome.cancelled = true;
         break;
       }
-      if (directories_.size() > kOpenDirectories) directories_.clear();
-      if (!One(outcome.done, jobs[outcome.done], &outcome)) break;
+      Ahead(jobs, count, outcome.done);
+      Task& task = tasks_.front();
+      if (!task.handed) {
+        // Found wanting ahead of its turn, or waiting for the files before
+        // it: the same steps again now.
+        const CopyStage stage = Prepare(jobs[outcome.done], &task, false);
+        if (stage != CopyStage::kNone) return Stop(&outcome, stage, task.error);
+        Ahead(jobs, count, outcome.done);
+      }
+      if (!Follow(&task, &outcome)) break;
+      Release(task);
+      tasks_.pop_front();
     }
     return outcome;
   }
@@ -64,85 +105,222 @@ class HostCopy {
  private:
   using Key = std::pair<const DriveTree*, std::vector<std::string>>;
 
-  static bool Stop(CopyOutcome* outcome, CopyStage stage, int error) {
+  static CopyOutcome& Stop(CopyOutcome* outcome, CopyStage stage, int error) {
     outcome->stage = stage;
     outcome->error = error;
-    return false;
+    return *outcome;
+  }
+
+  static CopyStage Fail(Task* task, CopyStage stage, int error) {
+    task->stage = stage;
+    task->error = error;
+    return stage;
   }
 
   // The open directory of a path, found once per batch.
-  int DirectoryOf(const TreePath& path, Directory** out) {
+  int DirectoryOf(const TreePath& path, std::shared_ptr<Directory>* out) {
     Key key(path.tree, path.directory);
     auto known = directories_.find(key);
     if (known == directories_.end()) {
-      Directory opened;
-      const int rc = path.tree->OpenDirectory(path.directory, &opened.dir);
+      if (directories_.size() >= kOpenDirectories) directories_.clear();  // files under way keep theirs
+      auto opened = std::make_shared<Directory>();
+      const int rc = path.tree->OpenDirectory(path.directory, &opened->dir);
       if (rc != kDosOk) return rc;
+      struct stat st;
+      if (::fstat(opened->dir.Fd(), &st) == 0) opened->id = DirId(st.st_dev, st.st_ino);
       known = directories_.emplace(std::move(key), std::move(opened)).first;
     }
-    *out = &known->second;
+    *out = known->second;
     return kDosOk;
   }
 
-  // A temporary name in the directory that its listing does not hold,
-  // from `from` on.
-  static bool ChooseTemporary(const DriveTree& tree, Directory* place, int from) {
-    for (int n = from; n < kTemporaryNames; ++n) {
+  // A temporary name in the directory that neither its listing nor a file
+  // under way holds.
+  static bool ChooseTemporary(const DriveTree& tree, Task* task) {
+    Directory& place = *task->place;
+    for (int n = place.firstFree; n < kTemporaryNames; ++n) {
+      if (place.busy.count(n) != 0) continue;
       HostEntry entry;
-      if (!tree.LookupListed(place->dir, TemporaryName(n), &entry)) {
-        place->temporary = n;
-        return true;
+      if (tree.LookupListed(place.dir, TemporaryName(n), &entry)) {
+        if (n == place.firstFree && place.busy.empty()) place.firstFree = n + 1;
+        continue;
       }
+      task->number = n;
+      task->temporary = TemporaryName(n);
+      place.busy.insert(n);
+      return true;
     }
     return false;
   }
 
-  bool One(std::size_t index, const CopyJob& job, CopyOutcome* outcome) {
-    Pending pending;
+  void Release(Task& task) {
+    if (task.number >= 0) task.place->busy.erase(task.number);
+    task.number = -1;
+    if (task.place) {
+      auto use = destinations_.find(task.place->id);
+      if (use != destinations_.end() && --use->second == 0) destinations_.erase(use);
+    }
+  }
+
+  // Hands the files after the one in hand to the workers, up to the first
+  // that cannot go yet: whatever comes after that one might depend on it.
+  void Ahead(const CopyJob* jobs, std::size_t count, std::size_t done) {
+    while (next_ < count && next_ < done + kFilesAhead && (tasks_.empty() || tasks_.back().handed)) {
+      Task& task = tasks_.emplace_back();
+      task.index = next_;
+      Prepare(jobs[next_], &task, true);
+      ++next_;
+    }
+  }
+
+  // Finds the task's names and hands it to a worker. A failure is kept in
+  // the task (and returned) for its turn. Ahead of its turn a task whose
+  // source lies where a file before it is still to be put waits for it,
+  // so that it reads what that file leaves.
+  CopyStage Prepare(const CopyJob& job, Task* task, bool ahead) {
+    Release(*task);
+    task->place.reset();
+    task->stage = CopyStage::kNone;
+    task->error = kDosOk;
     TreePath from;
     int rc = pathOf_(job.source, &from);
-    if (rc != kDosOk) return Stop(outcome, CopyStage::kSource, rc);
-    Directory* origin = nullptr;
-    rc = DirectoryOf(from, &origin);
-    if (rc != kDosOk) return Stop(outcome, CopyStage::kSource, rc);
-    HostEntry sourceEntry;
-    if (!from.tree->LookupListed(origin->dir, from.name, &sourceEntry)) {
-      return Stop(outcome, CopyStage::kSource, kDosFileNotFound);
+    if (rc != kDosOk) return Fail(task, CopyStage::kSource, rc);
+    rc = DirectoryOf(from, &task->origin);
+    if (rc != kDosOk) return Fail(task, CopyStage::kSource, rc);
+    if (ahead && destinations_.count(task->origin->id) != 0) return Fail(task, CopyStage::kNone, kDosOk);
+    task->tree = from.tree;
+    if (!from.tree->LookupListed(task->origin->dir, from.name, &task->source)) {
+      return Fail(task, CopyStage::kSource, kDosFileNotFound);
     }
-    struct stat st;
-    int error = from.tree->OpenFileToRead(origin->dir, sourceEntry, &pending.source, &st);
-    if (error != 0) return Stop(outcome, CopyStage::kSource, error == ENOENT ? kDosFileNotFound : NameError(error));
 
+    // What follows fails only once the source is found readable.
     TreePath to;
+    CopyStage stage = CopyStage::kNone;
+    int error = kDosOk;
     rc = pathOf_(job.destination, &to);
-    if (rc != kDosOk) return Stop(outcome, CopyStage::kDirectory, rc == kDosFileNotFound ? kDosPathNotFound : rc);
-    Directory* place = nullptr;
-    rc = DirectoryOf(to, &place);
-    if (rc != kDosOk) return Stop(outcome, CopyStage::kDirectory, rc);
-    const DriveTree& tree = *to.tree;
-    HostEntry older;
-    const bool replacing = tree.LookupListed(place->dir, to.name, &older);
-    if (replacing && older.kind == EntryKind::kDirectory) return Stop(outcome, CopyStage::kPlace, kDosAccessDenied);
-
-    // The temporary: the name chosen for this directory, or the next free
-    // one should the host have taken it meanwhile.
-    if (place->temporary < 0 && !ChooseTemporary(tree, place, 0)) {
-      return Stop(outcome, CopyStage::kTemporary, kDosFileExists);
-    }
-    for (;;) {
-      pending.temporary = TemporaryName(place->temporary);
-      pending.target.Reset(::openat(place->dir.Fd(), pending.temporary.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (pending.target.valid()) break;
-      const int createError = errno;
-      if (createError != EEXIST) return Stop(outcome, CopyStage::kTemporary, NameError(createError));
-      if (!ChooseTemporary(tree, place, place->temporary + 1)) {
-        return Stop(outcome, CopyStage::kTemporary, kDosFileExists);
+    if (rc == kDosOk) rc = DirectoryOf(to, &task->place);
+    if (rc != kDosOk) {
+      stage = CopyStage::kDirectory;
+      error = rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    } else {
+      ++destinations_[task->place->id];
+      task->destinationTree = to.tree;
+      task->name = to.name;
+      HostEntry older;
+      if (to.tree->LookupListed(task->place->dir, to.name, &older) && older.kind == EntryKind::kDirectory) {
+        stage = CopyStage::kPlace;
+        error = kDosAccessDenied;
+      } else if (!ChooseTemporary(*to.tree, task)) {
+        stage = CopyStage::kTemporary;
+        error = kDosFileExists;
       }
     }
-    pending.place = place;
+    if (stage != CopyStage::kNone) {
+      if (ahead) return Fail(task, stage, error);
+      UniqueFd file;
+      struct stat st;
+      const int openError = from.tree->OpenFileToRead(task->origin->dir, task->source, &file, &st);
+      if (openError != 0) return Fail(task, CopyStage::kSource, SourceError(openError));
+      return Fail(task, stage, error);
+    }
+    task->handed = true;
+    workers_.Hand(task);
+    return CopyStage::kNone;
+  }
 
-    if (!Data(index, pending.source.get(), pending.target.get(), st.st_size, outcome)) return false;
+  static int SourceError(int error) { return error == ENOENT ? kDosFileNotFound : NameError(error); }
+
+  // Follows the task in hand until its worker is done, passing its progress
+  // on to the watcher, then puts the copy in place.
+  bool Follow(Task* task, CopyOutcome* outcome) {
+    std::uint64_t reported = 0;
+    for (;;) {
+      const bool finished = workers_.Wait(*task, reported);
+      const std::uint64_t copied = task->copied.load(std::memory_order_relaxed);
+      while (reported < copied) {
+        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(copied - reported, kCopyPieceBytes));
+        reported += piece;
+        if (!watch_.Copied(task->index, piece)) {
+          outcome->cancelled = true;
+          return false;
+        }
+      }
+      if (!finished) continue;
+      if (!task->taken) break;
+      // Another file took the temporary's name: the next free one, and
+      // the whole file again.
+      task->place->busy.erase(task->number);
+      task->place->firstFree = std::max(task->place->firstFree, task->number + 1);
+      task->number = -1;
+      task->taken = false;
+      if (!ChooseTemporary(*task->destinationTree, task)) {
+        Stop(outcome, CopyStage::kTemporary, kDosFileExists);
+        return false;
+      }
+      task->copied.store(0, std::memory_order_relaxed);
+      reported = 0;
+      workers_.Hand(task);
+    }
+    if (task->stage != CopyStage::kNone) {
+      Stop(outcome, task->stage, task->error);
+      return false;
+    }
+    return Place(task, outcome);
+  }
+
+  bool Place(Task* task, CopyOutcome* outcome) {
+    Directory& place = *task->place;
+    const DriveTree& tree = *task->destinationTree;
+    HostEntry older;
+    const bool replacing = tree.LookupListed(place.dir, task->name, &older);
+    if (replacing && older.kind == EntryKind::kDirectory) {
+      Stop(outcome, CopyStage::kPlace, kDosAccessDenied);
+      return false;
+    }
+    // An older file under another spelling of the name (a case twin or an
+    // alias) goes first, so that the copy gets the upper-case name; one
+    // spelled so is replaced in one step. Links and other entries go
+    // themselves, never what they point to.
+    std::string unlinked;
+    if (replacing && older.hostName != task->name) {
+      if (::unlinkat(place.dir.Fd(), older.hostName.c_str(), 0) != 0 && errno != ENOENT) {
+        Stop(outcome, CopyStage::kPlace, NameError(errno));
+        return false;
+      }
+      unlinked = older.hostName;
+    }
+    if (::renameat(place.dir.Fd(), task->temporary.c_str(), place.dir.Fd(), task->name.c_str()) != 0) {
+      const int renameError = errno;
+      tree.Changed(place.dir, unlinked, std::string(), EntryKind::kOther);
+      Stop(outcome, CopyStage::kPlace, renameError == EISDIR ? kDosAccessDenied : NameError(renameError));
+      return false;
+    }
+    task->placed = true;
+    tree.Changed(place.dir, replacing ? older.hostName : std::string(), task->name, EntryKind::kFile);
+    return true;
+  }
+
+  // On a worker: everything that needs no name looked up.
+  void Transfer(Task& task, std::vector<char>& buffer) {
+    struct stat st;
+    UniqueFd source;
+    const int error = task.tree->OpenFileToRead(task.origin->dir, task.source, &source, &st);
+    if (error != 0) {
+      Fail(&task, CopyStage::kSource, SourceError(error));
+      return;
+    }
+    UniqueFd target(::openat(task.place->dir.Fd(), task.temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!target.valid()) {
+      if (errno == EEXIST) {
+        task.taken = true;
+      } else {
+        Fail(&task, CopyStage::kTemporary, NameError(errno));
+      }
+      return;
+    }
+    task.created = true;
+    if (!Data(task, source.get(), target.get(), st.st_size, buffer)) return;
 
     // The source's date, in the steps DOS keeps it.
     std::uint16_t dosTime = 0, dosDate = 0;
@@ -150,43 +328,21 @@ class HostCopy {
     time_t when = 0;
     if (UnpackTime(dosTime, dosDate, &when)) {
       struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-      ::futimens(pending.target.get(), times);
+      ::futimens(target.get(), times);
     }
-    pending.source.Reset();
-    if (::close(pending.target.Release()) != 0 && errno != EINTR) {
-      return Stop(outcome, CopyStage::kWrite, kDosWriteFault);
-    }
-
-    // An older file under another spelling of the name (a case twin or an
-    // alias) goes first, so that the copy gets the upper-case name; one
-    // spelled so is replaced in one step. Links and other entries go
-    // themselves, never what they point to.
-    std::string unlinked;
-    if (replacing && older.hostName != to.name) {
-      if (::unlinkat(place->dir.Fd(), older.hostName.c_str(), 0) != 0 && errno != ENOENT) {
-        return Stop(outcome, CopyStage::kPlace, NameError(errno));
-      }
-      unlinked = older.hostName;
-    }
-    if (::renameat(place->dir.Fd(), pending.temporary.c_str(), place->dir.Fd(), to.name.c_str()) != 0) {
-      const int renameError = errno;
-      ::unlinkat(place->dir.Fd(), pending.temporary.c_str(), 0);
-      pending.place = nullptr;
-      tree.Changed(place->dir, unlinked, std::string(), EntryKind::kOther);
-      return Stop(outcome, CopyStage::kPlace, renameError == EISDIR ? kDosAccessDenied : NameError(renameError));
-    }
-    pending.place = nullptr;
-    tree.Changed(place->dir, replacing ? older.hostName : std::string(), to.name, EntryKind::kFile);
-    return true;
+    source.Reset();
+    if (::close(target.Release()) != 0 && errno != EINTR) Fail(&task, CopyStage::kWrite, kDosWriteFault);
   }
 
   // Moves the bytes the source held when opened, inside the host where it
-  // can, and reads and writes where it cannot.
-  bool Data(std::size_t index, int source, int target, off_t size, CopyOutcome* outcome) {
+  // can, and reads and writes where it cannot. False when the file failed
+  // or the batch is being stopped.
+  bool Data(Task& task, int source, int target, off_t size, std::vector<char>& buffer) {
     off_t copied = 0;
     // A file that tells no size is copied to its end.
     const bool toEnd = size == 0;
-    while (inHost_ && (toEnd || copied < size)) {
+    while (inHost_.load(std::memory_order_relaxed) && (toEnd || copied < size)) {
+      if (workers_.Stopping()) return false;
       const std::size_t want = static_cast<std::size_t>(
           std::min<off_t>(kCopyPieceBytes, size > copied ? size - copied : kCopyPieceBytes));
       ssize_t n;
@@ -195,44 +351,62 @@ class HostCopy {
       } while (n < 0 && errno == EINTR);
       if (n < 0) {
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-          inHost_ = false;
+          inHost_.store(false, std::memory_order_relaxed);
           break;
         }
-        return Stop(outcome, CopyStage::kWrite, Full(errno) ? kDosDiskFull : kDosWriteFault);
+        Fail(&task, CopyStage::kWrite, Full(errno) ? kDosDiskFull : kDosWriteFault);
+        return false;
       }
       if (n == 0) return true;  // the source is shorter now than it was
       copied += n;
-      if (!watch_.Copied(index, static_cast<std::uint32_t>(n))) {
-        outcome->cancelled = true;
+      Moved(task, n);
+    }
+    if (copied == size && !toEnd) return true;
+    // Without the host's copy: everything from where it stopped to the end.
+    if (buffer.size() < kCopyPieceBytes) {
+      try {
+        buffer.resize(kCopyPieceBytes);
+      } catch (const std::bad_alloc&) {
+        Fail(&task, CopyStage::kRead, kDosInsufficientMemory);
         return false;
       }
     }
-    if (inHost_) return true;
-    // Without the host's copy: everything from where it stopped to the end.
-    if (!buffer_) buffer_.reset(new char[kCopyPieceBytes]);
     for (;;) {
-      ssize_t got = ::read(source, buffer_.get(), kCopyPieceBytes);
+      if (workers_.Stopping()) return false;
+      ssize_t got = ::read(source, buffer.data(), kCopyPieceBytes);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return Stop(outcome, CopyStage::kRead, kDosReadFault);
+      if (got < 0) {
+        Fail(&task, CopyStage::kRead, kDosReadFault);
+        return false;
+      }
       if (got == 0) return true;
       for (ssize_t put = 0; put < got;) {
-        const ssize_t n = ::write(target, buffer_.get() + put, static_cast<std::size_t>(got - put));
+        const ssize_t n = ::write(target, buffer.data() + put, static_cast<std::size_t>(got - put));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Stop(outcome, CopyStage::kWrite, n == 0 || Full(errno) ? kDosDiskFull : kDosWriteFault);
+        if (n <= 0) {
+          Fail(&task, CopyStage::kWrite, n == 0 || Full(errno) ? kDosDiskFull : kDosWriteFault);
+          return false;
+        }
         put += n;
       }
-      if (!watch_.Copied(index, static_cast<std::uint32_t>(got))) {
-        outcome->cancelled = true;
-        return false;
-      }
+      Moved(task, got);
     }
+  }
+
+  void Moved(Task& task, ssize_t bytes) {
+    task.copied.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_relaxed);
+    workers_.Moved();
   }
 
   CopyWatch& watch_;
   const TreePathOf& pathOf_;
-  std::map<Key, Directory> directories_;
-  std::unique_ptr<char[]> buffer_;
-  bool inHost_ = true;  // until the host says it cannot copy between these files
+  std::map<Key, std::shared_ptr<Directory>> directories_;
+  std::map<DirId, int> destinations_;  // directories where files under way are to be put
+  std::atomic<bool> inHost_{true};  // until the host says it cannot copy between these files
+  std::deque<Task> tasks_;  // from the one in hand on, in their order
+  std::size_t next_ = 0;    // the first job that has no task yet
+  // Declared last, so that the workers end before anything they use goes.
+  CopyWorkers workers_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The batch copy on the host's own trees: each directory of the batch is
-// found once, then every file is opened, copied, dated and renamed by its
-// name in that open directory.
+// found once; worker threads open, copy and date the files ahead of the
+// one in hand, each under its own temporary name, and the calling thread
+// renames them into place one after another in their order.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +27,8 @@ class Watch : public host::dos::CopyWatch {
  public:
   bool Starting(std::size_t job) override {
     started.push_back(job);
-    return true;
+    if (onStarting) onStarting(job);
+    return !stopAtJob || job != *stopAtJob;
   }
   bool Copied(std::size_t, std::uint32_t bytes) override {
     ++pieces;
@@ -36,7 +39,18 @@ class Watch : public host::dos::CopyWatch {
   int pieces = 0;
   int stopAtPiece = 0;  // the Nth piece answers stop
   std::uint64_t total = 0;
+  std::optional<std::size_t> stopAtJob;
+  std::function<void(std::size_t)> onStarting;
 };
+
+// Every name below `dir`, with the directories it lies in ("D1/F3.TXT").
+std::set<std::string> Tree(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
+  }
+  return names;
+}
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
@@ -138,6 +152,100 @@ TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
     EXPECT_TRUE(fs::is_directory(Dest() / "DIR.TXT"));
   }
   EXPECT_EQ(pc.ReadFile('C', "DEST/IN.TXT"), "alpha");
+}
+
+// Many files in several directories, so that files after the one in hand
+// are under way when the batch stops: it must end as if they had been done
+// one by one, with no trace of those after the stop.
+TEST_P(CopyFilesTest, ManyFilesEndWhereTheyWouldOneByOne) {
+  std::vector<std::string> sources, destinations;
+  for (int i = 0; i < 40; ++i) {
+    const std::string dir = "D" + std::to_string(i / 15), name = "F" + std::to_string(i) + ".TXT";
+    pc.WriteFile('C', "SRC/" + dir + "/" + name, std::string(static_cast<std::size_t>(i) * 1000 + 1, char('a' + i % 26)));
+    fs::create_directories(Dest() / dir);
+    sources.push_back("C:\\SRC\\" + dir + "\\" + name);
+    destinations.push_back("C:\\DEST\\" + dir + "\\" + name);
+  }
+  fs::remove(pc.Root('C') / "SRC/D1/F25.TXT");
+  std::vector<CopyJob> jobs;
+  for (std::size_t i = 0; i < sources.size(); ++i) jobs.push_back({sources[i].c_str(), destinations[i].c_str()});
+
+  struct Stop {
+    const char* what;
+    std::size_t done;
+    bool cancelled;
+  };
+  for (const Stop& stop : {Stop{"a missing source", 25, false}, Stop{"the watcher", 12, true}}) {
+    SCOPED_TRACE(stop.what);
+    for (const char* dir : {"D0", "D1", "D2"}) {
+      fs::remove_all(Dest() / dir);
+      fs::create_directories(Dest() / dir);
+    }
+    if (stop.cancelled) watch.stopAtJob = stop.done;
+    const CopyOutcome outcome = Copy(jobs);
+    EXPECT_EQ(outcome.done, stop.done);
+    EXPECT_EQ(outcome.cancelled, stop.cancelled);
+    EXPECT_EQ(outcome.stage, stop.cancelled ? CopyStage::kNone : CopyStage::kSource);
+    std::set<std::string> placed = Tree(Dest());
+    EXPECT_EQ(placed.size(), stop.done) << "no temporary and nothing after the stop";
+    for (std::size_t i = 0; i < stop.done; ++i) {
+      const std::string rel = "D" + std::to_string(i / 15) + "/F" + std::to_string(i) + ".TXT";
+      EXPECT_EQ(placed.count(rel), 1u) << rel;
+      EXPECT_EQ(pc.ReadFile('C', "DEST/" + rel), pc.ReadFile('C', "SRC/" + rel));
+    }
+  }
+}
+
+// A file whose source is what an earlier file of the batch puts in place
+// reads the new bytes; of two files with one destination the later wins.
+TEST_P(CopyFilesTest, LaterFilesReadWhatEarlierOnesPut) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    pc.WriteFile('C', "SRC/F" + std::to_string(i) + ".TXT", "filler");
+    names.push_back("C:\\SRC\\F" + std::to_string(i) + ".TXT");
+    names.push_back("C:\\DEST\\F" + std::to_string(i) + ".TXT");
+  }
+  pc.WriteFile('C', "DEST/B.TXT", "old");
+  std::vector<CopyJob> jobs;
+  for (std::size_t i = 0; i < names.size(); i += 2) jobs.push_back({names[i].c_str(), names[i + 1].c_str()});
+  jobs.push_back({"C:\\SRC\\A.TXT", "C:\\DEST\\B.TXT"});
+  jobs.push_back({"C:\\DEST\\B.TXT", "C:\\DEST\\C.TXT"});
+  jobs.push_back({"C:\\SRC\\A.TXT", "C:\\DEST\\D.TXT"});
+  jobs.push_back({"C:\\SRC\\B.TXT", "C:\\DEST\\D.TXT"});
+  const CopyOutcome outcome = Copy(jobs);
+  EXPECT_EQ(outcome.done, jobs.size());
+  EXPECT_EQ(pc.ReadFile('C', "DEST/B.TXT"), "alpha");
+  EXPECT_EQ(pc.ReadFile('C', "DEST/C.TXT"), "alpha");
+  EXPECT_EQ(pc.ReadFile('C', "DEST/D.TXT"), "bravo bravo");
+  EXPECT_EQ(Names(Dest()).size(), 23u) << "no temporary left";
+}
+
+// Another program takes the name a file under way was to be written under:
+// its file stays as it is, and the copy goes under another name.
+TEST_P(CopyFilesTest, AForeignFileUnderATemporaryNameIsLeftAlone) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 24; ++i) {
+    pc.WriteFile('C', "SRC/F" + std::to_string(i) + ".TXT", "file " + std::to_string(i));
+    names.push_back("C:\\SRC\\F" + std::to_string(i) + ".TXT");
+    names.push_back("C:\\DEST\\F" + std::to_string(i) + ".TXT");
+  }
+  std::vector<CopyJob> jobs;
+  for (std::size_t i = 0; i < names.size(); i += 2) jobs.push_back({names[i].c_str(), names[i + 1].c_str()});
+  // Only the host's batch makes its temporaries without emptying a file.
+  if (GetParam()) GTEST_SKIP() << "the per-file calls create by emptying";
+  watch.onStarting = [&](std::size_t job) {
+    if (job != 1) return;
+    for (const char* name : {"~STF0000.TMP", "~STF0010.TMP"}) pc.WriteFile('C', std::string("DEST/") + name, "foreign");
+  };
+  const CopyOutcome outcome = Copy(jobs);
+  EXPECT_EQ(outcome.done, jobs.size());
+  EXPECT_EQ(outcome.stage, CopyStage::kNone);
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_EQ(pc.ReadFile('C', "DEST/F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i));
+  }
+  EXPECT_EQ(pc.ReadFile('C', "DEST/~STF0000.TMP"), "foreign");
+  EXPECT_EQ(pc.ReadFile('C', "DEST/~STF0010.TMP"), "foreign");
+  EXPECT_EQ(Names(Dest()).size(), 26u);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostAndPerFile, CopyFilesTest, testing::Bool(),

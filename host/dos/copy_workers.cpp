@@ -1,0 +1,82 @@
+#include "host/dos/copy_workers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace host::dos {
+
+namespace {
+// More threads than this gain nothing: the files of one directory are
+// created and named one at a time by the host anyway.
+constexpr unsigned kMostWorkers = 4;
+}  // namespace
+
+unsigned CopyWorkerCount() {
+  // One processor gains nothing from handing the files over.
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors <= 1 ? 0 : std::min(processors, kMostWorkers);
+}
+
+CopyWorkers::CopyWorkers(unsigned threads, Work work) : work_(std::move(work)) {
+  threads_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+}
+
+CopyWorkers::~CopyWorkers() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_.store(true, std::memory_order_relaxed);
+    waiting_.clear();
+  }
+  handed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void CopyWorkers::Hand(CopyTask* task) {
+  if (threads_.empty()) {
+    task->finished = false;
+    work_(*task, buffer_);
+    task->finished = true;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    task->finished = false;
+    waiting_.push_back(task);
+  }
+  handed_.notify_one();
+}
+
+void CopyWorkers::Moved() {
+  if (threads_.empty()) return;
+  { std::lock_guard<std::mutex> hold(lock_); }
+  moved_.notify_all();
+}
+
+bool CopyWorkers::Wait(const CopyTask& task, std::uint64_t reported) {
+  std::unique_lock<std::mutex> hold(lock_);
+  moved_.wait(hold, [&] { return task.finished || task.copied.load(std::memory_order_relaxed) > reported; });
+  return task.finished;
+}
+
+void CopyWorkers::Serve() {
+  std::vector<char> buffer;
+  for (;;) {
+    CopyTask* task = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      handed_.wait(hold, [&] { return Stopping() || !waiting_.empty(); });
+      if (Stopping()) return;
+      task = waiting_.front();
+      waiting_.pop_front();
+    }
+    work_(*task, buffer);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      task->finished = true;
+    }
+    moved_.notify_all();
+  }
+}
+
+}  // namespace host::dos

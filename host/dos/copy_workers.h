@@ -1,0 +1,60 @@
+// The threads that move the data of a batch copy while the thread that
+// started it follows the files in their order: it reports their progress,
+// puts each in place and decides where the batch stops.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace host::dos {
+
+// What a worker tells the following thread about one file.
+struct CopyTask {
+  std::atomic<std::uint64_t> copied{0};  // bytes written so far
+  bool finished = false;                 // guarded by the workers' lock
+};
+
+class CopyWorkers {
+ public:
+  // `work` runs on a worker thread for each task handed over, with a buffer
+  // of its own that it may grow; it calls Moved after each piece.
+  using Work = std::function<void(CopyTask& task, std::vector<char>& buffer)>;
+
+  // No threads: each task is done at once by the thread that hands it.
+  CopyWorkers(unsigned threads, Work work);
+  // Stops: tasks not begun are dropped, those begun see Stopping() and end,
+  // and every thread is joined.
+  ~CopyWorkers();
+  CopyWorkers(const CopyWorkers&) = delete;
+  CopyWorkers& operator=(const CopyWorkers&) = delete;
+
+  void Hand(CopyTask* task);
+  void Moved();
+  bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  // Waits until the task is finished or has copied more than `reported`
+  // bytes; true when it is finished.
+  bool Wait(const CopyTask& task, std::uint64_t reported);
+
+ private:
+  void Serve();
+
+  Work work_;
+  std::mutex lock_;
+  std::condition_variable handed_;
+  std::condition_variable moved_;
+  std::deque<CopyTask*> waiting_;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> threads_;
+  std::vector<char> buffer_;  // the handing thread's, without threads
+};
+
+// How many workers a batch gets on this machine (none on one processor).
+unsigned CopyWorkerCount();
+
+}  // namespace host::dos
