@@ -34,6 +34,7 @@ class CopyWorkers {
   CopyWorkers(const CopyWorkers&) = delete;
   CopyWorkers& operator=(const CopyWorkers&) = delete;
 
+  bool Threaded() const { return !threads_.empty(); }
   void Hand(CopyTask* task);
   void Moved();
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }

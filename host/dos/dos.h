@@ -114,11 +114,14 @@ struct CopyOutcome {
   CopyStage stage = CopyStage::kNone;
 };
 
-// Who follows a batch copy; either answer false stops it.
+// Who follows a batch copy; either answer false stops it. The jobs are
+// told of in their order, each after every job before it is in place; the
+// data of later jobs may already be moving, but a stop leaves nothing of
+// them.
 class CopyWatch {
  public:
   virtual ~CopyWatch() = default;
-  // Before job `job` is begun.
+  // Before job `job`'s progress is told.
   virtual bool Starting(std::size_t job) = 0;
   // After each piece of job `job` was copied; stopping drops that file.
   virtual bool Copied(std::size_t job, std::uint32_t bytes) = 0;

@@ -34,7 +34,7 @@ using DirId = std::pair<dev_t, ino_t>;
 struct Directory {
   HostDir dir;
   DirId id{};
-  int firstFree = 0;   // no free temporary name comes before this number
+  int firstFree = 0;   // temporary names before this number were found taken
   std::set<int> busy;  // temporary numbers held by files under way
 };
 
@@ -59,6 +59,7 @@ struct Task : CopyTask {
   bool taken = false;    // another file took the temporary's name meanwhile
   bool created = false;  // the temporary exists and is ours
   bool placed = false;
+  std::uint64_t reported = 0;  // bytes the watcher has been told of
 
   Task() = default;
   Task(const Task&) = delete;
@@ -70,8 +71,8 @@ struct Task : CopyTask {
 
 class HostCopy {
  public:
-  HostCopy(CopyWatch& watch, const TreePathOf& pathOf)
-      : watch_(watch), pathOf_(pathOf), workers_(CopyWorkerCount(), [this](CopyTask& task, std::vector<char>& buffer) {
+  HostCopy(CopyWatch& watch, const TreePathOf& pathOf, unsigned threads)
+      : watch_(watch), pathOf_(pathOf), workers_(threads, [this](CopyTask& task, std::vector<char>& buffer) {
           Transfer(static_cast<Task&>(task), buffer);
         }) {}
 
@@ -165,7 +166,10 @@ class HostCopy {
   // Hands the files after the one in hand to the workers, up to the first
   // that cannot go yet: whatever comes after that one might depend on it.
   void Ahead(const CopyJob* jobs, std::size_t count, std::size_t done) {
-    while (next_ < count && next_ < done + kFilesAhead && (tasks_.empty() || tasks_.back().handed)) {
+    // Without worker threads a file is done when handed, so none may go
+    // before its turn.
+    const std::size_t window = workers_.Threaded() ? kFilesAhead : 1;
+    while (next_ < count && next_ < done + window && (tasks_.empty() || tasks_.back().handed)) {
       Task& task = tasks_.emplace_back();
       task.index = next_;
       Prepare(jobs[next_], &task, true);
@@ -230,25 +234,31 @@ class HostCopy {
 
   static int SourceError(int error) { return error == ENOENT ? kDosFileNotFound : NameError(error); }
 
+  // Tells the watcher of the bytes of the file in hand copied since it was
+  // last told, in pieces; false when it stops the batch.
+  bool Report(Task& task) {
+    const std::uint64_t copied = task.copied.load(std::memory_order_relaxed);
+    while (!cancelled_ && task.reported < copied) {
+      const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(copied - task.reported, kCopyPieceBytes));
+      task.reported += piece;
+      if (!watch_.Copied(task.index, piece)) cancelled_ = true;
+    }
+    return !cancelled_;
+  }
+
   // Follows the task in hand until its worker is done, passing its progress
   // on to the watcher, then puts the copy in place.
   bool Follow(Task* task, CopyOutcome* outcome) {
-    std::uint64_t reported = 0;
     for (;;) {
-      const bool finished = workers_.Wait(*task, reported);
-      const std::uint64_t copied = task->copied.load(std::memory_order_relaxed);
-      while (reported < copied) {
-        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(copied - reported, kCopyPieceBytes));
-        reported += piece;
-        if (!watch_.Copied(task->index, piece)) {
-          outcome->cancelled = true;
-          return false;
-        }
+      const bool finished = workers_.Wait(*task, task->reported);
+      if (!Report(*task)) {
+        outcome->cancelled = true;
+        return false;
       }
       if (!finished) continue;
       if (!task->taken) break;
-      // Another file took the temporary's name: the next free one, and
-      // the whole file again.
+      // Another file took the temporary's name before any byte was
+      // written: the next free one, and the file again.
       task->place->busy.erase(task->number);
       task->place->firstFree = std::max(task->place->firstFree, task->number + 1);
       task->number = -1;
@@ -257,8 +267,6 @@ class HostCopy {
         Stop(outcome, CopyStage::kTemporary, kDosFileExists);
         return false;
       }
-      task->copied.store(0, std::memory_order_relaxed);
-      reported = 0;
       workers_.Hand(task);
     }
     if (task->stage != CopyStage::kNone) {
@@ -359,7 +367,7 @@ class HostCopy {
       }
       if (n == 0) return true;  // the source is shorter now than it was
       copied += n;
-      Moved(task, n);
+      if (!Moved(task, n)) return false;
     }
     if (copied == size && !toEnd) return true;
     // Without the host's copy: everything from where it stopped to the end.
@@ -389,13 +397,19 @@ class HostCopy {
         }
         put += n;
       }
-      Moved(task, got);
+      if (!Moved(task, got)) return false;
     }
   }
 
-  void Moved(Task& task, ssize_t bytes) {
+  // After each piece; false when the batch stops. Without worker threads
+  // the watcher hears of it at once.
+  bool Moved(Task& task, ssize_t bytes) {
     task.copied.fetch_add(static_cast<std::uint64_t>(bytes), std::memory_order_relaxed);
-    workers_.Moved();
+    if (workers_.Threaded()) {
+      workers_.Moved();
+      return true;
+    }
+    return Report(task);
   }
 
   CopyWatch& watch_;
@@ -403,6 +417,7 @@ class HostCopy {
   std::map<Key, std::shared_ptr<Directory>> directories_;
   std::map<DirId, int> destinations_;  // directories where files under way are to be put
   std::atomic<bool> inHost_{true};  // until the host says it cannot copy between these files
+  bool cancelled_ = false;          // the watcher stopped the batch
   std::deque<Task> tasks_;  // from the one in hand on, in their order
   std::size_t next_ = 0;    // the first job that has no task yet
   // Declared last, so that the workers end before anything they use goes.
@@ -411,8 +426,9 @@ class HostCopy {
 
 }  // namespace
 
-CopyOutcome CopyOnHost(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const TreePathOf& pathOf) {
-  HostCopy copy(watch, pathOf);
+CopyOutcome CopyOnHost(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const TreePathOf& pathOf,
+                       unsigned threads) {
+  HostCopy copy(watch, pathOf, threads);
   return copy.Run(jobs, count);
 }
 

@@ -24,6 +24,8 @@ struct TreePath {
 // Gives a DosError for a path that names no file of a mapped drive.
 using TreePathOf = std::function<int(const char* path, TreePath* out)>;
 
-CopyOutcome CopyOnHost(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const TreePathOf& pathOf);
+// `threads` workers move the data; with none the calling thread does all.
+CopyOutcome CopyOnHost(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const TreePathOf& pathOf,
+                       unsigned threads);
 
 }  // namespace host::dos

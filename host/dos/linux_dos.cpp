@@ -22,6 +22,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
+#include "host/dos/copy_workers.h"
 #include "host/dos/host_copy.h"
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
@@ -141,11 +142,15 @@ class LinuxDos final : public Dos {
   std::array<Drive, 26> drives_;
   int current_ = 2;
   std::map<std::string, std::string> environment_;
+  unsigned copyThreads_;
   std::array<int, kHandleCount> fds_;
   FindSnapshots finds_;
 };
 
-LinuxDos::LinuxDos(const VirtualPcConfig& config) : current_(config.defaultDrive), environment_(config.environment) {
+LinuxDos::LinuxDos(const VirtualPcConfig& config)
+    : current_(config.defaultDrive),
+      environment_(config.environment),
+      copyThreads_(config.copyThreads.value_or(CopyWorkerCount())) {
   fds_.fill(-1);
   for (int d = 0; d < 26; ++d) {
     if (config.driveRoots[d]) drives_[d].tree.emplace(*config.driveRoots[d], listings_);
@@ -468,7 +473,7 @@ CopyOutcome LinuxDos::CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatc
     out->name = std::move(parsed.last);
     return static_cast<int>(kDosOk);
   };
-  return CopyOnHost(jobs, count, watch, pathOf);
+  return CopyOnHost(jobs, count, watch, pathOf, copyThreads_);
 }
 
 int LinuxDos::Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) {

@@ -27,10 +27,13 @@ struct VirtualPcConfig {
   std::string cwd;
   // The DOS environment, names in capitals.
   std::map<std::string, std::string> environment;
+  // ZKMEDIA_COPY_THREADS: worker threads of the batch copy, 0 to 4; unset,
+  // as many as the machine has processors, up to 4 (none on one).
+  std::optional<unsigned> copyThreads;
 };
 
 // Reads the ZKMEDIA_DRIVE_<L>, ZKMEDIA_DRIVE_<L>_FREE, ZKMEDIA_DEFAULT_DRIVE,
-// ZKMEDIA_CWD and ZKMEDIA_ENV_<NAME> variables of envp. A malformed value
+// ZKMEDIA_CWD, ZKMEDIA_COPY_THREADS and ZKMEDIA_ENV_<NAME> variables of envp. A malformed value
 // gives false with a message naming the variable.
 bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error);
 

@@ -113,6 +113,11 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
       if (result.cwd.empty()) {
         return Fail(error, name, "\"" + std::string(value) + "\" is not a DOS directory such as C:\\WORK");
       }
+    } else if (name == "ZKMEDIA_COPY_THREADS") {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '4') {
+        return Fail(error, name, "\"" + std::string(value) + "\" is not a number of threads from 0 to 4");
+      }
+      result.copyThreads = static_cast<unsigned>(value[0] - '0');
     } else if (name.starts_with(kEnvPrefix)) {
       std::string_view dosName = name.substr(kEnvPrefix.size());
       if (dosName.empty()) return Fail(error, name, "no DOS variable name after ZKMEDIA_ENV_");

@@ -58,14 +58,25 @@ std::set<std::string> Names(const fs::path& dir) {
   return names;
 }
 
-// true: through the per-file calls of a decorator that plans no fault.
-class CopyFilesTest : public testing::TestWithParam<bool> {
+// How the batch is done: on the host with worker threads, on the host by
+// the calling thread alone, or through the per-file calls of a decorator
+// that plans no fault.
+enum class Way { kThreads, kNoThreads, kPerFile };
+
+class CopyFilesTest : public testing::TestWithParam<Way> {
  protected:
   void SetUp() override {
+    if (GetParam() == Way::kNoThreads) {
+      pc.config().copyThreads = 0;
+      pc.Boot();
+    } else if (GetParam() == Way::kThreads) {
+      pc.config().copyThreads = 3;
+      pc.Boot();
+    }
     pc.WriteFile('C', "SRC/A.TXT", "alpha");
     pc.WriteFile('C', "SRC/B.TXT", "bravo bravo");
     fs::create_directories(pc.Root('C') / "DEST");
-    if (GetParam()) decorator = host::dos::CreateFaultyDos(pc.dos(), host::dos::FaultPlan{});
+    if (GetParam() == Way::kPerFile) decorator = host::dos::CreateFaultyDos(pc.dos(), host::dos::FaultPlan{});
   }
   host::dos::Dos& dos() { return decorator ? *decorator : pc.dos(); }
   CopyOutcome Copy(const std::vector<CopyJob>& jobs) { return dos().CopyFiles(jobs.data(), jobs.size(), watch); }
@@ -232,7 +243,7 @@ TEST_P(CopyFilesTest, AForeignFileUnderATemporaryNameIsLeftAlone) {
   std::vector<CopyJob> jobs;
   for (std::size_t i = 0; i < names.size(); i += 2) jobs.push_back({names[i].c_str(), names[i + 1].c_str()});
   // Only the host's batch makes its temporaries without emptying a file.
-  if (GetParam()) GTEST_SKIP() << "the per-file calls create by emptying";
+  if (GetParam() == Way::kPerFile) GTEST_SKIP() << "the per-file calls create by emptying";
   watch.onStarting = [&](std::size_t job) {
     if (job != 1) return;
     for (const char* name : {"~STF0000.TMP", "~STF0010.TMP"}) pc.WriteFile('C', std::string("DEST/") + name, "foreign");
@@ -248,7 +259,11 @@ TEST_P(CopyFilesTest, AForeignFileUnderATemporaryNameIsLeftAlone) {
   EXPECT_EQ(Names(Dest()).size(), 26u);
 }
 
-INSTANTIATE_TEST_SUITE_P(HostAndPerFile, CopyFilesTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "PerFile" : "Host"; });
+INSTANTIATE_TEST_SUITE_P(HostAndPerFile, CopyFilesTest, testing::Values(Way::kThreads, Way::kNoThreads, Way::kPerFile),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           return info.param == Way::kThreads     ? "HostThreads"
+                                  : info.param == Way::kNoThreads ? "HostNoThreads"
+                                                                  : "PerFile";
+                         });
 
 }  // namespace

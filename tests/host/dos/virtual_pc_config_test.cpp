@@ -28,7 +28,7 @@ struct Env {
 TEST(VirtualPcConfig, ReadsDrivesCapsDefaultDriveDirectoryAndEnvironment) {
   Env env({"ZKMEDIA_DRIVE_A=/media/floppy", "ZKMEDIA_DRIVE_C=/srv/c", "ZKMEDIA_DRIVE_A_FREE=1457664",
            "ZKMEDIA_DEFAULT_DRIVE=a", "ZKMEDIA_CWD=c:/work/sub/", "ZKMEDIA_ENV_PATH=C:\\DOS;C:\\WINDOWS",
-           "ZKMEDIA_ENV_temp=C:\\TEMP", "PATH=/usr/bin", "ZKMEDIA_UI=script"});
+           "ZKMEDIA_ENV_temp=C:\\TEMP", "PATH=/usr/bin", "ZKMEDIA_UI=script", "ZKMEDIA_COPY_THREADS=0"});
   VirtualPcConfig config;
   std::string error;
   ASSERT_TRUE(ParseVirtualPcConfig(env.envp(), &config, &error)) << error;
@@ -41,6 +41,7 @@ TEST(VirtualPcConfig, ReadsDrivesCapsDefaultDriveDirectoryAndEnvironment) {
   EXPECT_EQ(config.environment.at("PATH"), "C:\\DOS;C:\\WINDOWS");
   EXPECT_EQ(config.environment.at("TEMP"), "C:\\TEMP");
   EXPECT_EQ(config.environment.count("HOME"), 0u);  // the host's variables stay out
+  EXPECT_EQ(config.copyThreads, 0u);
 
   Env empty({});
   ASSERT_TRUE(ParseVirtualPcConfig(empty.envp(), &config, &error));
@@ -49,6 +50,7 @@ TEST(VirtualPcConfig, ReadsDrivesCapsDefaultDriveDirectoryAndEnvironment) {
   EXPECT_EQ(config.driveRoots[2].value_or(""), here);  // C: is where we are
   EXPECT_EQ(config.defaultDrive, 2);
   EXPECT_TRUE(config.environment.empty());
+  EXPECT_FALSE(config.copyThreads.has_value());
 }
 
 TEST(VirtualPcConfig, MalformedValuesNameTheirVariable) {
@@ -71,6 +73,9 @@ TEST(VirtualPcConfig, MalformedValuesNameTheirVariable) {
       {"ZKMEDIA_CWD=C:\\..\\X", "ZKMEDIA_CWD"},
       {"ZKMEDIA_CWD=E:\\", "ZKMEDIA_CWD"},  // not mapped
       {"ZKMEDIA_ENV_=x", "ZKMEDIA_ENV_"},
+      {"ZKMEDIA_COPY_THREADS=5", "ZKMEDIA_COPY_THREADS"},
+      {"ZKMEDIA_COPY_THREADS=", "ZKMEDIA_COPY_THREADS"},
+      {"ZKMEDIA_COPY_THREADS=two", "ZKMEDIA_COPY_THREADS"},
   };
   for (const Case& c : cases) {
     Env env({c.entry});
