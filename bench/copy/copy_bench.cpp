@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "host/dos/virtual_pc.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/copy_queue.h"
@@ -71,7 +73,13 @@ int main(int argc, char** argv) {
   std::ifstream infFile(argv[3], std::ios::binary);
   const std::string inf((std::istreambuf_iterator<char>(infFile)), std::istreambuf_iterator<char>());
 
+  // ZKMEDIA_COPY_THREADS and the like apply as in the programs.
   host::dos::VirtualPcConfig config;
+  std::string configError;
+  if (!host::dos::ParseVirtualPcConfig(environ, &config, &configError)) {
+    std::fprintf(stderr, "copy_bench: %s\n", configError.c_str());
+    return 2;
+  }
   config.driveRoots['S' - 'A'] = source.string();
   config.driveRoots['D' - 'A'] = dest.parent_path().string();
   config.defaultDrive = 'D' - 'A';
