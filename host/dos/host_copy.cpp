@@ -196,6 +196,10 @@ class HostCopy {
     if (!from.tree->LookupListed(task->origin->dir, from.name, &task->source)) {
       return Fail(task, CopyStage::kSource, kDosFileNotFound);
     }
+    // A link may lead into a directory where a file under way is to be put.
+    if (ahead && task->source.kind == EntryKind::kFileLink && !destinations_.empty()) {
+      return Fail(task, CopyStage::kNone, kDosOk);
+    }
 
     // What follows fails only once the source is found readable.
     TreePath to;
@@ -305,6 +309,8 @@ class HostCopy {
     }
     task->placed = true;
     tree.Changed(place.dir, replacing ? older.hostName : std::string(), task->name, EntryKind::kFile);
+    // The directory may have been read while the temporary stood in it.
+    tree.Changed(place.dir, task->temporary, std::string(), EntryKind::kOther);
     return true;
   }
 

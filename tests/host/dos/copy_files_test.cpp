@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/dos/faults.h"
+#include "host/dos/listing_cache.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +33,10 @@ class Watch : public host::dos::CopyWatch {
     if (onStarting) onStarting(job);
     return !stopAtJob || job != *stopAtJob;
   }
-  bool Copied(std::size_t, std::uint32_t bytes) override {
+  bool Copied(std::size_t job, std::uint32_t bytes) override {
     ++pieces;
     total += bytes;
+    if (onCopied) onCopied(job);
     return stopAtPiece == 0 || pieces < stopAtPiece;
   }
   std::vector<std::size_t> started;
@@ -41,6 +45,7 @@ class Watch : public host::dos::CopyWatch {
   std::uint64_t total = 0;
   std::optional<std::size_t> stopAtJob;
   std::function<void(std::size_t)> onStarting;
+  std::function<void(std::size_t)> onCopied;
 };
 
 // Every name below `dir`, with the directories it lies in ("D1/F3.TXT").
@@ -229,6 +234,42 @@ TEST_P(CopyFilesTest, LaterFilesReadWhatEarlierOnesPut) {
   EXPECT_EQ(pc.ReadFile('C', "DEST/C.TXT"), "alpha");
   EXPECT_EQ(pc.ReadFile('C', "DEST/D.TXT"), "bravo bravo");
   EXPECT_EQ(Names(Dest()).size(), 23u) << "no temporary left";
+}
+
+// A source that is a link into a directory where an earlier file goes reads
+// that file's new bytes too, however long the earlier one takes.
+TEST_P(CopyFilesTest, ALinkReadsWhatAnEarlierFilePutsWhereItLeads) {
+  pc.WriteFile('C', "DEST/X.TXT", "old");
+  pc.WriteFile('C', "SRC/BIG.BIN", std::string((2u << 20) + 5, 'n'));
+  fs::create_symlink("../DEST/X.TXT", pc.Root('C') / "SRC/LINK.TXT");
+  // While the first file is being followed, give a worker every chance to
+  // open the link's file ahead of its turn.
+  watch.onCopied = [&](std::size_t job) {
+    if (job != 0 || watch.pieces != 1) return;
+    for (int i = 0; i < 100 && !fs::exists(Dest() / "~STF0001.TMP"); ++i) ::usleep(1000);
+  };
+  const CopyOutcome outcome = Copy({{"C:\\SRC\\BIG.BIN", "C:\\DEST\\X.TXT"}, {"C:\\SRC\\LINK.TXT", "C:\\DEST\\Y.TXT"}});
+  EXPECT_EQ(outcome.done, 2u);
+  EXPECT_TRUE(pc.ReadFile('C', "DEST/Y.TXT") == pc.ReadFile('C', "SRC/BIG.BIN")) << "the link was read before its turn";
+  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"X.TXT", "Y.TXT"}));
+}
+
+// The directory's kept listing, read again while the temporaries stood in
+// it, must not go on naming them once they are renamed: each name can be
+// created at once after the batch.
+TEST_P(CopyFilesTest, TheKeptListingForgetsTheTemporaries) {
+  // Long enough in the first file for its directory to be read anew.
+  watch.onCopied = [](std::size_t job) {
+    if (job == 0) std::this_thread::sleep_for(host::dos::ListingCache::kRecentTrust + std::chrono::milliseconds(50));
+  };
+  EXPECT_EQ(Copy({{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"}, {"C:\\SRC\\B.TXT", "C:\\DEST\\B.TXT"}}).done, 2u);
+  for (const char* name : {"C:\\DEST\\~STF0000.TMP", "C:\\DEST\\~STF0001.TMP"}) {
+    SCOPED_TRACE(name);
+    int handle = -1;
+    ASSERT_EQ(dos().Create(name, 0, &handle), host::dos::kDosOk);
+    dos().Close(handle);
+    EXPECT_EQ(dos().Delete(name), host::dos::kDosOk);
+  }
 }
 
 // Another program takes the name a file under way was to be written under:
