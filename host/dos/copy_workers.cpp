@@ -1,6 +1,7 @@
 #include "host/dos/copy_workers.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace host::dos {
@@ -19,7 +20,12 @@ unsigned CopyWorkerCount() {
 
 CopyWorkers::CopyWorkers(unsigned threads, Work work) : work_(std::move(work)) {
   threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+  // Threads the system will not start are done without: with none at all
+  // the handing thread does every file itself.
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 CopyWorkers::~CopyWorkers() {
