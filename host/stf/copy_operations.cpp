@@ -15,13 +15,6 @@ namespace host::stf {
 
 namespace {
 
-void Called(const char* operation) {
-  Toolkit& toolkit = CurrentToolkit();
-  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
-}
-
-std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
-
 bool IsNotFound(int err) { return err == dos::kDosFileNotFound || err == dos::kDosPathNotFound; }
 
 // Makes the directory and every missing directory above it.

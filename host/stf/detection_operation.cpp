@@ -4,7 +4,6 @@
 #include "host/stf/toolkit.h"
 
 int DirectoryPresent(const char* directory) {
-  host::stf::Toolkit& toolkit = host::stf::CurrentToolkit();
-  if (toolkit.hooks.onCall) toolkit.hooks.onCall("DirectoryPresent");
+  host::stf::Called("DirectoryPresent");
   return directory != nullptr && host::stf::DirectoryIsPresent(directory) ? 1 : 0;
 }

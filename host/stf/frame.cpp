@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kFrameClass = "STF_FRAME";
 constexpr int kFrameToken = 0x5354;  // any value but 0 and -1
 
-void Called(const char* operation) {
-  Toolkit& toolkit = CurrentToolkit();
-  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
-}
-
 // The frame shows its title as the backdrop: the front end draws it and
 // the transcript notes it each time the title is set.
 LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,13 +12,6 @@ namespace host::stf {
 
 namespace {
 
-void Called(const char* operation) {
-  Toolkit& toolkit = CurrentToolkit();
-  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
-}
-
-std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
-
 std::string WindowsDirectory() {
   char dir[144] = {0};
   GetWindowsDirectory(dir, sizeof dir);

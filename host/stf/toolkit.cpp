@@ -25,6 +25,11 @@ ScopedToolkit::ScopedToolkit(ToolkitHooks hooks) : toolkit_(new Toolkit), previo
 
 ScopedToolkit::~ScopedToolkit() { gCurrent = previous_; }
 
+void Called(const char* operation) {
+  Toolkit& toolkit = CurrentToolkit();
+  if (toolkit.hooks.onCall) toolkit.hooks.onCall(operation);
+}
+
 void ReportFailure(const char* operation, const std::string& reason) {
   if (ui::Transcript* transcript = ui::CurrentTranscript()) {
     transcript->Line(std::string("toolkit ") + operation + " failed " + ui::Transcript::Quote(reason));

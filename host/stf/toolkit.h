@@ -57,6 +57,12 @@ class ScopedToolkit {
   Toolkit* previous_;
 };
 
+// Tells the test seam's watcher that an operation was called.
+void Called(const char* operation);
+
+// A text argument of an operation; a null pointer reads as empty.
+inline std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
 // A reason for a failed operation, into the transcript:
 //   toolkit <operation> failed "<reason>"
 void ReportFailure(const char* operation, const std::string& reason);

@@ -6,57 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "host/dos/dos.h"
+#include "host/dos/forwarding_dos.h"
 
 namespace zktest {
 
-class ConsoleCapture : public host::dos::Dos {
+class ConsoleCapture : public host::dos::ForwardingDos {
  public:
-  explicit ConsoleCapture(host::dos::Dos& inner) : inner_(inner), scope_(*this) {}
+  explicit ConsoleCapture(host::dos::Dos& inner) : ForwardingDos(inner), scope_(*this) {}
 
   std::string output;
   std::string input;  // lines for ConsoleReadLine, '\n' separated
 
-  int CurrentDrive() const override { return inner_.CurrentDrive(); }
-  int SetCurrentDrive(int drive) override { return inner_.SetCurrentDrive(drive); }
-  int GetCurrentDirectory(int drive, char* out, std::size_t size) const override {
-    return inner_.GetCurrentDirectory(drive, out, size);
-  }
-  int ChangeDirectory(const char* path) override { return inner_.ChangeDirectory(path); }
-  int GetDriveInfo(int drive, host::dos::DriveInfo* out) const override { return inner_.GetDriveInfo(drive, out); }
-  int Open(const char* path, int access, int* handle) override { return inner_.Open(path, access, handle); }
-  int Create(const char* path, std::uint8_t attrib, int* handle) override {
-    return inner_.Create(path, attrib, handle);
-  }
   int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) override {
     reads++;
-    return inner_.Read(handle, buffer, count, done);
+    return inner().Read(handle, buffer, count, done);
   }
-  int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
-    return inner_.Write(handle, buffer, count, done);
-  }
-  int Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) override {
-    return inner_.Seek(handle, offset, origin, position);
-  }
-  int Close(int handle) override { return inner_.Close(handle); }
-  int FileLength(int handle, std::int32_t* length) override { return inner_.FileLength(handle, length); }
-  int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) override {
-    return inner_.GetFileTime(handle, time, date);
-  }
-  int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) override {
-    return inner_.SetFileTime(handle, time, date);
-  }
-  int Delete(const char* path) override { return inner_.Delete(path); }
-  int Rename(const char* from, const char* to) override { return inner_.Rename(from, to); }
-  int MakeDirectory(const char* path) override { return inner_.MakeDirectory(path); }
-  int RemoveDirectory(const char* path) override { return inner_.RemoveDirectory(path); }
-  int GetAttributes(const char* path, std::uint8_t* attrib) override { return inner_.GetAttributes(path, attrib); }
-  int SetAttributes(const char* path, std::uint8_t attrib) override { return inner_.SetAttributes(path, attrib); }
-  int FindFirst(const char* pattern, std::uint16_t attrib, host::dos::FindData* data) override {
-    return inner_.FindFirst(pattern, attrib, data);
-  }
-  int FindNext(host::dos::FindData* data) override { return inner_.FindNext(data); }
-  const char* GetEnvironment(const char* name) const override { return inner_.GetEnvironment(name); }
 
   void ConsoleWrite(const char* text, std::size_t length) override {
     output.append(text, length);
@@ -76,7 +40,6 @@ class ConsoleCapture : public host::dos::Dos {
   int writes = 0;
 
  private:
-  host::dos::Dos& inner_;
   host::dos::ScopedDos scope_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/dos/forwarding_memory.h"
 #include "host/dos/memory.h"
 #include "host/dos/speaker.h"
 #include "host/dos/virtual_pc.h"
@@ -16,9 +17,9 @@
 
 namespace zktest {
 
-class ShortMemory final : public host::dos::Memory {
+class ShortMemory final : public host::dos::ForwardingMemory {
  public:
-  explicit ShortMemory(host::dos::Memory& inner) : inner_(inner) {}
+  explicit ShortMemory(host::dos::Memory& inner) : ForwardingMemory(inner) {}
 
   // Requests above these sizes are refused (0 refuses every request).
   std::uint32_t globalLimit = 0xFFFFFFFF;
@@ -26,32 +27,19 @@ class ShortMemory final : public host::dos::Memory {
   std::size_t runtimeLimit = static_cast<std::size_t>(-1);
   int globalAllocs = 0;
 
-  std::uint16_t LocalCompact(std::uint16_t minFree) override { return inner_.LocalCompact(minFree); }
   void* LocalAllocFixed(std::uint16_t size) override {
-    return size > localLimit ? nullptr : inner_.LocalAllocFixed(size);
+    return size > localLimit ? nullptr : inner().LocalAllocFixed(size);
   }
-  void LocalFree(void* block) override { inner_.LocalFree(block); }
   std::uint16_t GlobalAlloc(std::uint16_t flags, std::uint32_t size) override {
     if (size > globalLimit) return 0;
     ++globalAllocs;
-    return inner_.GlobalAlloc(flags, size);
+    return inner().GlobalAlloc(flags, size);
   }
   std::uint16_t GlobalReAlloc(std::uint16_t handle, std::uint32_t size, std::uint16_t flags) override {
-    return size > globalLimit ? 0 : inner_.GlobalReAlloc(handle, size, flags);
+    return size > globalLimit ? 0 : inner().GlobalReAlloc(handle, size, flags);
   }
-  void* GlobalLock(std::uint16_t handle) override { return inner_.GlobalLock(handle); }
-  bool GlobalUnlock(std::uint16_t handle) override { return inner_.GlobalUnlock(handle); }
-  std::uint16_t GlobalFree(std::uint16_t handle) override { return inner_.GlobalFree(handle); }
-  std::uint32_t GlobalSize(std::uint16_t handle) override { return inner_.GlobalSize(handle); }
-  std::uint16_t GlobalHandle(const void* address) override { return inner_.GlobalHandle(address); }
-  void* RtNearAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner_.RtNearAlloc(size); }
-  void* RtFarAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner_.RtFarAlloc(size); }
-  void RtNearFree(void* block) override { inner_.RtNearFree(block); }
-  void RtFarFree(void* block) override { inner_.RtFarFree(block); }
-  std::size_t RtBlockSize(const void* block) override { return inner_.RtBlockSize(block); }
-
- private:
-  host::dos::Memory& inner_;
+  void* RtNearAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner().RtNearAlloc(size); }
+  void* RtFarAlloc(std::size_t size) override { return size > runtimeLimit ? nullptr : inner().RtFarAlloc(size); }
 };
 
 class MemoryTest : public ::testing::Test {

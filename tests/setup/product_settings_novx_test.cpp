@@ -9,8 +9,8 @@
 
 namespace {
 
-using zktest::AllFiles;
-using zktest::DriveFiles;
+using zktest::FilesOf;
+using zktest::PcFiles;
 
 // The destination's plq.set as the CD-ROM installs it, and what both
 // copies hold afterwards.
@@ -71,14 +71,14 @@ TEST_F(NovxSettingsTest, InstallWithoutAReadableSettingsFileWritesNothing) {
   std::strcpy(gSetupState.szCdPath, "E:");
   pc().WriteFile('C', "AFILE", "not a directory");
   std::filesystem::create_directories(pc().Root('C') / "ZKWIN" / "PLQ.SET");
-  DriveFiles before = AllFiles(pc());
+  PcFiles before = FilesOf(pc());
   std::strcpy(gSetupState.szDestDir, "C:\\NONE");
   EXPECT_EQ(ConfigureProduct(1), 0);  // no plq.set in the destination
   std::strcpy(gSetupState.szDestDir, "C:\\ZKWIN");
   EXPECT_EQ(ConfigureProduct(1), 0);  // a directory of that name
   std::strcpy(gSetupState.szDestDir, "C:\\AFILE");
   EXPECT_EQ(ConfigureProduct(1), 0);  // a destination that is a file
-  EXPECT_EQ(AllFiles(pc()), before);
+  EXPECT_EQ(FilesOf(pc()), before);
   EXPECT_STREQ(gSetupState.szCdPath, "E:");
   EXPECT_EQ(TempFiles(), 0);
 }
@@ -87,9 +87,9 @@ TEST_F(NovxSettingsTest, InstallWithASettingsFileThatIsNoTidyText) {
   // A line too long for the local heap: the load fails, nothing is written.
   const std::string enormous = "DBTPATH=E:\\\r\nJUNK=" + std::string(40000, 'j');
   pc().WriteFile('C', "ZKWIN/PLQ.SET", enormous);
-  DriveFiles before = AllFiles(pc());
+  PcFiles before = FilesOf(pc());
   EXPECT_EQ(ConfigureProduct(1), 0);
-  EXPECT_EQ(AllFiles(pc()), before);
+  EXPECT_EQ(FilesOf(pc()), before);
 
   // Binary bytes, Ctrl-Z and no line end: loaded as text lines.
   static const char kBinary[] = "\x01\xff\x00=q\r\nKEY=v\x1a\x1a\rLAST=\x80\x81";
@@ -103,12 +103,12 @@ TEST_F(NovxSettingsTest, RemovalDeletesTheWindowsCopyOnly) {
   pc().WriteFile('C', "ZKWIN/PLQ.SET", kWritten);
   pc().WriteFile('D', "WINDOWS/PLQ.SET", kWritten);
   pc().WriteFile('D', "WINDOWS/WIN.INI", "[Zelkon]\r\nA=1\r\n");
-  DriveFiles expected = AllFiles(pc());
+  PcFiles expected = FilesOf(pc());
   expected.erase("D:/WINDOWS/PLQ.SET");
   EXPECT_EQ(ConfigureProduct(0), 0);
-  EXPECT_EQ(AllFiles(pc()), expected);
+  EXPECT_EQ(FilesOf(pc()), expected);
   EXPECT_EQ(ConfigureProduct(0), 0);  // already gone: no error
-  EXPECT_EQ(AllFiles(pc()), expected);
+  EXPECT_EQ(FilesOf(pc()), expected);
 }
 
 TEST_F(NovxSettingsTest, CdPathFromTheWindowsCopyFirst) {
@@ -132,10 +132,10 @@ TEST_F(NovxSettingsTest, CdPathFromTheWindowsCopyFirst) {
     if (c.windowsCopy) pc().WriteFile('D', "WINDOWS/PLQ.SET", c.windowsCopy);
     if (c.destinationCopy) pc().WriteFile('C', "ZKWIN/PLQ.SET", c.destinationCopy);
     std::strcpy(gSetupState.szCdPath, "old");
-    DriveFiles before = AllFiles(pc());
+    PcFiles before = FilesOf(pc());
     ReadCdPathFromSettings();
     EXPECT_STREQ(gSetupState.szCdPath, c.cdPath);
-    EXPECT_EQ(AllFiles(pc()), before);
+    EXPECT_EQ(FilesOf(pc()), before);
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using zktest::AllFiles;
-using zktest::DriveFiles;
+using zktest::FilesOf;
+using zktest::PcFiles;
 
 class ZelkonSettingsTest : public ::testing::Test {
  protected:
@@ -23,14 +23,14 @@ class ZelkonSettingsTest : public ::testing::Test {
 
 TEST_F(ZelkonSettingsTest, InstallWritesWinDirOnlyWithTheScreenCapture) {
   pc().WriteFile('C', "ZKWIN/ZKWIN.EXE", "exe");
-  DriveFiles before = AllFiles(pc());
+  PcFiles before = FilesOf(pc());
   EXPECT_EQ(ConfigureProduct(1), 0);
-  EXPECT_EQ(AllFiles(pc()), before);  // no qtvwin.exe: nothing written
+  EXPECT_EQ(FilesOf(pc()), before);  // no qtvwin.exe: nothing written
 
   pc().WriteFile('C', "ZKWIN/QTVWIN.EXE", "q");
-  before = AllFiles(pc());
+  before = FilesOf(pc());
   EXPECT_EQ(ConfigureProduct(1), 0);
-  DriveFiles after = AllFiles(pc());
+  PcFiles after = FilesOf(pc());
   EXPECT_EQ(after["C:/ZKWIN/WIN.DIR"], "D:\\WINDOWS\n");
   after.erase("C:/ZKWIN/WIN.DIR");
   EXPECT_EQ(after, before);
@@ -43,7 +43,7 @@ TEST_F(ZelkonSettingsTest, InstallWritesWinDirOnlyWithTheScreenCapture) {
 
 TEST_F(ZelkonSettingsTest, WinDirThatCannotBeWritten) {
   pc().WriteFile('C', "AFILE", "not a directory");
-  DriveFiles before = AllFiles(pc());
+  PcFiles before = FilesOf(pc());
   std::strcpy(gSetupState.szDestDir, "C:\\NONE");
   EXPECT_EQ(WriteWinDirFile(), -1);
   std::strcpy(gSetupState.szDestDir, "C:\\AFILE");
@@ -54,7 +54,7 @@ TEST_F(ZelkonSettingsTest, WinDirThatCannotBeWritten) {
   std::filesystem::create_directories(pc().Root('C') / std::string(70, 'L'));
   std::strcpy(gSetupState.szDestDir, longDir.c_str());
   EXPECT_EQ(WriteWinDirFile(), -1);
-  EXPECT_EQ(AllFiles(pc()), before);
+  EXPECT_EQ(FilesOf(pc()), before);
 
   // A write that fails leaves no cut file behind.
   pc().WriteFile('C', "ZKWIN/QTVWIN.EXE", "q");
@@ -75,20 +75,20 @@ TEST_F(ZelkonSettingsTest, RemovalTakesOutTheWinIniEntriesAndZkwinSet) {
                  "[fonts]\r\nArial=ARIAL.FON\r\n");
   pc().WriteFile('D', "WINDOWS/ZKWIN.SET", "x");
   pc().WriteFile('D', "WINDOWS/PLQ.SET", "DBTPATH=E:\\\r\n");  // another build's file stays
-  DriveFiles before = AllFiles(pc());
+  PcFiles before = FilesOf(pc());
 
   EXPECT_EQ(ConfigureProduct(0), 0);  // the directory tree is not there: no matter
 
-  DriveFiles expected = before;
+  PcFiles expected = before;
   expected.erase("D:/WINDOWS/ZKWIN.SET");
   expected["D:/WINDOWS/WIN.INI"] =
       "[windows]\r\nload=\r\n[embedding]\r\nSoundRec=Sound,Sound,soundrec.exe,picture\r\n"
       "[fonts]\r\nArial=ARIAL.FON\r\n";
-  EXPECT_EQ(AllFiles(pc()), expected);
+  EXPECT_EQ(FilesOf(pc()), expected);
 
   // A second removal finds nothing to take and is no error.
   EXPECT_EQ(ConfigureProduct(0), 0);
-  EXPECT_EQ(AllFiles(pc()), expected);
+  EXPECT_EQ(FilesOf(pc()), expected);
 }
 
 TEST_F(ZelkonSettingsTest, RemovalWithAWinIniThatIsNoTidyText) {

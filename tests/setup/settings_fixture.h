@@ -12,27 +12,10 @@
 #include "host/win16/session.h"
 #include "setup/resources.h"
 #include "setup/setup_state.h"
+#include "tests/support/pc_files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace zktest {
-
-using DriveFiles = std::map<std::string, std::string>;
-
-// Every file of the PC (all mapped drives), as "C:/REL/PATH" -> bytes.
-inline DriveFiles AllFiles(VirtualPc& pc) {
-  DriveFiles files;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!pc.config().driveRoots[letter - 'A']) continue;
-    std::filesystem::path root = pc.Root(letter);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      files[std::string(1, letter) + ":/" + std::filesystem::relative(entry.path(), root).generic_string()] =
-          std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  return files;
-}
 
 class SettingsPc {
  public:

@@ -14,23 +14,13 @@
 
 #include "host/dos/faults.h"
 #include "tests/setup/install/memory_exhaustion.h"
+#include "tests/support/pc_files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-// Every file below a drive's root, by its relative path.
-Files DriveFiles(const fs::path& root) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[fs::relative(entry.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
+using Files = zktest::PcFiles;
 
 enum class Op { kAdd, kRemove };
 
@@ -111,8 +101,8 @@ TEST_P(AutoexecTest, EditsApplied) {
     pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.before);
     EXPECT_EQ(Run(c.op, c.directory, 1), 0);
     Files expected = {{"AUTOEXEC.BAT", c.after}, {"AUTOEXEC.BAK", c.backup.empty() ? c.before : c.backup}};
-    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
-    EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
+    EXPECT_EQ(zktest::FilesBelow(pc_.Root(Drive())), expected);
+    EXPECT_TRUE(zktest::FilesBelow(pc_.Root(OtherDrive())).empty());
   }
 }
 
@@ -124,8 +114,8 @@ TEST_P(AutoexecTest, EditsSuggested) {
     EXPECT_EQ(Run(c.op, c.directory, 0), 0);
     Files expected = {
         {"AUTOEXEC.BAT", c.before}, {"AUTOEXEC.BAK", "an older backup\r\n"}, {"AUTOEXEC.ZKW", c.after}};
-    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
-    EXPECT_TRUE(DriveFiles(pc_.Root(OtherDrive())).empty());
+    EXPECT_EQ(zktest::FilesBelow(pc_.Root(Drive())), expected);
+    EXPECT_TRUE(zktest::FilesBelow(pc_.Root(OtherDrive())).empty());
   }
 }
 
@@ -148,7 +138,7 @@ TEST_P(AutoexecTest, Find) {
     pc_.WriteFile(Drive(), "AUTOEXEC.BAT", c.file);
     EXPECT_EQ(FindInAutoexecPath(c.directory), c.found);
     Files expected = {{"AUTOEXEC.BAT", c.file}};
-    EXPECT_EQ(DriveFiles(pc_.Root(Drive())), expected);
+    EXPECT_EQ(zktest::FilesBelow(pc_.Root(Drive())), expected);
   }
 }
 
@@ -161,14 +151,14 @@ TEST(AutoexecNoFile, AddCreatesTheFileOnCAndRemoveDoesNothing) {
   EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), 0);
   EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), 1);
   EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), 1);
-  EXPECT_TRUE(DriveFiles(pc.Root('C')).empty());
+  EXPECT_TRUE(zktest::FilesBelow(pc.Root('C')).empty());
 
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), 0);
-  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
-  EXPECT_EQ(DriveFiles(pc.Root('C')),
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')),
             (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}, {"AUTOEXEC.BAT", "PATH C:\\ZKWIN\r\n"}}));
-  EXPECT_TRUE(DriveFiles(pc.Root('A')).empty());
+  EXPECT_TRUE(zktest::FilesBelow(pc.Root('A')).empty());
 }
 
 TEST(AutoexecNoFile, WithoutDriveAAddStillWorksOnC) {
@@ -230,7 +220,7 @@ TEST(AutoexecBadInput, AnEnormousLineFailsBeforeAnythingIsWritten) {
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
   EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 1), -1);
   EXPECT_EQ(FindInAutoexecPath("C:\\ZKWIN"), -1);
-  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
 }
 
 TEST(AutoexecBadInput, OutOfMemoryChangesNothing) {
@@ -242,7 +232,7 @@ TEST(AutoexecBadInput, OutOfMemoryChangesNothing) {
     EXPECT_EQ(RemoveFromAutoexecPath("C:\\DOS", 1), -1);
     EXPECT_EQ(FindInAutoexecPath("C:\\DOS"), -1);
   }
-  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}}));
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}}));
   // With memory back, all is as before.
   EXPECT_EQ(FindInAutoexecPath("C:\\DOS"), 1);
 }
@@ -258,7 +248,7 @@ TEST(AutoexecBadInput, AFailedReadChangesNothing) {
   auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
   host::dos::ScopedDos scope(*faulty);
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
-  EXPECT_EQ(DriveFiles(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
 }
 
 TEST(AutoexecBadInput, OutputThatCannotBeCreated) {

@@ -13,26 +13,9 @@
 #include "setup/install/copy_components.h"
 #include "setup/setup_state.h"
 #include "tests/host/stf/toolkit_fixture.h"
+#include "tests/support/pc_files.h"
 
 namespace zktest {
-
-using PcFiles = std::map<std::string, std::string>;
-
-// Every file of every mapped drive, as "C:/REL/PATH" -> bytes.
-inline PcFiles FilesOf(VirtualPc& pc) {
-  PcFiles files;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!pc.config().driveRoots[letter - 'A']) continue;
-    const std::filesystem::path root = pc.Root(letter);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      files[std::string(1, letter) + ":/" + std::filesystem::relative(entry.path(), root).generic_string()] =
-          std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  return files;
-}
 
 // The files below one place ("C:/ZKWIN/"), without it.
 inline PcFiles Below(const PcFiles& files, const std::string& prefix) {
