@@ -32,6 +32,7 @@ constexpr std::size_t kFilesAhead = 16;
 using DirId = std::pair<dev_t, ino_t>;
 
 struct Directory {
+  const DriveTree* tree = nullptr;
   HostDir dir;
   DirId id{};
   int firstFree = 0;   // temporary names before this number were found taken
@@ -45,8 +46,6 @@ struct Directory {
 struct Task : CopyTask {
   std::size_t index = 0;
   bool handed = false;  // to a worker, with the names below found
-  const DriveTree* tree = nullptr;  // the source's
-  const DriveTree* destinationTree = nullptr;
   std::shared_ptr<Directory> origin;
   std::shared_ptr<Directory> place;
   HostEntry source;
@@ -125,6 +124,7 @@ class HostCopy {
     if (known == directories_.end()) {
       if (directories_.size() >= kOpenDirectories) directories_.clear();  // files under way keep theirs
       auto opened = std::make_shared<Directory>();
+      opened->tree = path.tree;
       const int rc = path.tree->OpenDirectory(path.directory, &opened->dir);
       if (rc != kDosOk) return rc;
       struct stat st;
@@ -137,8 +137,9 @@ class HostCopy {
 
   // A temporary name in the directory that neither its listing nor a file
   // under way holds.
-  static bool ChooseTemporary(const DriveTree& tree, Task* task) {
+  static bool ChooseTemporary(Task* task) {
     Directory& place = *task->place;
+    const DriveTree& tree = *place.tree;
     for (int n = place.firstFree; n < kTemporaryNames; ++n) {
       if (place.busy.count(n) != 0) continue;
       HostEntry entry;
@@ -192,7 +193,6 @@ class HostCopy {
     rc = DirectoryOf(from, &task->origin);
     if (rc != kDosOk) return Fail(task, CopyStage::kSource, rc);
     if (ahead && destinations_.count(task->origin->id) != 0) return Fail(task, CopyStage::kNone, kDosOk);
-    task->tree = from.tree;
     if (!from.tree->LookupListed(task->origin->dir, from.name, &task->source)) {
       return Fail(task, CopyStage::kSource, kDosFileNotFound);
     }
@@ -212,13 +212,12 @@ class HostCopy {
       error = rc == kDosFileNotFound ? kDosPathNotFound : rc;
     } else {
       ++destinations_[task->place->id];
-      task->destinationTree = to.tree;
       task->name = to.name;
       HostEntry older;
       if (to.tree->LookupListed(task->place->dir, to.name, &older) && older.kind == EntryKind::kDirectory) {
         stage = CopyStage::kPlace;
         error = kDosAccessDenied;
-      } else if (!ChooseTemporary(*to.tree, task)) {
+      } else if (!ChooseTemporary(task)) {
         stage = CopyStage::kTemporary;
         error = kDosFileExists;
       }
@@ -267,7 +266,7 @@ class HostCopy {
       task->place->firstFree = std::max(task->place->firstFree, task->number + 1);
       task->number = -1;
       task->taken = false;
-      if (!ChooseTemporary(*task->destinationTree, task)) {
+      if (!ChooseTemporary(task)) {
         Stop(outcome, CopyStage::kTemporary, kDosFileExists);
         return false;
       }
@@ -282,7 +281,7 @@ class HostCopy {
 
   bool Place(Task* task, CopyOutcome* outcome) {
     Directory& place = *task->place;
-    const DriveTree& tree = *task->destinationTree;
+    const DriveTree& tree = *task->place->tree;
     HostEntry older;
     const bool replacing = tree.LookupListed(place.dir, task->name, &older);
     if (replacing && older.kind == EntryKind::kDirectory) {
@@ -318,7 +317,7 @@ class HostCopy {
   void Transfer(Task& task, std::vector<char>& buffer) {
     struct stat st;
     UniqueFd source;
-    const int error = task.tree->OpenFileToRead(task.origin->dir, task.source, &source, &st);
+    const int error = task.origin->tree->OpenFileToRead(task.origin->dir, task.source, &source, &st);
     if (error != 0) {
       Fail(&task, CopyStage::kSource, SourceError(error));
       return;

@@ -108,6 +108,9 @@ void DirectoryListing::Remove(const std::string& hostName) {
     if (aliases_ != 0 || !unnamed_.empty()) Reassign();
     return;
   }
+  // Without aliases every entry is listed under its own name, so a name
+  // not found there is not listed at all.
+  if (aliases_ == 0 && unnamed_.empty()) return;
   for (auto it = byDos_.begin(); it != byDos_.end(); ++it) {
     if (it->second.hostName == hostName) {
       byDos_.erase(it);

@@ -338,15 +338,4 @@ std::optional<int> MessageInput::OnKey(const Key& key) {
   }
 }
 
-const char* AnswerWord(int answer) {
-  switch (answer) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "Cancel";
-    case kIdRetry: return "Retry";
-    case kIdYes: return "Yes";
-    case kIdNo: return "No";
-    default: return "?";
-  }
-}
-
 }  // namespace host::ui::tui

@@ -105,7 +105,4 @@ class MessageInput {
   int focus_ = 0;  // the first button is the default
 };
 
-// The words a response file uses for a message box's answers.
-const char* AnswerWord(int answer);
-
 }  // namespace host::ui::tui

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/ui/transcript.h"
 #include "host/ui/tui_input.h"
 
 namespace host::ui::tui {
@@ -84,7 +85,7 @@ void Recorder::DialogActed(const DialogAction& action, int enterId) {
 void Recorder::MessageAnswered(const MessageView& message, int answer) {
   std::string expect = ExpectText(message.text);
   Line(expect.empty() ? "# a message box without text" : "expect " + expect);
-  Line(std::string("click ") + AnswerWord(answer));
+  Line(std::string("click ") + Transcript::AnswerWord(answer));
 }
 
 void Recorder::CopyCancelled() { Line("cancel-copy"); }

@@ -1,10 +1,20 @@
 // Calls a stream's operations the way each build's callers do: through the
-// record in the full build, the disk operations directly in the other.
+// record in the full build, the disk operations directly in the other; and
+// opens streams for the tests.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "lib/stream.h"
 
 namespace zktest {
+
+// Opens a stream, failing the test (and giving null) when it cannot.
+inline Stream* OpenOrFail(const char* name, std::uint16_t flags) {
+  Stream* stream = nullptr;
+  EXPECT_EQ(StreamOpen(&stream, name, flags), 0);
+  return stream;
+}
 
 #if ZKLIB_DISK
 inline std::uint16_t ReadBlock(Stream* s, void* d, std::uint16_t n) { return DiskReadBlock(s, d, n); }

@@ -12,12 +12,7 @@
 namespace {
 
 using zktest::FakePc;
-
-Stream* OpenOrFail(const char* name, std::uint16_t flags) {
-  Stream* stream = nullptr;
-  EXPECT_EQ(StreamOpen(&stream, name, flags), 0);
-  return stream;
-}
+using zktest::OpenOrFail;
 
 TEST(StreamRead, TenBytesOfAFourByteFileThenTheEnd) {
   FakePc pc;

@@ -12,12 +12,7 @@
 namespace {
 
 using zktest::FakePc;
-
-Stream* OpenOrFail(const char* name, std::uint16_t flags) {
-  Stream* stream = nullptr;
-  EXPECT_EQ(StreamOpen(&stream, name, flags), 0);
-  return stream;
-}
+using zktest::OpenOrFail;
 
 TEST(StreamWrite, ThreeBytesAtTheStartReachTheFileAtClose) {
   for (std::uint16_t flags : {std::uint16_t{OPEN_WRITE}, std::uint16_t{OPEN_READWRITE}}) {
