@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/dos/dos_names.h"
+#include "host/dos/quoted_text.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -14,8 +15,9 @@ namespace {
 constexpr std::string_view kDrivePrefix = "ZKMEDIA_DRIVE_";
 constexpr std::string_view kEnvPrefix = "ZKMEDIA_ENV_";
 
+// The name comes from the environment too: escaped like the values.
 bool Fail(std::string* error, std::string_view variable, const std::string& why) {
-  if (error) *error = std::string(variable) + ": " + why;
+  if (error) *error = EscapeText(variable) + ": " + why;
   return false;
 }
 
@@ -99,23 +101,23 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
       } else {
         std::uint64_t bytes = 0;
         if (!ParseBytes(value, &bytes)) {
-          return Fail(error, name, "\"" + std::string(value) + "\" is not a number of bytes");
+          return Fail(error, name, QuoteText(value) + " is not a number of bytes");
         }
         result.freeCaps[drive] = bytes;
       }
     } else if (name == "ZKMEDIA_DEFAULT_DRIVE") {
       bool ok = (value.size() == 1 || (value.size() == 2 && value[1] == ':')) && DriveOfLetter(value[0]) >= 0;
-      if (!ok) return Fail(error, name, "\"" + std::string(value) + "\" is not a drive letter");
+      if (!ok) return Fail(error, name, QuoteText(value) + " is not a drive letter");
       result.defaultDrive = DriveOfLetter(value[0]);
       defaultDriveGiven = true;
     } else if (name == "ZKMEDIA_CWD") {
       result.cwd = NormalizeDosDirectory(value, &cwdDrive);
       if (result.cwd.empty()) {
-        return Fail(error, name, "\"" + std::string(value) + "\" is not a DOS directory such as C:\\WORK");
+        return Fail(error, name, QuoteText(value) + " is not a DOS directory such as C:\\WORK");
       }
     } else if (name == "ZKMEDIA_COPY_THREADS") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '4') {
-        return Fail(error, name, "\"" + std::string(value) + "\" is not a number of threads from 0 to 4");
+        return Fail(error, name, QuoteText(value) + " is not a number of threads from 0 to 4");
       }
       result.copyThreads = static_cast<unsigned>(value[0] - '0');
     } else if (name.starts_with(kEnvPrefix)) {

@@ -1,12 +1,19 @@
 // The script front end: answers for the user from a response file.
 #include "host/ui/script_frontend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "host/dos/quoted_text.h"
+#include "host/dos/unique_fd.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"
 
@@ -63,7 +70,8 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
   std::string raw;
   int number = 0;
   auto fail = [&](const std::string& why) {
-    *error = sourceName + " line " + std::to_string(number) + ": " + why + " in \"" + raw + "\"";
+    *error = host::dos::EscapeText(sourceName) + " line " + std::to_string(number) + ": " + why + " in " +
+             Transcript::Quote(raw);
     return false;
   };
   while (std::getline(in, raw)) {
@@ -90,7 +98,7 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
       } else if (ButtonWordId(arg) != 0) {
         r.text = arg;
       } else {
-        return fail("click needs a control id or OK, Cancel, Yes, No, Retry, not '" + arg + "'");
+        return fail("click needs a control id or OK, Cancel, Yes, No, Retry, not '" + host::dos::EscapeText(arg) + "'");
       }
     } else if (verb == "type") {
       r.verb = Response::Verb::kType;
@@ -101,13 +109,13 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
       if (idStart == std::string::npos) return fail("type needs an edit control id and a text");
       std::size_t idEnd = raw.find_first_of(" \t", idStart);
       std::string id = raw.substr(idStart, idEnd == std::string::npos ? std::string::npos : idEnd - idStart);
-      if (!ParseNumber(id, &r.control)) return fail("type needs an edit control id, not '" + id + "'");
+      if (!ParseNumber(id, &r.control)) return fail("type needs an edit control id, not '" + host::dos::EscapeText(id) + "'");
       r.text = idEnd == std::string::npos ? "" : raw.substr(idEnd + 1);
     } else if (verb == "close" || verb == "cancel-copy") {
       r.verb = verb == "close" ? Response::Verb::kClose : Response::Verb::kCancelCopy;
       if (!TrimBlanks(rest).empty()) return fail(verb + " takes nothing after it");
     } else {
-      return fail("unknown action '" + verb + "' (expect, click, type, close, cancel-copy)");
+      return fail("unknown action '" + host::dos::EscapeText(verb) + "' (expect, click, type, close, cancel-copy)");
     }
     out->push_back(r);
   }
@@ -121,7 +129,7 @@ class ScriptFrontEnd : public FrontEnd {
 
   ~ScriptFrontEnd() override {
     if (!failed_ && next_ < responses_.size())
-      Out() << options_.sourceName << ": the run ended with " << (responses_.size() - next_)
+      Out() << Source() << ": the run ended with " << (responses_.size() - next_)
             << " response line(s) not played, from line " << responses_[next_].line << "\n";
   }
 
@@ -144,7 +152,7 @@ class ScriptFrontEnd : public FrontEnd {
     };
     switch (r->verb) {
       case Response::Verb::kExpect:
-        Fail(*r, "expected " + r->text + ", but " + screen + " is still waiting for an action");
+        Fail(*r, "expected " + host::dos::EscapeText(r->text) + ", but " + screen + " is still waiting for an action");
         return abort;
       case Response::Verb::kCancelCopy:
         Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
@@ -239,7 +247,7 @@ class ScriptFrontEnd : public FrontEnd {
         Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
         return -1;
       case Response::Verb::kExpect:
-        Fail(*r, "expected " + r->text + ", but " + screen + " is still waiting for an answer");
+        Fail(*r, "expected " + host::dos::EscapeText(r->text) + ", but " + screen + " is still waiting for an answer");
         return -1;
     }
     return -1;
@@ -275,6 +283,8 @@ class ScriptFrontEnd : public FrontEnd {
   }
 
   std::ostream& Out() { return options_.messages ? *options_.messages : std::cerr; }
+  // The file's name as it came from the environment: escaped.
+  std::string Source() const { return host::dos::EscapeText(options_.sourceName); }
 
   // An expect line, when it is next, must name what is on screen.
   template <typename Match>
@@ -282,7 +292,7 @@ class ScriptFrontEnd : public FrontEnd {
     if (next_ >= responses_.size() || responses_[next_].verb != Response::Verb::kExpect) return true;
     const Response& r = responses_[next_];
     if (!matches(r.text)) {
-      Fail(r, "expected " + r.text + ", but " + screen + " is on screen");
+      Fail(r, "expected " + host::dos::EscapeText(r.text) + ", but " + screen + " is on screen");
       return false;
     }
     ++next_;
@@ -292,7 +302,7 @@ class ScriptFrontEnd : public FrontEnd {
   const Response* Take(const std::string& waiting) {
     if (next_ >= responses_.size()) {
       failed_ = true;
-      Out() << options_.sourceName << ": the responses ended"
+      Out() << Source() << ": the responses ended"
             << (responses_.empty() ? std::string() : " after line " + std::to_string(responses_.back().line))
             << " while " << waiting << "\n";
       return nullptr;
@@ -302,7 +312,7 @@ class ScriptFrontEnd : public FrontEnd {
 
   void Fail(const Response& r, const std::string& why) {
     failed_ = true;
-    Out() << options_.sourceName << " line " << r.line << " \"" << r.source << "\": " << why << "\n";
+    Out() << Source() << " line " << r.line << " " << Transcript::Quote(r.source) << ": " << why << "\n";
   }
 
   std::vector<Response> responses_;
@@ -320,18 +330,34 @@ std::unique_ptr<FrontEnd> CreateScriptFrontEnd(const std::string& text, const Sc
   return std::make_unique<ScriptFrontEnd>(std::move(responses), options);
 }
 
-std::unique_ptr<FrontEnd> OpenScriptFrontEnd(const std::string& path, std::ostream* messages, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the response file '" + path + "'";
-    return nullptr;
+bool ReadResponseFile(const std::string& path, std::string* text, std::string* reason) {
+  auto unreadable = [&](int err) {
+    *reason = "cannot read " + Transcript::Quote(path) + " (" + std::strerror(err) + ")";
+    return false;
+  };
+  // Read in sequence, never sized first, so that a pipe or a process
+  // substitution serves as well as a file; bounded, so that an endless
+  // source (/dev/zero) ends here.
+  host::dos::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return unreadable(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return unreadable(errno);
+  if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
+  std::string out;
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return unreadable(errno);
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > kMaxResponseBytes) {
+      *reason = Transcript::Quote(path) + " is larger than 1 MiB";
+      return false;
+    }
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ScriptOptions options;
-  options.sourceName = path;
-  options.messages = messages;
-  return CreateScriptFrontEnd(text.str(), options, error);
+  *text = std::move(out);
+  return true;
 }
 
 }  // namespace host::ui

@@ -15,6 +15,7 @@
 // screen, and the front end gives up (the run ends with exit status 3).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,8 +35,12 @@ struct ScriptOptions {
 // naming the line in `error`.
 std::unique_ptr<FrontEnd> CreateScriptFrontEnd(const std::string& text, const ScriptOptions& options,
                                                std::string* error);
-// From a file; null with a reason when it cannot be read or is malformed.
-std::unique_ptr<FrontEnd> OpenScriptFrontEnd(const std::string& path, std::ostream* messages,
-                                             std::string* error);
+// The most a response file may hold.
+inline constexpr std::size_t kMaxResponseBytes = std::size_t{1} << 20;
+
+// A response file's text, read in sequence (a pipe will do). False with a
+// reason (naming the file, escaped) when it cannot be read, is a
+// directory, or holds more than kMaxResponseBytes.
+bool ReadResponseFile(const std::string& path, std::string* text, std::string* reason);
 
 }  // namespace host::ui

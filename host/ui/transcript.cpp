@@ -1,6 +1,6 @@
 #include "host/ui/transcript.h"
 
-#include <cstdio>
+#include "host/dos/quoted_text.h"
 
 namespace host::ui {
 
@@ -9,7 +9,7 @@ Transcript::Transcript(std::ostream& out) : out_(&out) {}
 std::unique_ptr<Transcript> Transcript::OpenFile(const std::string& path, std::string* error) {
   auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
   if (!*file) {
-    *error = "cannot create the transcript file '" + path + "'";
+    *error = "cannot create the transcript file " + Quote(path);
     return nullptr;
   }
   auto transcript = std::make_unique<Transcript>(*file);
@@ -17,27 +17,7 @@ std::unique_ptr<Transcript> Transcript::OpenFile(const std::string& path, std::s
   return transcript;
 }
 
-std::string Transcript::Quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (c < 0x20 || c > 0x7E) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03o", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string Transcript::Quote(const std::string& text) { return host::dos::QuoteText(text); }
 
 const char* Transcript::StyleWord(MessageStyle style) {
   switch (style) {

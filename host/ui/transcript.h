@@ -52,7 +52,8 @@ class Transcript {
   void Line(const std::string& line);
 
   // `text` in double quotes with C escapes (\n, \t, \r, \", \\, and three
-  // octal digits for other control bytes and bytes above 126).
+  // octal digits for other control bytes and bytes above 126); the spelling
+  // of host/dos/quoted_text.h, which messages echoing outside text share.
   static std::string Quote(const std::string& text);
   static const char* StyleWord(MessageStyle style);
   static const char* AnswerWord(int answer);  // "OK", "Cancel", "Retry", "Yes", "No"

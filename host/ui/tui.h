@@ -26,7 +26,8 @@ struct TuiOptions {
 
 // The curses front end. The terminal is taken when the first element is
 // shown and given back when the object goes, at exit() and on the fatal
-// signals.
-std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options);
+// signals. Null when the record file cannot be created; the reason, naming
+// the file, goes to `error` (when given) and nothing is printed.
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error = nullptr);
 
 }  // namespace host::ui

@@ -212,15 +212,9 @@ class TuiFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options) {
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error) {
   auto fe = std::make_unique<TuiFrontEnd>(options);
-  if (!options.recordPath.empty()) {
-    std::string error;
-    if (!fe->OpenRecord(options.recordPath, &error)) {
-      std::fprintf(stderr, "zkmedia: ZKMEDIA_RECORD: %s\n", error.c_str());
-      return nullptr;
-    }
-  }
+  if (!options.recordPath.empty() && !fe->OpenRecord(options.recordPath, error)) return nullptr;
   return fe;
 }
 

@@ -17,7 +17,7 @@ Recorder::~Recorder() {
 bool Recorder::Open(const std::string& path, std::string* error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    if (error) *error = "cannot create the record file " + path + ": " + std::strerror(errno);
+    if (error) *error = "cannot create the record file " + Transcript::Quote(path) + ": " + std::strerror(errno);
     return false;
   }
   std::fputs("# response file recorded at the terminal\n", file_);

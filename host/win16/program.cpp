@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/dos/quoted_text.h"
 #include "host/dos/virtual_pc.h"
 #include "host/ui/script_frontend.h"
 #include "host/ui/session.h"
@@ -50,7 +50,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   } else if (std::strcmp(ui, "script") == 0) {
     script = true;
   } else {
-    BadConfig(program, std::string("ZKMEDIA_UI: '") + ui + "' is neither tui nor script");
+    BadConfig(program, "ZKMEDIA_UI: " + host::dos::QuoteText(ui) + " is neither tui nor script");
   }
 
   std::unique_ptr<host::ui::Transcript> transcript;
@@ -66,9 +66,11 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   if (script) {
     const char* responses = host::dos::FindVariable(envp, "ZKMEDIA_RESPONSES");
     if (responses && *responses) {
-      std::ifstream probe(responses);
-      if (!probe) BadConfig(program, std::string("ZKMEDIA_RESPONSES: cannot read '") + responses + "'");
-      frontEnd = host::ui::OpenScriptFrontEnd(responses, nullptr, &error);
+      std::string text;
+      if (!host::ui::ReadResponseFile(responses, &text, &error)) BadConfig(program, "ZKMEDIA_RESPONSES: " + error);
+      host::ui::ScriptOptions options;
+      options.sourceName = responses;
+      frontEnd = host::ui::CreateScriptFrontEnd(text, options, &error);
     } else {
       host::ui::ScriptOptions options;
       options.sourceName = "no response file (ZKMEDIA_RESPONSES is not set)";
@@ -82,10 +84,8 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   } else {
     host::ui::TuiOptions options;
     if (const char* record = host::dos::FindVariable(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
-    frontEnd = host::ui::CreateTuiFrontEnd(options);
-    // The text front end has said why (a record file that cannot be made,
-    // a terminal curses cannot draw on); nothing has run yet.
-    if (!frontEnd) BadConfig(program, "the text interface cannot start");
+    frontEnd = host::ui::CreateTuiFrontEnd(options, &error);
+    if (!frontEnd) BadConfig(program, "ZKMEDIA_RECORD: " + error);
   }
 
   // The command line: the arguments joined by single blanks.

@@ -21,8 +21,7 @@ struct WindowsConfig {
   std::string windowsDir = "C:\\WINDOWS";
 };
 
-// Reads ZKMEDIA_WINVER ("<major>.<minor>" with one or two minor digits, a
-// single digit counting tens) and ZKMEDIA_WINDIR (a DOS path with a drive,
+// Reads ZKMEDIA_WINVER (3.0, 3.1 for 3.10, or 3.11; nothing else) and ZKMEDIA_WINDIR (a DOS path with a drive,
 // e.g. C:\WINDOWS). A malformed value gives false with a message naming
 // the variable.
 bool ParseWindowsConfig(char** envp, WindowsConfig* config, std::string* error);

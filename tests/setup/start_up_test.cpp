@@ -190,4 +190,35 @@ TEST_F(StartUpTest, DialogsAreCentredOnTheMainWindowAndTitledWithTheCaption) {
   }
 }
 
+// The Zelkon build refuses a Windows older than 3 with message 71; the
+// variable offers no such version, so the version is set here directly.
+TEST(StartUpVersionTest, ZelkonRefusesAWindowsOlderThanThree) {
+  struct Case {
+    int major, minor;
+    bool refused;
+  } cases[] = {{2, 0, true}, {2, 99, true}, {3, 0, false}, {3, 11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    zktest::VirtualPc pc;
+    RecordingFrontEnd front;
+    host::ui::UiSession ui(&front, nullptr);
+    host::win16::WindowsSession windows(ZelkonResources(), host::win16::WindowsConfig{c.major, c.minor, "C:\\WINDOWS"});
+    ResetSetupState();
+    gSetupState.hInstance = windows.instance();
+    std::strcpy(szNotFoundText, "Cannot find resource string");
+    std::strcpy(szTooLongText, "Resource string too long");
+    InitSetupState();
+    gSetupState.pszCaption = "Zelkon Installation";
+    ASSERT_EQ(CreateMainWindow(gSetupState.hInstance, 0, nullptr, 0), 0);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));
+    ASSERT_EQ(msg.wParam, CMD_START);
+    RunSetupCommand(gSetupState.hwndMain, CMD_START);
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));
+    EXPECT_EQ(msg.wParam, c.refused ? CMD_ERROR_EXIT : CMD_ASK_PATH);
+    EXPECT_EQ(front.Texts(), c.refused ? std::vector<std::string>{"Requires Windows 3.0 or better!"}
+                                       : std::vector<std::string>{});
+  }
+}
+
 }  // namespace

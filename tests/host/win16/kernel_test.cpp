@@ -46,6 +46,8 @@ TEST(WindowsConfigTest, VersionsAndWindowsDirectory) {
     EXPECT_EQ(GetWindowsDirectory(tiny, sizeof tiny), std::strlen(c.dir) + 1);  // the size it needs
   }
   for (const char* bad : {"ZKMEDIA_WINVER=3", "ZKMEDIA_WINVER=three", "ZKMEDIA_WINVER=3.111", "ZKMEDIA_WINVER=",
+                          "ZKMEDIA_WINVER=3.2", "ZKMEDIA_WINVER=4.0", "ZKMEDIA_WINVER=2.0", "ZKMEDIA_WINVER=3.10",
+                          "ZKMEDIA_WINVER=3.01", "ZKMEDIA_WINVER=03.1", "ZKMEDIA_WINVER=3.1 ",
                           "ZKMEDIA_WINDIR=WINDOWS", "ZKMEDIA_WINDIR=C:/WINDOWS", "ZKMEDIA_WINDIR="}) {
     bool ok;
     std::string error;
