@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/dos/dos.h"
+#include "host/dos/stop_signals.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/detection.h"
 #include "host/stf/dos_names.h"
@@ -53,6 +54,9 @@ class FrontEndObserver : public CopyObserver {
     if (frontEnd_) frontEnd_->CopyBegin(filesTotal, bytesTotal);
   }
   bool Progressed(const ui::CopyProgress& progress) override {
+    // A terminating signal stops the copy as Cancel does, whatever the
+    // front end; the run then ends (see EndIfStopped in host/win16).
+    if (dos::stop::Requested()) return false;
     if (frontEnd_ == nullptr || frontEnd_->CopyProgressed(progress)) return true;
     if (transcript_) transcript_->CopyCancelled();
     return false;

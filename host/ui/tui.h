@@ -19,14 +19,16 @@ struct TuiOptions {
   int outputFd = 1;
   // The terminal type; empty for $TERM.
   std::string terminalType;
-  // Restore the terminal and re-raise on SIGINT/SIGTERM/SIGHUP; off only
-  // where the caller handles those signals itself.
+  // Give the terminal's restore to the process's stop handling (SIGINT,
+  // SIGTERM, SIGHUP, SIGQUIT: host/dos/stop_signals.h) and restore it on
+  // every other signal that ends the process; off only where the caller
+  // handles signals itself.
   bool installSignalHandlers = true;
 };
 
 // The curses front end. The terminal is taken when the first element is
-// shown and given back when the object goes, at exit() and on the fatal
-// signals. Null when the record file cannot be created; the reason, naming
+// shown and given back when the object goes, at exit() and on every signal
+// that ends the process; a stop signal ends the wait as a hang-up does. Null when the record file cannot be created; the reason, naming
 // the file, goes to `error` (when given) and nothing is printed.
 std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error = nullptr);
 

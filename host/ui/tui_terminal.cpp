@@ -1,7 +1,10 @@
 // curses set-up and tear-down with the terminal restored on every way out.
 // The restore that runs in a signal handler uses only write() and
 // tcsetattr(), both safe there, with bytes prepared while the terminal is
-// taken; that state is process-wide because signals are.
+// taken; that state is process-wide because signals are. The signals that
+// stop a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are the process's stop
+// handling's (host/dos/stop_signals.h), which runs this restore first; the
+// other signals that end a process restore here and then go on as before.
 #include "host/ui/tui_terminal.h"
 
 #include <curses.h>
@@ -10,19 +13,25 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <utility>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "host/dos/stop_signals.h"
 
 namespace host::ui::tui {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
+namespace stop = host::dos::stop;
+
+// Signals whose default is to end the process, besides the stop signals.
+constexpr int kFatalSignals[] = {SIGABRT, SIGALRM, SIGBUS,  SIGFPE,  SIGILL,  SIGPIPE,   SIGPROF,
+                                 SIGSEGV, SIGSYS,  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 struct Saved {
   std::atomic<bool> active{false};
@@ -32,12 +41,12 @@ struct Saved {
   struct termios modes {};
   char leave[256] = {};  // bytes that take the terminal out of full-screen mode
   std::size_t leaveLen = 0;
-  struct sigaction before[3] {};
+  struct sigaction before[kFatalCount] {};
+  bool handled[kFatalCount] = {};
   bool handlersInstalled = false;
   bool atexitRegistered = false;
 };
 Saved g_saved;
-volatile std::sig_atomic_t g_hangup = 0;
 
 void AppendCap(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
@@ -63,18 +72,21 @@ void RestoreRaw() {
   if (g_saved.haveModes) tcsetattr(g_saved.ttyFd, TCSANOW, &g_saved.modes);
 }
 
-void OnFatalSignal(int sig) {
+// Restores the terminal, then lets the signal do what it did before: the
+// disposition from before goes back, and the signal is raised again (it
+// arrives when this handler returns). A fault the processor raised is not
+// raised again: returning repeats the faulting instruction, which meets
+// the old disposition (a sanitizer's report, or the default end).
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
   RestoreRaw();
-  if (sig == SIGHUP) {
-    // The terminal went away: the program is told on its next wait and ends
-    // cleanly.
-    g_hangup = 1;
-    errno = saved;
-    return;
+  for (int i = 0; i < kFatalCount; ++i) {
+    if (kFatalSignals[i] != sig) continue;
+    sigaction(sig, &g_saved.before[i], nullptr);
+    g_saved.handled[i] = false;
   }
-  std::signal(sig, SIG_DFL);
-  raise(sig);
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info && info->si_code > 0;
+  if (!fault) raise(sig);
   errno = saved;
 }
 
@@ -119,7 +131,7 @@ bool Terminal::Start() {
   // Dispositions from before curses, so that Stop() puts them back and not
   // the handlers curses adds itself.
   if (signals_) {
-    for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], nullptr, &g_saved.before[i]);
+    for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], nullptr, &g_saved.before[i]);
   }
   SCREEN* screen = newterm(type, out, in);
   if (!screen) {
@@ -150,10 +162,16 @@ bool Terminal::Start() {
     g_saved.atexitRegistered = true;
   }
   if (signals_) {
+    stop::SetRestorer(RestoreRaw);
     struct sigaction sa {};
-    sa.sa_handler = OnFatalSignal;
+    sa.sa_sigaction = OnFatalSignal;
+    sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
-    for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+    for (int i = 0; i < kFatalCount; ++i) {
+      // An ignored signal ends nothing; it stays ignored.
+      g_saved.handled[i] = g_saved.before[i].sa_handler != SIG_IGN;
+      if (g_saved.handled[i]) sigaction(kFatalSignals[i], &sa, nullptr);
+    }
     g_saved.handlersInstalled = true;
   }
   started_ = true;
@@ -167,10 +185,17 @@ void Terminal::Stop() {
     curs_set(1);
     endwin();
   }
-  g_saved.active = false;
+  if (!g_saved.active.exchange(false) && g_saved.leaveLen) {
+    // A signal restored the terminal already, but what was drawn after it
+    // may have taken the screen again: leave full-screen mode once more.
+    ssize_t ignored = write(g_saved.outFd, g_saved.leave, g_saved.leaveLen);
+    (void)ignored;
+  }
   if (g_saved.haveModes) tcsetattr(g_saved.ttyFd, TCSANOW, &g_saved.modes);
   if (g_saved.handlersInstalled) {
-    for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], &g_saved.before[i], nullptr);
+    stop::SetRestorer(nullptr);
+    for (int i = 0; i < kFatalCount; ++i)
+      if (g_saved.handled[i]) sigaction(kFatalSignals[i], &g_saved.before[i], nullptr);
     g_saved.handlersInstalled = false;
   }
   delscreen(static_cast<SCREEN*>(screen_));
@@ -179,7 +204,8 @@ void Terminal::Stop() {
   screen_ = in_ = out_ = nullptr;
 }
 
-bool Terminal::gone() const { return gone_ || g_hangup; }
+// A stop signal (a hang-up among them) ends the wait as a terminal gone.
+bool Terminal::gone() const { return gone_ || stop::Requested(); }
 
 int Terminal::cols() const { return started_ ? COLS : 0; }
 int Terminal::rows() const { return started_ ? LINES : 0; }
@@ -221,7 +247,7 @@ Key Terminal::ReadWithin(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   int c = wgetch(stdscr);
   if (c != ERR) return Translate(c);
-  if (g_hangup) return Key::Of(Key::Kind::kGone);
+  if (stop::Requested()) return Key::Of(Key::Kind::kGone);
   // No key: a timeout, or the input is gone. A hang-up or an error shows in
   // poll(); an input at its end reads as ready yet gives nothing.
   struct pollfd p {inputFd_, POLLIN, 0};

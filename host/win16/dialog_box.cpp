@@ -233,6 +233,7 @@ using host::win16::FindWindow;
 using host::win16::Window;
 
 int DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DialogProcFn dialogProc) {
+  host::win16::EndIfStopped();
   auto& s = Current();
   std::string name;
   if (!templateName) return -1;

@@ -34,6 +34,7 @@ bool Answers(MessageStyle style, int answer) {
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
+  host::win16::EndIfStopped();
   host::ui::MessageView view;
   if (!StyleOf(style, &view.style)) return 0;
   view.text = text ? text : "";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/dos/quoted_text.h"
+#include "host/dos/stop_signals.h"
 #include "host/dos/virtual_pc.h"
 #include "host/ui/script_frontend.h"
 #include "host/ui/session.h"
@@ -36,6 +37,10 @@ std::string ProgramName(const char* argv0) {
 int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, const ResourceSet& resources) {
   std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   host::dos::ProgramHost dosHost(envp);  // ends the process itself on a malformed variable
+  // A terminating signal is told to the program, which stops where it next
+  // goes on (a copy as by Cancel) and ends with status 3; a second one ends
+  // the process at once.
+  host::dos::stop::Install(host::dos::stop::Mode::kTell);
 
   WindowsConfig config;
   std::string error;
@@ -108,6 +113,11 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     }
   }
   frontEnd.reset();  // gives the terminal back before the last line
+  if (host::dos::stop::Requested()) {
+    // Whatever the program had under way is not to be left half made.
+    host::dos::stop::RemoveMarked();
+    status = host::ui::kExitScriptStopped;
+  }
   if (transcript) transcript->End(status);
   return status;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/dos/stop_signals.h"
 #include "host/ui/session.h"
 #include "host/win16/session_state.h"
 
@@ -38,6 +39,10 @@ WindowsSession::State& Current() {
 void AbortRun(const std::string& why, int status) {
   std::cerr << why << "\n";
   throw host::ui::RunAborted{status};
+}
+
+void EndIfStopped() {
+  if (host::dos::stop::Requested()) throw host::ui::RunAborted{host::ui::kExitScriptStopped};
 }
 
 bool SameText(const std::string& a, const std::string& b) {

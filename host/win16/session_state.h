@@ -98,6 +98,10 @@ bool DispatchPosted();
 bool DispatchPendingPaint();
 // Throws host::ui::RunAborted after telling why on standard error.
 [[noreturn]] void AbortRun(const std::string& why, int status);
+// A terminating signal asked the run to end (host/dos/stop_signals.h): the
+// program goes no further, neither to its next message nor to a dialog or
+// message box, and ends with status 3 as when the terminal hangs up.
+void EndIfStopped();
 
 bool SameText(const std::string& a, const std::string& b);  // a-z folded
 

@@ -47,6 +47,7 @@ Window* FindWindow(HWND hwnd) {
 }
 
 bool TakeMessage(MSG* msg) {
+  host::win16::EndIfStopped();
   auto& queue = Current().queue;
   while (!queue.empty()) {
     MSG m = queue.front();
@@ -344,6 +345,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  host::win16::EndIfStopped();
   auto& s = Current();
   auto matches = [&](const MSG& m) {
     if (m.message == WM_QUIT) return true;

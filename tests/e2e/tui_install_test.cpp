@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/setup_run.h"
+#include "tests/e2e/slow_copy.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -56,6 +57,50 @@ TEST(TuiInstall, FullInstallWithTheKeyboard) {
   EXPECT_TRUE(pc.ExistsC("ZELKON/SAMPLES/SAMPLE2.ZKG"));
   EXPECT_NE(pc.ReadC("WINDOWS/PMGROUPS.INI").find("Zelkon for Windows=c:\\zelkon\\ZKWIN.EXE\r\n"),
             std::string::npos);
+}
+
+// Ctrl+C or Ctrl+\ in the copy gauge: the terminal is given back, the copy
+// stops as Cancel stops it, no temporary stays, nothing follows, status 3.
+TEST(TuiInstall, InterruptKeysDuringTheCopyStopCleanly) {
+  struct Case {
+    const char* name;
+    const char* key;
+  } cases[] = {{"Ctrl+C", "\x03"}, {"Ctrl+\\", "\x1c"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupPc pc(Build::kZelkon);
+    e2e::MakeCopySlow(pc);
+    pc.Set("ZKMEDIA_COPY_THREADS", "0");
+    pc.Unset("ZKMEDIA_UI");
+    zktest::PtyOptions options;
+    options.argv = {pc.Binary(), "A:\\"};
+    options.env = pc.Environment();
+    zktest::Pty pty(options);
+    ASSERT_TRUE(pty.started());
+    ASSERT_TRUE(Shows(pty, {"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
+    pty.Send(keys::kEnter);
+    ASSERT_TRUE(Shows(pty, {"Select an Install Option", "(*) Full Install"})) << pty.screen().Text();
+    pty.Send(keys::kEnter);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pc.ExistsC("ZKWIN/" + e2e::SlowFileName(0)) && std::chrono::steady_clock::now() < end) pty.Settle(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pc.ExistsC("ZKWIN/" + e2e::SlowFileName(0))) << pty.screen().Text();
+    pty.Send(c.key);
+    std::optional<int> status = pty.Wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 3) << pty.screen().Text();
+    EXPECT_FALSE(pty.screen().alternateScreen());
+    EXPECT_TRUE(pty.screen().cursorVisible());
+    struct termios t = pty.Modes();
+    EXPECT_TRUE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+
+    EXPECT_EQ(e2e::Temporaries(pc), std::vector<std::string>{});
+    e2e::SlowCopyResult copied = e2e::CheckSlowFiles(pc, "ZKWIN");
+    EXPECT_LT(copied.present, e2e::kSlowFiles) << "the copy ended before the key";
+    EXPECT_EQ(copied.incomplete, std::vector<std::string>{});
+    EXPECT_FALSE(pc.ExistsC("WINDOWS/PMGROUPS.INI"));
+    EXPECT_FALSE(pc.ExistsC("ZKWIN/WIN.DIR"));
+  }
 }
 
 }  // namespace

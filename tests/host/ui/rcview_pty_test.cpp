@@ -161,18 +161,28 @@ TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
   }
 }
 
+// The signals that stop a run end it as a hang-up does (status 3); any
+// other signal that ends the program ends it by that signal. Either way the
+// terminal is given back first.
 TEST_F(RcviewPty, TerminalIsRestoredWhenASignalEndsTheRun) {
   struct Case {
     const char* how;
+    int signal;  // sent, or 0 for the key
+    const char* key;
     int status;
-  } cases[] = {{"SIGTERM", 128 + SIGTERM}, {"Ctrl+C", 128 + SIGINT}};
+  } cases[] = {
+      {"SIGTERM", SIGTERM, nullptr, 3},      {"Ctrl+C", 0, "\x03", 3},
+      {"Ctrl+\\", 0, "\x1c", 3},            {"SIGQUIT", SIGQUIT, nullptr, 3},
+      {"SIGUSR1", SIGUSR1, nullptr, 128 + SIGUSR1}, {"SIGALRM", SIGALRM, nullptr, 128 + SIGALRM},
+      {"SIGABRT", SIGABRT, nullptr, 128 + SIGABRT}, {"SIGPIPE", SIGPIPE, nullptr, 128 + SIGPIPE},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     zktest::Pty pty(Options({"MainMenu"}));
     ASSERT_TRUE(pty.WaitForText("[ Cancel ]"));
     ASSERT_FALSE(pty.Modes().c_lflag & ICANON);  // taken
-    if (std::string(c.how) == "SIGTERM") pty.Signal(SIGTERM);
-    else pty.Send("\x03");
+    if (c.signal) pty.Signal(c.signal);
+    else pty.Send(c.key);
     EXPECT_EQ(pty.Wait(), c.status);
     ExpectRestored(pty);
   }
