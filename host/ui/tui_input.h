@@ -17,6 +17,7 @@ struct Key {
     kChar,  // a printable character (ch)
     kAlt,   // Alt+ch (ESC then the character)
     kTab, kBackTab, kUp, kDown, kLeft, kRight, kHome, kEnd,
+    kWordLeft, kWordRight,  // Ctrl+Left, Ctrl+Right
     kEnter, kEscape, kBackspace, kDelete,
     kF10, kAltF4,
     kResize,  // the terminal changed size
@@ -29,6 +30,32 @@ struct Key {
   static Key Of(Kind k) { return Key{k, 0}; }
   static Key Char(char c) { return Key{Kind::kChar, c}; }
   static Key Alt(char c) { return Key{Kind::kAlt, c}; }
+};
+
+// Escape delay: how long the next byte of a key sent as a sequence may
+// take; a longer gap ends the key.
+inline constexpr int kEscapeDelayMs = 25;
+
+// The bytes that follow an Escape, read as terminals send keys: ESC alone
+// is Escape; ESC and a printable character is Alt+that character; ESC `[`
+// or ESC `O` followed by more within the escape delay starts a control
+// sequence (parameter bytes, then one final byte) that is read whole and is
+// one key, or no key (kNone) when it names none here or is cut short. ESC
+// `[` or ESC `O` with nothing after within the delay is Alt+`[` or Alt+O.
+class EscapeReader {
+ public:
+  // The next byte (a curses key code above 255 is never part of a
+  // sequence), or -1 when none came within the escape delay. Gives the key
+  // once it is known; `unread` then says whether the byte just fed is not
+  // part of it and is to be read again as a key of its own.
+  std::optional<Key> Feed(int byte, bool* unread);
+
+ private:
+  enum class State { kStart, kIntroduced, kParameters };
+  State state_ = State::kStart;
+  char introducer_ = 0;
+  std::string parameters_;
+  bool overlong_ = false;
 };
 
 // The edit field that has the focus, as the user is changing it.

@@ -90,6 +90,15 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   errno = saved;
 }
 
+// The curses code of a key the terminal's description names beyond the
+// standard set (xterm's kLFT5 for Ctrl+Left); 0 when it has none.
+int ExtendedKeyCode(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return 0;
+  int code = key_defined(s);
+  return code > 0 ? code : 0;
+}
+
 void AtExit() {
   if (g_saved.active) {
     endwin();
@@ -147,7 +156,9 @@ bool Terminal::Start() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(kEscapeDelayMs);
+  wordLeftCode_ = ExtendedKeyCode("kLFT5");
+  wordRightCode_ = ExtendedKeyCode("kRIT5");
   if (has_colors()) {
     start_color();
     init_pair(1, COLOR_WHITE, COLOR_BLUE);   // backdrop
@@ -227,16 +238,25 @@ Key Terminal::Translate(int c) {
     case KEY_F(10): return Key::Of(Key::Kind::kF10);
     case KEY_F(52): return Key::Of(Key::Kind::kAltF4);  // xterm's Alt+F4
     case 27: {
-      // Escape alone, or Alt+key as terminals send it: ESC and the key.
-      wtimeout(stdscr, 30);
+      // Escape alone, Alt+key, or a key sent as a sequence that curses does
+      // not know for this terminal: read whole, so no byte of it is typed.
+      wtimeout(stdscr, kEscapeDelayMs);
       int next = wgetch(stdscr);
-      if (next == ERR) return Key::Of(Key::Kind::kEscape);
-      if (next == KEY_F(4)) return Key::Of(Key::Kind::kAltF4);
-      if (next >= 32 && next < 127) return Key::Alt(static_cast<char>(next));
-      if (next != 27) ungetch(next);
-      return Key::Of(Key::Kind::kEscape);
+      if (next == KEY_F(4)) return Key::Of(Key::Kind::kAltF4);  // ESC, then F4 as curses read it
+      EscapeReader reader;
+      bool unread = false;
+      std::optional<Key> key = reader.Feed(next == ERR ? -1 : next, &unread);
+      while (!key) {
+        wtimeout(stdscr, kEscapeDelayMs);
+        next = wgetch(stdscr);
+        key = reader.Feed(next == ERR ? -1 : next, &unread);
+      }
+      if (unread) ungetch(next);
+      return *key;
     }
     default:
+      if (wordLeftCode_ > 0 && c == wordLeftCode_) return Key::Of(Key::Kind::kWordLeft);
+      if (wordRightCode_ > 0 && c == wordRightCode_) return Key::Of(Key::Kind::kWordRight);
       if ((c >= 32 && c < 127) || (c >= 160 && c < 256)) return Key::Char(static_cast<char>(c));
       return Key::Of(Key::Kind::kNone);
   }

@@ -135,6 +135,45 @@ TEST_F(RcviewPty, EditFieldTypedRecordedAndPlayedBack) {
   EXPECT_NE(transcript.find("action type 156"), std::string::npos) << transcript;
 }
 
+// Keys that terminals send as escape sequences move in the edit field and
+// never type their bytes, whether curses knows them (xterm) or not (vt100);
+// a sequence naming no key is dropped whole.
+TEST_F(RcviewPty, EscapeSequencesAreReadAsKeys) {
+  for (const char* term : {"xterm", "vt100"}) {
+    SCOPED_TRACE(term);
+    std::filesystem::path record = dir.path() / (std::string(term) + ".txt");
+    zktest::PtyOptions o = Options({"ASKPATH"});
+    o.term = term;
+    o.env.push_back({"ZKMEDIA_RECORD", record.string()});
+    zktest::Pty pty(o);
+    ASSERT_TRUE(pty.WaitForText("Path Name")) << pty.screen().Text();
+    pty.Send(keys::Alt('p'));
+    pty.Send("ab cd ef");
+    ASSERT_TRUE(pty.WaitForText("ab cd ef")) << pty.screen().Text();
+    const std::pair<const char*, const char*> steps[] = {
+        {"\x1b[1;5D", "X"},  // Ctrl+Left: before "ef"
+        {"\x1b[1~", "H"},    // Home
+        {"\x1b[4~", "E"},    // End
+        {"\x1b[H\x1b[1;5C", "R"},  // Home, Ctrl+Right: before "cd"
+        {"\x1b[200~\x1b[99~\x1bOX\x1b[1;5Q", "U"},  // unknown: nothing moves, nothing typed
+    };
+    for (const auto& [sequence, letter] : steps) {
+      pty.Send(sequence);
+      pty.Settle(std::chrono::milliseconds(100));
+      pty.Send(letter);
+    }
+    ASSERT_TRUE(pty.WaitForText("Hab RUcd XefE")) << pty.screen().Text();
+    pty.Send(keys::kEscape);
+    EXPECT_EQ(pty.Wait(), 1);
+    ExpectRestored(pty);
+    EXPECT_EQ(Slurp(record),
+              "# response file recorded at the terminal\n"
+              "expect ASKPATH\n"
+              "type 156 Hab RUcd XefE\n"
+              "click Cancel\n");
+  }
+}
+
 TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
   struct Case {
     std::vector<std::string> args;
