@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/dos/quoted_text.h"
+#include "host/dos/stop_signals.h"
 #include "host/dos/unique_fd.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"
@@ -128,6 +129,11 @@ class ScriptFrontEnd : public FrontEnd {
       : responses_(std::move(responses)), options_(std::move(options)) {}
 
   ~ScriptFrontEnd() override {
+    if (host::dos::stop::Requested()) {
+      // Lines left over are no fault of the file: say why the run ended.
+      Out() << Source() << ": the run was stopped by a signal (" << strsignal(host::dos::stop::Signal()) << ")\n";
+      return;
+    }
     if (!failed_ && next_ < responses_.size())
       Out() << Source() << ": the run ended with " << (responses_.size() - next_)
             << " response line(s) not played, from line " << responses_[next_].line << "\n";
@@ -139,7 +145,7 @@ class ScriptFrontEnd : public FrontEnd {
   DialogAction NextDialogAction(const DialogView& dialog, bool) override {
     DialogAction abort;
     abort.kind = DialogAction::Kind::kAbort;
-    if (failed_) return abort;
+    if (failed_ || host::dos::stop::Requested()) return abort;
     std::string screen = "dialog " + dialog.resource + " " + Transcript::Quote(dialog.title);
     if (!TakeExpect([&](const std::string& want) { return SameName(want, dialog.resource); }, screen))
       return abort;
@@ -217,7 +223,7 @@ class ScriptFrontEnd : public FrontEnd {
   void DialogEnded(const DialogView&) override {}
 
   int MessageBoxAnswer(const MessageView& message) override {
-    if (failed_) return -1;
+    if (failed_ || host::dos::stop::Requested()) return -1;
     std::string screen = std::string("message box (") + Transcript::StyleWord(message.style) + ") " +
                          Transcript::Quote(message.text);
     if (!TakeExpect([&](const std::string& want) { return message.text.find(want) != std::string::npos; }, screen))
@@ -255,6 +261,7 @@ class ScriptFrontEnd : public FrontEnd {
 
   void CopyBegin(int, std::uint64_t) override {}
   bool CopyProgressed(const CopyProgress&) override {
+    if (host::dos::stop::Requested()) return false;
     if (failed_ || next_ >= responses_.size()) return true;
     if (responses_[next_].verb != Response::Verb::kCancelCopy) return true;
     ++next_;

@@ -47,6 +47,8 @@ TEST(InterruptedCopy, EverySignalStopsTheScriptRunCleanly) {
     std::optional<int> status = run.Wait();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 3) << run.output();
+    EXPECT_NE(run.output().find("stopped by a signal"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("not played"), std::string::npos) << run.output();
 
     EXPECT_EQ(e2e::Temporaries(pc), std::vector<std::string>{});
     e2e::SlowCopyResult copied = e2e::CheckSlowFiles(pc, "ZKWIN");
