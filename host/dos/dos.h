@@ -210,7 +210,8 @@ class Dos {
   // Marks the file at `path` (remove = true) to be removed should a
   // terminating signal stop the program, or drops the mark (false): for a
   // temporary or a half-made file that must not outlive a stopped run.
-  // Deleting, renaming or replacing the marked name drops its mark. Not an
+  // A name may be marked before its file is created. Deleting, renaming or
+  // replacing the marked name drops its mark. Not an
   // error: a file already unmarked, or marks all in use (the file then
   // stays if the program is stopped). Services that cannot be stopped
   // that way need do nothing.

@@ -707,11 +707,12 @@ int LinuxDos::RemoveOnStop(const char* path, bool remove) {
     DropMark(at);
     return kDosOk;
   }
-  if (!at.exists) return kDosFileNotFound;
-  if (at.entry.kind != EntryKind::kFile) return kDosAccessDenied;
+  // A name not made yet may be marked, so that no signal finds the file
+  // made but unmarked; it is the name a create gives it.
+  if (at.exists && at.entry.kind != EntryKind::kFile) return kDosAccessDenied;
   std::string key = MarkKey(at);
   if (stopMarks_.count(key) != 0) return kDosOk;
-  int mark = stop::Mark(at.dir.Fd(), at.entry.hostName.c_str());
+  int mark = stop::Mark(at.dir.Fd(), at.exists ? at.entry.hostName.c_str() : at.name.c_str());
   if (mark >= 0) stopMarks_.emplace(std::move(key), mark);
   return kDosOk;
 }
