@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "host/dos/dos.h"
+#include "host/dos/replace_file.h"
 #include "host/stf/dos_names.h"
 
 namespace host::stf {
@@ -201,35 +202,11 @@ bool LoadGroups(const std::string& windowsDir, GroupsFile* file, std::string* re
 }
 
 bool SaveGroups(const std::string& windowsDir, const GroupsFile& file, std::string* reason) {
-  dos::Dos& dos = dos::System();
   const std::string path = FilePath(windowsDir, kGroupsFileName);
-  const std::string temporary = FilePath(windowsDir, "PMGROUPS.$$$");
-  const std::string text = file.Text();
-  auto fail = [&](const std::string& what, int err) {
-    if (reason) *reason = what + " (DOS error " + std::to_string(err) + ")";
+  const int err = dos::WriteFileWhole(dos::System(), path.c_str(), file.Text());
+  if (err != dos::kDosOk) {
+    if (reason) *reason = "cannot write " + path + " (DOS error " + std::to_string(err) + ")";
     return false;
-  };
-  int handle = -1;
-  int err = dos.Create(temporary.c_str(), 0, &handle);
-  if (err != dos::kDosOk) return fail("cannot create " + temporary, err);
-  std::uint32_t done = 0;
-  err = dos.Write(handle, text.data(), static_cast<std::uint32_t>(text.size()), &done);
-  if (err == dos::kDosOk && done != text.size()) err = dos::kDosDiskFull;
-  const int closeErr = dos.Close(handle);
-  if (err == dos::kDosOk) err = closeErr;
-  if (err != dos::kDosOk) {
-    dos.Delete(temporary.c_str());
-    return fail("cannot write " + temporary, err);
-  }
-  err = dos.Rename(temporary.c_str(), path.c_str());
-  if (err != dos::kDosOk) {
-    dos.SetAttributes(path.c_str(), 0);
-    dos.Delete(path.c_str());
-    err = dos.Rename(temporary.c_str(), path.c_str());
-  }
-  if (err != dos::kDosOk) {
-    dos.Delete(temporary.c_str());
-    return fail("cannot replace " + path, err);
   }
   return true;
 }
