@@ -89,11 +89,13 @@ int GroupItemAdd(const char* group, const char* title, const char* commandLine, 
     ReportFailure("GroupItemAdd", reason);
     return 0;
   }
+  const std::string before = groups.Text();
   if (!groups.PutItem(Text(group), item)) {
     ReportFailure("GroupItemAdd", "there is no group \"" + Text(group) + "\"");
     return 0;
   }
-  if (!host::stf::SaveGroups(windowsDir, groups, &reason)) {
+  // The same item again leaves the file as it is: nothing to write.
+  if (groups.Text() != before && !host::stf::SaveGroups(windowsDir, groups, &reason)) {
     ReportFailure("GroupItemAdd", reason);
     return 0;
   }

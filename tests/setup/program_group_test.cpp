@@ -153,6 +153,19 @@ TEST(ProgramGroup, DsGrabFromAnotherDirectoryReplacesTheItem) {
             "Application Notes=C:\\ZELKON\\APPNOTE.WRI\r\n");
 }
 
+// A read-only groups file is never rewritten: installing what it already
+// holds succeeds, anything new fails with the file as it was.
+TEST(ProgramGroup, AReadOnlyGroupsFile) {
+  GroupPc t;
+  ASSERT_EQ(CreateProgramGroup("Zelkon for Windows", ""), 0);
+  ASSERT_EQ(t.pc.dos().SetAttributes("C:\\WINDOWS\\PMGROUPS.INI", host::dos::kAttrReadOnly), host::dos::kDosOk);
+  EXPECT_EQ(CreateProgramGroup("Zelkon for Windows", ""), 0);
+  t.pc.WriteFile('D', "ZKWIN/qtvwin.exe", "viewer");
+  EXPECT_EQ(CreateProgramGroup("Zelkon for Windows", ""), GROUP_ERR_ITEM);
+  EXPECT_EQ(t.Groups(), kFourItems);
+  EXPECT_FALSE(fs::exists(t.pc.Root('C') / "WINDOWS/PMGROUPS.$$$"));
+}
+
 TEST(ProgramGroup, ItemNumbersOutsideTheBuild) {
   GroupPc t;
   GroupItem item;
