@@ -549,7 +549,9 @@ int LinuxDos::Delete(const char* path) {
   if (at.entry.kind == EntryKind::kFile) {
     struct stat st;
     if (::fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
-    if ((st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;  // read-only files stay
+    // Read-only files stay; but a file with another name (perhaps outside
+    // the drive) loses only this name, and keeps its data and mode there.
+    if ((st.st_mode & S_IWUSR) == 0 && st.st_nlink <= 1) return kDosAccessDenied;
   }
   // Links and other entries go themselves, never what they point to.
   if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
@@ -670,6 +672,9 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
     return kDosAccessDenied;
   }
+  // The mode and stored attributes belong to the file, not to this name: a
+  // file with other names (which may lie outside the drive) keeps them.
+  if (!isDirectory && st.st_nlink > 1) return kDosAccessDenied;
   std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   mode_t mode = st.st_mode & 07777;
   mode = (attrib & kAttrReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
