@@ -27,6 +27,7 @@
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
 #include "host/dos/listing_cache.h"
+#include "host/dos/path_limits.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -368,6 +369,7 @@ int LinuxDos::Create(const char* path, std::uint8_t attrib, int* handle) {
     int rc = Locate(path, &at);
     if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (at.IsRoot()) return kDosAccessDenied;
+    if (FullPathLength(at.dir.dosPath, at.name) > kMaxFilePath) return kDosPathNotFound;
     const DriveTree& tree = *drives_[at.drive].tree;
     if (at.exists) {
       int error = tree.OpenFile(at.dir, at.entry, O_RDWR, &fd);
@@ -587,6 +589,8 @@ int LinuxDos::Rename(const char* from, const char* to) {
   }
   const HostDir& destDir = sameDirectory ? source.dir : elsewhere.dir;
   const std::string& destName = sameDirectory ? target.last : elsewhere.name;
+  const std::size_t limit = source.entry.kind == EntryKind::kDirectory ? kMaxDirectoryPath : kMaxFilePath;
+  if (FullPathLength(destDir.dosPath, destName) > limit) return kDosPathNotFound;
 
   if (::renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
                   RENAME_NOREPLACE) != 0) {
@@ -616,6 +620,7 @@ int LinuxDos::MakeDirectory(const char* path) {
   int rc = Locate(path, &at);
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot() || at.exists) return kDosAccessDenied;
+  if (FullPathLength(at.dir.dosPath, at.name) > kMaxDirectoryPath) return kDosPathNotFound;
   if (::mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
     int error = NameError(errno);
     return error == kDosDiskFull ? kDosAccessDenied : error;
