@@ -59,4 +59,36 @@ TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
   }
 }
 
+// A destination of 63 characters: the directory itself can be made, but
+// SAMPLES, FILTERS and the files in them could not be reached by DOS. The
+// copy says which path and copies nothing; the user is told the files were
+// not installed.
+TEST(DriveBounds, ADestinationTooDeepForDosCopiesNothing) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  const std::string dest = "C:\\ZELKON\\PRODUCTS\\GRAPHICS\\WINDOWS3\\VERSION1\\RELEASE0\\ZKWIN310";
+  ASSERT_EQ(dest.size(), 63u);
+  e2e::Snapshot before = pc.Take();
+  const e2e::SetupResult run = pc.Run("expect ASKPATH\ntype 156 " + dest +
+                                    "\nclick OK\nexpect MAINMENU\nclick 106\nclick OK\n"
+                                    "expect Files Not Properly Installed!\nclick OK\n",
+                                {"A:\\"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_TRUE(e2e::InOrder(
+      Lines(run.transcript),
+      {"action click OK", "copy begin",
+       "toolkit CopyQueueRun failed \"the directory of C:\\\\ZELKON\\\\PRODUCTS\\\\GRAPHICS\\\\WINDOWS3\\\\VERSION1"
+       "\\\\RELEASE0\\\\ZKWIN310\\\\FILTERS\\\\PCL4.FLT is too long for DOS (71 characters, at most 64)\"",
+       "copy end result=1",
+       "message exclamation owner=main title=\"Zelkon Installation\" \"Files Not Properly Installed!\"",
+       "action click OK",
+       "message exclamation owner=main title=\"Zelkon Installation\" \"There was an error in the installation.  "
+       "Installation exiting...\"",
+       "end status=3"}))
+      << run.transcript;
+  // Nothing but the empty destination directory (made before the copy).
+  EXPECT_EQ(pc.FilesBelowC("ZELKON"), std::vector<std::string>{});
+  EXPECT_EQ(e2e::ChangesOutside(before, pc.Take(), {"c/ZELKON"}), std::set<std::string>{});
+}
+
 }  // namespace
