@@ -166,7 +166,8 @@ TEST_F(CopyTest, AFileThatCannotBeReadOrWrittenFailsTheCopy) {
     const char* reason;
   };
   host::dos::FaultPlan readFault;
-  readFault.failRead = 3;  // README.WRI's first read (ZKWIN.EXE takes a data and an end read)
+  readFault.failRead = 1;  // README.WRI's first read, however many ZKWIN.EXE takes
+  readFault.readNameFilter = "README.WRI";
   host::dos::FaultPlan shortWrite;
   shortWrite.failWrite = 2;
   shortWrite.shortWrite = true;
