@@ -28,6 +28,7 @@
 #include "host/dos/find_snapshots.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/stop_signals.h"
+#include "host/dos/path_limits.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -377,6 +378,7 @@ int LinuxDos::Create(const char* path, std::uint8_t attrib, int* handle) {
     int rc = Locate(path, &at);
     if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (at.IsRoot()) return kDosAccessDenied;
+    if (FullPathLength(at.dir.dosPath, at.name) > kMaxFilePath) return kDosPathNotFound;
     const DriveTree& tree = *drives_[at.drive].tree;
     if (at.exists) {
       int error = tree.OpenFile(at.dir, at.entry, O_RDWR, &fd);
@@ -558,7 +560,9 @@ int LinuxDos::Delete(const char* path) {
   if (at.entry.kind == EntryKind::kFile) {
     struct stat st;
     if (::fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
-    if ((st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;  // read-only files stay
+    // Read-only files stay; but a file with another name (perhaps outside
+    // the drive) loses only this name, and keeps its data and mode there.
+    if ((st.st_mode & S_IWUSR) == 0 && st.st_nlink <= 1) return kDosAccessDenied;
   }
   // Links and other entries go themselves, never what they point to.
   if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
@@ -595,6 +599,8 @@ int LinuxDos::Rename(const char* from, const char* to) {
   }
   const HostDir& destDir = sameDirectory ? source.dir : elsewhere.dir;
   const std::string& destName = sameDirectory ? target.last : elsewhere.name;
+  const std::size_t limit = source.entry.kind == EntryKind::kDirectory ? kMaxDirectoryPath : kMaxFilePath;
+  if (FullPathLength(destDir.dosPath, destName) > limit) return kDosPathNotFound;
 
   if (::renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
                   RENAME_NOREPLACE) != 0) {
@@ -722,6 +728,7 @@ int LinuxDos::MakeDirectory(const char* path) {
   int rc = Locate(path, &at);
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot() || at.exists) return kDosAccessDenied;
+  if (FullPathLength(at.dir.dosPath, at.name) > kMaxDirectoryPath) return kDosPathNotFound;
   if (::mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
     int error = NameError(errno);
     return error == kDosDiskFull ? kDosAccessDenied : error;
@@ -778,6 +785,9 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
     return kDosAccessDenied;
   }
+  // The mode and stored attributes belong to the file, not to this name: a
+  // file with other names (which may lie outside the drive) keeps them.
+  if (!isDirectory && st.st_nlink > 1) return kDosAccessDenied;
   std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   mode_t mode = st.st_mode & 07777;
   mode = (attrib & kAttrReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
