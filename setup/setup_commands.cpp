@@ -10,6 +10,7 @@
 #include "setup/install/autoexec_path.h"
 #include "setup/install/copy_components.h"
 #include "setup/install/path_helpers.h"
+#include "setup/install/removal_check.h"
 #include "setup/install/setup_frame.h"
 #include "setup/install/tree_removal.h"
 #include "setup/option_dialogs.h"
@@ -134,10 +135,17 @@ void Configure(HWND hwnd) {
 
 void Remove(HWND hwnd) {
   SetupState& s = gSetupState;
-  CopyText(s.szWork, sizeof s.szWork, s.szDestDir);
-  int n = std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(41), s.szDestDir);
-  (void)n;
-  if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) RemoveTree(s.szWork);
+  // The tree removed is the full path checked, so that what "." or ".."
+  // stood for cannot change between the check and the removal.
+  if (DirectoryRemovable(s.szDestDir, s.szWindowsDir, s.szSourceDir, s.szWork, TREE_PATH_SIZE) == 1) {
+    (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(41), s.szDestDir);
+    if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) RemoveTree(s.szWork);
+  } else {
+    // A drive's root, the Windows directory or a directory above it or
+    // above the source: refused, and the removal goes on as after No.
+    (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(79), s.szWork);
+    ShowMessage(s.hwndMain, s.szMessage, STYLE_INFORMATION);
+  }
   if (FindInAutoexecPath(s.szDestDir) == 1) {
     LoadResStringInto(57, s.szMessage, sizeof s.szMessage);
     int nAnswer = AskAutoexecQuestion(s.szMessage);

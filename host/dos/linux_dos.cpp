@@ -116,6 +116,7 @@ class LinuxDos final : public Dos {
   int RemoveDirectory(const char* path) override;
   int GetAttributes(const char* path, std::uint8_t* attrib) override;
   int SetAttributes(const char* path, std::uint8_t attrib) override;
+  int GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const override;
 
   int FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) override;
   int FindNext(FindData* data) override;
@@ -806,6 +807,23 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
       return kDosAccessDenied;
     }
   }
+  return kDosOk;
+}
+
+// The directory is reached as ChangeDirectory reaches it, so the identity
+// is that of the directory every other call would use.
+int LinuxDos::GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const {
+  if (out == nullptr) return kDosInvalidFunction;
+  ParsedPath parsed;
+  if (ParsePath(path, false, &parsed) != kDosOk) return kDosPathNotFound;
+  if (!parsed.last.empty()) parsed.directory.push_back(parsed.last);
+  HostDir dir;
+  int rc = drives_[parsed.drive].tree->OpenDirectory(parsed.directory, &dir);
+  if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
+  struct stat st;
+  if (::fstat(dir.Fd(), &st) != 0) return kDosPathNotFound;
+  out->device = static_cast<std::uint64_t>(st.st_dev);
+  out->node = static_cast<std::uint64_t>(st.st_ino);
   return kDosOk;
 }
 

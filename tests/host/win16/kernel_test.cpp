@@ -2,8 +2,13 @@
 // editing and temporary files on a virtual PC.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "host/dos/faults.h"
 #include "host/win16/windows.h"
 #include "tests/host/win16/fake_front_end.h"
 #include "tests/support/virtual_pc.h"
@@ -105,6 +110,35 @@ TEST_F(ProfileTest, CreatesWinIniAndMendsBareLineFeeds) {
   EXPECT_TRUE(WriteProfileString("a", "y", "2"));
   EXPECT_EQ(WinIni(), "[a]\r\nx=1\r\ny=2\r\n");
   EXPECT_FALSE(WriteProfileString(nullptr, "k", "v"));
+}
+
+// A write that fails or falls short, and a read-only WIN.INI: FALSE, the
+// old file byte for byte, no WIN.$$$ beside it. A good rewrite keeps the
+// file's mode.
+TEST_F(ProfileTest, AFailedWriteLeavesWinIniAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string before = "[windows]\r\nload=\r\n[Zelkon]\r\nPath=C:\\ZKWIN\r\n";
+  for (bool shortWrite : {false, true}) {
+    SCOPED_TRACE(shortWrite ? "short" : "fail");
+    WinIni(before);
+    host::dos::FaultPlan plan;
+    plan.failWrite = 1;
+    plan.shortWrite = shortWrite;
+    std::unique_ptr<host::dos::Dos> faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    EXPECT_FALSE(WriteProfileString("Zelkon", nullptr, nullptr));
+    EXPECT_EQ(WinIni(), before);
+    EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS" / "WIN.$$$"));
+  }
+  fs::path winIni = pc.Root('C') / "WINDOWS" / "WIN.INI";
+  fs::permissions(winIni, fs::perms::owner_read);
+  EXPECT_FALSE(WriteProfileString("Zelkon", nullptr, nullptr));
+  EXPECT_EQ(WinIni(), before);
+  EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS" / "WIN.$$$"));
+  fs::permissions(winIni, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(WriteProfileString("Zelkon", nullptr, nullptr));
+  EXPECT_EQ(WinIni(), "[windows]\r\nload=\r\n");
+  EXPECT_EQ(fs::status(winIni).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(ProfileTest, FailsWithoutAWindowsDirectory) {
