@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -88,6 +89,20 @@ TEST_F(HostChanges, WhatTheHostDidBetweenTwoCallsIsSeenByTheSecond) {
          std::uint8_t attrib = 0;
          EXPECT_EQ(d.GetAttributes("C:\\D\\THING", &attrib), kDosOk);
          EXPECT_EQ(attrib, kAttrDirectory);
+       }},
+      {"a host file spelled as an alias listed in this run",
+       [](VirtualPc& pc) { pc.WriteFile('C', "d/longname_12.txt", "long"); },
+       [](Dos& d) { EXPECT_EQ(Names(FindAll(d, "C:\\D\\*.*", 0)), std::vector<std::string>{"LON~Q3N5.TXT"}); },
+       [](const fs::path& c) { std::FILE* f = std::fopen((c / "d/LON~Q3N5.TXT").c_str(), "w"); std::fputs("plain", f); std::fclose(f); },
+       [](Dos& d) {
+         // The alias stays with its entry; the newcomer gets one of its own.
+         EXPECT_EQ(ReadDos(d, "C:\\D\\LON~Q3N5.TXT"), "long");
+         std::vector<std::string> names = Names(FindAll(d, "C:\\D\\*.*", 0));
+         ASSERT_EQ(names.size(), 2u);
+         const std::string other = names[0] == "LON~Q3N5.TXT" ? names[1] : names[0];
+         EXPECT_NE(std::find(names.begin(), names.end(), "LON~Q3N5.TXT"), names.end());
+         EXPECT_EQ(other.substr(0, 4), "LON~");
+         EXPECT_EQ(ReadDos(d, ("C:\\D\\" + other).c_str()), "plain");
        }},
   };
   for (const Case& c : cases) {

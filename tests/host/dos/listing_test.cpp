@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -59,6 +60,44 @@ TEST(DirectoryListing, EveryEntryKeepsItsNameUntilItGoes) {
     }
     ASSERT_EQ(listing.Entries().size(), present.size());
     ExpectKept(listing, &given);
+  }
+}
+
+// The same through the cache, the directory read again now and then (as
+// after a host change or when its trust ran out): a listing read anew
+// gives every entry still there the alias it had.
+TEST(ListingCache, ADirectoryReadAgainGivesEveryAliasBack) {
+  const std::vector<std::string> pool = Pool();
+  std::mt19937 random(7);
+  ListingCache cache;
+  DirStamp stamp;
+  stamp.dev = 1;
+  stamp.ino = 2;
+  auto read = [&](const std::set<std::string>& names) {
+    ++stamp.mtime.tv_nsec;
+    std::vector<std::string> list(names.begin(), names.end());
+    return cache.Store(stamp, list, std::vector<unsigned char>(list.size(), DT_REG));
+  };
+  std::set<std::string> present(pool.begin(), pool.begin() + 30);
+  std::map<std::string, std::string> given;
+  ExpectKept(*read(present), &given);
+  for (int step = 0; step < 1000; ++step) {
+    const std::string& name = pool[random() % pool.size()];
+    const DirStamp before = stamp;
+    ++stamp.mtime.tv_nsec;
+    const bool removing = present.erase(name) != 0;
+    if (removing) {
+      given.erase(name);
+    } else {
+      present.insert(name);
+    }
+    // Now and then the change is not ours to apply: the listing is dropped.
+    const bool kept = cache.Changed(step % 7 == 0 ? std::nullopt : std::optional<DirStamp>(before), stamp,
+                                    removing ? name : std::string(), removing ? std::string() : name, DT_REG);
+    const DirectoryListing* listing = kept && step % 5 != 0 ? cache.Find(stamp) : nullptr;
+    if (listing == nullptr) listing = read(present);  // also when a slow run outlived the trust
+    ASSERT_EQ(listing->Entries().size(), present.size());
+    ExpectKept(*listing, &given);
   }
 }
 
