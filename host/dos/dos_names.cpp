@@ -74,7 +74,8 @@ AliasParts PartsOf(std::string_view hostName) {
 // again for every attempt.
 class Candidates {
  public:
-  explicit Candidates(std::string_view hostName) : name_(hostName), parts_(PartsOf(hostName)), hash_(HashName(hostName)) {}
+  explicit Candidates(std::string_view hostName)
+      : name_(hostName), parts_(PartsOf(hostName)), hash_(HashName(hostName)) {}
   std::string At(int attempt) {
     while (block_ < attempt / 3) {
       hash_ = HashName(name_, hash_);

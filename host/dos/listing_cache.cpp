@@ -150,7 +150,8 @@ const DirectoryListing* ListingCache::Store(const DirStamp& stamp, std::vector<s
     held_.erase(oldest);
   }
   auto given = given_.find(key);
-  DirectoryListing listing(std::move(hostNames), std::move(types), given == given_.end() ? nullptr : &given->second.byHost);
+  const GivenAliases* aliasesGiven = given == given_.end() ? nullptr : &given->second.byHost;
+  DirectoryListing listing(std::move(hostNames), std::move(types), aliasesGiven);
   // What is given now replaces what was: entries that went are forgotten.
   GivenAliases aliases = listing.Aliases();
   if (aliases.empty()) {
