@@ -22,11 +22,18 @@ struct AutoexecLine {
   char szText[1];
 };
 
+// One rule says whether a PATH line holds the directory, for all three
+// operations: an entry (the text between ";", blanks and TABs behind the
+// word PATH) holds it when both name the same full directory, letter case
+// and one trailing backslash aside. An entry without a drive is on
+// AUTOEXEC.BAT's drive, a directory without one on the current drive; a
+// relative entry holds nothing. Removing takes that entry out whole.
+
 // 0 written; -1 out of memory, the file could not be read or the output
 // file could not be created or written.
 int AddToAutoexecPath(const char* directory, int fApply);
 // As adding; 1 when neither C: nor A: has AUTOEXEC.BAT (nothing done).
 int RemoveFromAutoexecPath(const char* directory, int fApply);
-// 1 the directory is an entry of a PATH line; 0 it is not, or there is no
+// 1 an entry of a PATH line holds the directory; 0 it is not, or there is no
 // file; -1 out of memory or a failed read.
 int FindInAutoexecPath(const char* directory);

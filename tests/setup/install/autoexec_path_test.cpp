@@ -144,6 +144,68 @@ TEST_P(AutoexecTest, Find) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, AutoexecTest, ::testing::Values('C', 'A'));
 
+// Which PATH entries name the destination: the one rule of finding, of
+// adding's already-there test and of removing. An entry names it when the
+// two are the same directory once both are full: no regard to case, one
+// trailing backslash ignored, an entry without a drive on AUTOEXEC.BAT's
+// drive, a destination without a drive on the current drive. Relative
+// entries name nothing. Only an entry that names it is removed, whole.
+TEST(AutoexecPathRule, EntriesNameTheDestinationWhole) {
+  struct RuleCase {
+    char autoexecDrive;
+    char currentDrive;
+    const char* destination;
+    const char* line;
+    const char* removed;  // the line after removing; null when nothing names the destination
+  };
+  const std::vector<RuleCase> cases = {
+      {'C', 'C', "\\ZKWIN", "PATH C:\\ZKWIN;C:\\DOS", "PATH C:\\DOS"},
+      {'C', 'C', "\\ZKWIN", "PATH C:\\APPS\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "\\ZKWIN", "PATH D:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\OLD\\C:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH XC:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH \\ZKWIN;C:\\DOS", "PATH C:\\DOS"},
+      {'C', 'C', "c:\\zkwin\\", "PATH C:\\DOS;C:\\ZKWIN\\", "PATH C:\\DOS;"},
+      {'C', 'C', "C:\\ZKWIN", "path c:\\zkwin\\;c:\\dos", "path c:\\dos"},
+      {'C', 'C', "C:\\ZKWIN", "PATH=C:\\ZkWin", "PATH="},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\DOS C:\\ZKWIN\tC:\\X", "PATH C:\\DOS \tC:\\X"},
+      {'C', 'C', "C:\\ZKWIN", "PATH ZKWIN;C:ZKWIN;.\\ZKWIN", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\ZKWIN\\\\;C:\\ZKWIN\\BIN", nullptr},
+      {'C', 'C', "C:\\", "PATH C:;C:\\;C:\\DOS", "PATH C:;C:\\DOS"},
+      {'C', 'C', "C:\\", "PATH \\", "PATH "},
+      {'A', 'C', "C:\\ZKWIN", "PATH \\ZKWIN;A:\\DOS", nullptr},
+      {'A', 'C', "A:\\ZKWIN", "PATH \\ZKWIN;A:\\DOS", "PATH A:\\DOS"},
+      {'A', 'C', "\\ZKWIN", "PATH A:\\ZKWIN;C:\\ZKWIN", "PATH A:\\ZKWIN;"},
+      {'C', 'D', "\\ZKWIN", "PATH C:\\ZKWIN;\\ZKWIN", nullptr},
+      {'C', 'D', "\\ZKWIN", "PATH C:\\ZKWIN;d:\\zkwin;C:\\DOS", "PATH C:\\ZKWIN;C:\\DOS"},
+      {'C', 'D', "C:\\ZKWIN\\", "PATH \\ZKWIN", "PATH "},
+      // A relative destination is taken from the current directory.
+      {'C', 'C', "ZKWIN", "PATH ZKWIN;C:\\ZKWIN", "PATH ZKWIN;"},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + " in " + c.line + " on " + c.autoexecDrive + ", current " +
+                 c.currentDrive);
+    zktest::VirtualPc pc;
+    pc.AddDrive('A');
+    pc.AddDrive('D');
+    pc.SetDefaultDrive(c.currentDrive);
+    pc.Boot();
+    const std::string file = std::string("echo off\r\n") + c.line + "\r\n";
+    pc.WriteFile(c.autoexecDrive, "AUTOEXEC.BAT", file);
+    const bool names = c.removed != nullptr;
+    EXPECT_EQ(FindInAutoexecPath(c.destination), names ? 1 : 0);
+
+    EXPECT_EQ(RemoveFromAutoexecPath(c.destination, 0), 0);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.ZKW"),
+              std::string("echo off\r\n") + (names ? c.removed : c.line) + "\r\n");
+
+    // Adding leaves the line as it is exactly when the directory is there.
+    EXPECT_EQ(AddToAutoexecPath(c.destination, 0), 0);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.ZKW") == file, names);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.BAT"), file);
+  }
+}
+
 TEST(AutoexecNoFile, AddCreatesTheFileOnCAndRemoveDoesNothing) {
   zktest::VirtualPc pc;
   pc.AddDrive('A');
