@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "host/dos/dos.h"
 #include "lib/memory.h"
 #include "lib/status.h"
 #include "lib/stream.h"
+#include "setup/install/autoexec_whole_write.h"
 #include "setup/install/path_helpers.h"
-#include "setup/install/stream_close.h"
 
 namespace {
 
@@ -66,13 +67,20 @@ AutoexecLine* AutoexecLineNew(const char* text, std::uint32_t length) {
 }
 
 int ReadAutoexecLines(const char* path, ListHead** lines, int* fRead) {
-  *fRead = 0;
+  *fRead = AUTOEXEC_ABSENT;
   *lines = FarListNew();
   if (*lines == nullptr) return -1;
 
   Stream* stream = nullptr;
-  if (StreamOpen(&stream, path, OPEN_READ) != 0) return 0;
-  *fRead = 1;
+  int opened = StreamOpen(&stream, path, OPEN_READ);
+  if (opened != 0) {
+    // A file that is there but cannot be opened is no missing file.
+    bool absent = opened == ERR_OPEN - static_cast<int>(host::dos::kDosFileNotFound) ||
+                  opened == ERR_OPEN - static_cast<int>(host::dos::kDosPathNotFound);
+    if (!absent) *fRead = AUTOEXEC_UNREADABLE;
+    return 0;
+  }
+  *fRead = AUTOEXEC_READ;
 
   LineBuffer line = {static_cast<char*>(FarAlloc(AUTOEXEC_LINE_TEXT + 1)), 0, AUTOEXEC_LINE_TEXT + 1};
   int result = line.pText != nullptr ? 0 : -1;
@@ -117,14 +125,5 @@ int WriteAutoexecLines(char* path, const char* extension, ListHead* lines) {
     std::memcpy(dot + 1, extension, 3);
     dot[4] = '\0';
   }
-
-  Stream* stream = nullptr;
-  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE) != 0) return -1;
-  int result = 0;
-  for (ListLink* link = lines->first; link != nullptr; link = link->next) {
-    const AutoexecLine* record = static_cast<const AutoexecLine*>(ListPayload(link));
-    if (stream->WriteBlock(stream, record->szText, record->nLength) != record->nLength) result = -1;
-  }
-  if (CloseStream(stream) != 0) result = -1;
-  return result;
+  return WriteLinesWhole(path, lines);
 }

@@ -156,6 +156,25 @@ void RemoveEntry(AutoexecLine* line, std::size_t at, std::size_t entryLength) {
   line->nLength = static_cast<std::uint16_t>(line->nLength - cut);
 }
 
+// Saves the text as read under "BAK" before AUTOEXEC.BAT is changed. True
+// when AUTOEXEC.BAT may then be changed: the backup was written, or there
+// was no file to back up. A file that is there but could not be opened
+// cannot be backed up, so it is not changed either.
+bool BackUp(char* path, int fApply, int fRead, ListHead* lines) {
+  if (!fApply || fRead == AUTOEXEC_ABSENT) return true;
+  if (fRead == AUTOEXEC_UNREADABLE) return false;
+  return WriteAutoexecLines(path, "BAK", lines) == 0;
+}
+
+// Writes the changed text where it belongs: AUTOEXEC.BAT when applying and
+// it may be changed, else (or when that write fails) the suggestion
+// AUTOEXEC.ZKW. Each file is either written whole or left as it was.
+int WriteOutcome(char* path, int fApply, bool fBackedUp, ListHead* lines) {
+  if (fApply && fBackedUp && WriteAutoexecLines(path, "BAT", lines) == 0) return AUTOEXEC_WRITTEN;
+  if (WriteAutoexecLines(path, "ZKW", lines) != 0) return -1;
+  return fApply ? AUTOEXEC_SUGGESTED_INSTEAD : AUTOEXEC_WRITTEN;
+}
+
 }  // namespace
 
 int AddToAutoexecPath(const char* directory, int fApply) {
@@ -167,7 +186,7 @@ int AddToAutoexecPath(const char* directory, int fApply) {
   ListHead* lines = nullptr;
   int fRead = 0;
   if (ReadAutoexecLines(path, &lines, &fRead) != 0) return -1;
-  if (fApply && fRead) WriteAutoexecLines(path, "BAK", lines);
+  bool fBackedUp = BackUp(path, fApply, fRead, lines);
 
   int result = 0;
   bool foundPathLine = false;
@@ -189,7 +208,7 @@ int AddToAutoexecPath(const char* directory, int fApply) {
     if (line == nullptr) result = -1;
     else FarListPushFront(lines, line);
   }
-  if (result == 0) result = WriteAutoexecLines(path, fApply ? "BAT" : "ZKW", lines);
+  if (result == 0) result = WriteOutcome(path, fApply, fBackedUp, lines);
   FarListDestroy(lines);
   return result;
 }
@@ -204,7 +223,7 @@ int RemoveFromAutoexecPath(const char* directory, int fApply) {
   ListHead* lines = nullptr;
   int fRead = 0;
   if (ReadAutoexecLines(path, &lines, &fRead) != 0) return -1;
-  if (fApply && fRead) WriteAutoexecLines(path, "BAK", lines);
+  bool fBackedUp = BackUp(path, fApply, fRead, lines);
 
   for (ListLink* link = lines->first; link != nullptr; link = link->next) {
     AutoexecLine* line = static_cast<AutoexecLine*>(ListPayload(link));
@@ -212,7 +231,7 @@ int RemoveFromAutoexecPath(const char* directory, int fApply) {
     std::size_t entryLength = 0;
     if (IsPathLine(line) && FindEntry(line, key, path[0], &at, &entryLength)) RemoveEntry(line, at, entryLength);
   }
-  int result = WriteAutoexecLines(path, fApply ? "BAT" : "ZKW", lines);
+  int result = WriteOutcome(path, fApply, fBackedUp, lines);
   FarListDestroy(lines);
   return result;
 }

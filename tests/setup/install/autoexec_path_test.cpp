@@ -317,25 +317,113 @@ TEST(AutoexecBadInput, OutputThatCannotBeCreated) {
   zktest::VirtualPc pc;
   pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::create_directory(pc.Root('C') / "AUTOEXEC.ZKW");
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
-  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), -1);
-  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
-
-  // A backup that cannot be written does not stop the update.
-  fs::create_directory(pc.Root('C') / "AUTOEXEC.BAK");
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
-  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\ZKWIN;C:\\DOS\r\n");
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), AUTOEXEC_FAILED);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), AUTOEXEC_FAILED);
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}}));
 }
 
-TEST(AutoexecBadInput, AFullDiskIsReported) {
-  zktest::VirtualPc pc;
-  pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-  host::dos::FaultPlan plan;
-  plan.failWrite = 1;
-  plan.shortWrite = true;
-  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
+// Writes that fail (a full disk is a short write) while AUTOEXEC.BAT is
+// changed or the change suggested: every file is either written whole or
+// left byte for byte as it was, no temporary stays, and the result tells
+// where the change went. A failed backup leaves AUTOEXEC.BAT alone, and the
+// change goes to AUTOEXEC.ZKW as when AUTOEXEC.BAT itself cannot be
+// written. Each file here takes one write: the backup's is the first, then
+// AUTOEXEC.BAT's, then AUTOEXEC.ZKW's; the backup's close is the third,
+// after those of the file test and the reading.
+TEST(AutoexecBadInput, FailedWritesLeaveEveryFileWholeOrAsItWas) {
+  const std::string kOld = "echo off\r\nPATH C:\\DOS\r\n";
+  const std::string kNew = "echo off\r\nPATH C:\\ZKWIN;C:\\DOS\r\n";
+  const std::string kOldBackup = "an older backup\r\n";
+  const std::string kOldSuggestion = "an older suggestion\r\n";
+  struct FaultCase {
+    const char* name;
+    Op op;
+    int fApply;
+    int failWrite;
+    bool shortWrite;
+    int failClose;
+    int failOpen;  // of the temporaries
+    std::vector<const char*> readOnly;
+    int result;
+    Files after;  // with kOld in AUTOEXEC.BAT before, kOldBackup and kOldSuggestion beside it
+  };
+  const std::vector<FaultCase> cases = {
+      {"full disk: the backup", Op::kAdd, 1, 1, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"failed write: the backup", Op::kAdd, 1, 1, false, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"backup not created", Op::kAdd, 1, 0, false, 0, 1, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"backup's close fails", Op::kAdd, 1, 0, false, 3, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"read-only backup", Op::kAdd, 1, 0, false, 0, 0, {"AUTOEXEC.BAK"}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"full disk: AUTOEXEC.BAT", Op::kAdd, 1, 2, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kNew}}},
+      {"read-only AUTOEXEC.BAT", Op::kAdd, 1, 0, false, 0, 0, {"AUTOEXEC.BAT"}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kNew}}},
+      {"full disk: AUTOEXEC.BAT, and AUTOEXEC.ZKW read-only", Op::kAdd, 1, 2, true, 0, 0, {"AUTOEXEC.ZKW"},
+       AUTOEXEC_FAILED, {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+      {"full disk: the suggestion", Op::kAdd, 0, 1, true, 0, 0, {}, AUTOEXEC_FAILED,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+      {"removal, full disk: AUTOEXEC.BAT", Op::kRemove, 1, 2, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kNew}, {"AUTOEXEC.ZKW", kOld}}},
+      {"removal, full disk: the backup", Op::kRemove, 1, 1, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOld}}},
+      {"removal, full disk: the suggestion", Op::kRemove, 0, 1, true, 0, 0, {}, AUTOEXEC_FAILED,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zktest::VirtualPc pc;
+    pc.WriteFile('C', "AUTOEXEC.BAT", c.op == Op::kAdd ? kOld : kNew);
+    pc.WriteFile('C', "AUTOEXEC.BAK", kOldBackup);
+    pc.WriteFile('C', "AUTOEXEC.ZKW", kOldSuggestion);
+    for (const char* name : c.readOnly) fs::permissions(pc.Root('C') / name, fs::perms::owner_read);
+    host::dos::FaultPlan plan;
+    plan.failWrite = c.failWrite;
+    plan.shortWrite = c.shortWrite;
+    plan.failClose = c.failClose;
+    plan.failOpen = c.failOpen;
+    plan.openNameFilter = "$$$";
+    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    int result = c.op == Op::kAdd ? AddToAutoexecPath("C:\\ZKWIN", c.fApply) : RemoveFromAutoexecPath("C:\\ZKWIN", c.fApply);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), c.after);
+    for (const char* name : c.readOnly) {
+      EXPECT_EQ(fs::status(pc.Root('C') / name).permissions() & fs::perms::owner_write, fs::perms::none) << name;
+    }
+  }
+}
+
+// Without AUTOEXEC.BAT there is nothing to back up and nothing blocks the
+// update; on a full disk the new file is not made and the change goes to
+// AUTOEXEC.ZKW. An AUTOEXEC.BAT that is there but cannot be opened cannot
+// be backed up, so it is not replaced.
+TEST(AutoexecBadInput, NoFileOrOneThatCannotBeOpened) {
+  {
+    zktest::VirtualPc pc;
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_WRITTEN);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\ZKWIN\r\n"}}));
+  }
+  {
+    zktest::VirtualPc pc;
+    host::dos::FaultPlan plan;
+    plan.failWrite = 1;
+    plan.shortWrite = true;
+    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_SUGGESTED_INSTEAD);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+  }
+  {
+    zktest::VirtualPc pc;
+    fs::create_directories(pc.Root('C') / "AUTOEXEC.BAT" / "SUB");
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_SUGGESTED_INSTEAD);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+    EXPECT_TRUE(fs::is_directory(pc.Root('C') / "AUTOEXEC.BAT" / "SUB"));
+  }
 }
 
 }  // namespace
