@@ -8,8 +8,8 @@
 #include "lib/memory.h"
 #include "lib/status.h"
 #include "lib/stream.h"
-#include "setup/install/autoexec_whole_write.h"
 #include "setup/install/path_helpers.h"
+#include "setup/install/stream_close.h"
 
 namespace {
 
@@ -125,5 +125,16 @@ int WriteAutoexecLines(char* path, const char* extension, ListHead* lines) {
     std::memcpy(dot + 1, extension, 3);
     dot[4] = '\0';
   }
-  return WriteLinesWhole(path, lines);
+
+  // Written whole through a temporary: a failed write leaves the file as
+  // it was, never cut short.
+  Stream* stream = nullptr;
+  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE | OPEN_REPLACE) != 0) return -1;
+  int result = 0;
+  for (ListLink* link = lines->first; link != nullptr && result == 0; link = link->next) {
+    const AutoexecLine* record = static_cast<const AutoexecLine*>(ListPayload(link));
+    if (stream->WriteBlock(stream, record->szText, record->nLength) != record->nLength) result = -1;
+  }
+  if (CloseStream(stream) != 0) result = -1;
+  return result;
 }

@@ -27,6 +27,7 @@ enum : int {
 int ReadAutoexecLines(const char* path, ListHead** lines, int* fRead);
 
 // Writes every record, in order, to the path with its extension replaced
-// by `extension` (three letters), whole (see WriteLinesWhole). 0, or -1
-// when it could not be written in full; the file is then as it was.
+// by `extension` (three letters), whole: through a temporary that takes
+// its place only when complete. 0, or -1 when it could not be written in
+// full (a read-only file is refused); the file is then as it was.
 int WriteAutoexecLines(char* path, const char* extension, ListHead* lines);
