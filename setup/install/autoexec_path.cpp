@@ -171,7 +171,7 @@ bool BackUp(char* path, int fApply, int fRead, ListHead* lines) {
 // AUTOEXEC.ZKW. Each file is either written whole or left as it was.
 int WriteOutcome(char* path, int fApply, bool fBackedUp, ListHead* lines) {
   if (fApply && fBackedUp && WriteAutoexecLines(path, "BAT", lines) == 0) return AUTOEXEC_WRITTEN;
-  if (WriteAutoexecLines(path, "ZKW", lines) != 0) return -1;
+  if (WriteAutoexecLines(path, "ZKW", lines) != 0) return AUTOEXEC_FAILED;
   return fApply ? AUTOEXEC_SUGGESTED_INSTEAD : AUTOEXEC_WRITTEN;
 }
 
