@@ -59,15 +59,17 @@ void InstallNovxSettings(void) {
   ProfileSet(document, "DBTPATH", gSetupState.szCdPath);
 
   // The system's place for temporary files, as the product wants it: the
-  // directory of a temporary name the system makes (its file stays).
+  // directory of a temporary name the system makes (its file stays). When
+  // no name can be had the system's own fallback, the root of C:, is
+  // written, so the CD's value never stays behind.
   char tempName[TEMP_NAME_SIZE] = "";
+  char directory[SPLIT_DIRECTORY_SIZE] = "C:\\";
   if (GetTempFileName(0, "xxx", 0, tempName) != 0) {
-    char directory[SPLIT_DIRECTORY_SIZE];
     char name[SPLIT_NAME_SIZE];
     char extension[SPLIT_EXTENSION_SIZE];
     SplitPath(tempName, directory, name, extension);
-    ProfileSet(document, "CPATH", directory);
   }
+  ProfileSet(document, "CPATH", directory);
 
   ProfileSave(document, JoinPath(gSetupState.szWindowsDir, kSettingsName));
   if (gSetupState.nRunMode == 0) ProfileSave(document, JoinPath(gSetupState.szDestDir, kSettingsName));

@@ -118,8 +118,18 @@ int AskAutoexecQuestion(const char* pszText) {
   return gSetupState.nAutoexecAnswer;
 }
 
-// What became of AUTOEXEC.BAT after the answer.
-void ShowAutoexecOutcome(void) { ShowStringMessage(gSetupState.nAutoexecAnswer == 1 ? 58 : 59, STYLE_PLAIN); }
+// What became of AUTOEXEC.BAT, from what the edit really wrote: 58 only
+// when AUTOEXEC.BAT was updated, 59 only when the change is in
+// AUTOEXEC.ZKW (asked for, or instead of an update that could not be
+// made), else 81.
+void ShowAutoexecOutcome(int nResult) {
+  std::uint16_t idText = 81;
+  if (nResult == AUTOEXEC_WRITTEN)
+    idText = gSetupState.nAutoexecAnswer == 1 ? 58 : 59;
+  else if (nResult == AUTOEXEC_SUGGESTED_INSTEAD)
+    idText = 59;
+  ShowStringMessage(idText, STYLE_PLAIN);
+}
 
 void Configure(HWND hwnd) {
   SetupState& s = gSetupState;
@@ -127,8 +137,7 @@ void Configure(HWND hwnd) {
   CreateProgramGroup(s.szWork, s.szDestDir);
   if (s.nWinMajor == 3 && s.nWinMinor == 0) {
     int nAnswer = AskAutoexecQuestion(LoadResString(61));
-    AddToAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0);
-    ShowAutoexecOutcome();
+    ShowAutoexecOutcome(AddToAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
   }
   PostSetupCommand(hwnd, CMD_SETTINGS);
 }
@@ -149,8 +158,7 @@ void Remove(HWND hwnd) {
   if (FindInAutoexecPath(s.szDestDir) == 1) {
     LoadResStringInto(57, s.szMessage, sizeof s.szMessage);
     int nAnswer = AskAutoexecQuestion(s.szMessage);
-    RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0);
-    ShowAutoexecOutcome();
+    ShowAutoexecOutcome(RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
   }
   ConfigureProduct(0);
   PostSetupCommand(hwnd, CMD_FINISH);
