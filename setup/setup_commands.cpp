@@ -132,6 +132,12 @@ void Configure(HWND hwnd) {
   PostSetupCommand(hwnd, CMD_SETTINGS);
 }
 
+// The settings step of an install (1) or a removal (0); a failure is said
+// before the final message.
+void ConfigureSettings(int fInstall) {
+  if (ConfigureProduct(fInstall) != 0) ShowStringMessage(80, STYLE_EXCLAMATION);
+}
+
 void Remove(HWND hwnd) {
   SetupState& s = gSetupState;
   CopyText(s.szWork, sizeof s.szWork, s.szDestDir);
@@ -144,7 +150,7 @@ void Remove(HWND hwnd) {
     RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0);
     ShowAutoexecOutcome();
   }
-  ConfigureProduct(0);
+  ConfigureSettings(0);
   PostSetupCommand(hwnd, CMD_FINISH);
 }
 
@@ -271,7 +277,7 @@ int RunSetupCommand(HWND hwnd, std::uint16_t nCommand) {
       Configure(hwnd);
       break;
     case CMD_SETTINGS:
-      ConfigureProduct(1);
+      ConfigureSettings(1);
       PostSetupCommand(hwnd, CMD_FINISH);
       break;
     case CMD_REMOVE:
