@@ -142,6 +142,12 @@ void Configure(HWND hwnd) {
   PostSetupCommand(hwnd, CMD_SETTINGS);
 }
 
+// The settings step of an install (1) or a removal (0); a failure is said
+// before the final message.
+void ConfigureSettings(int fInstall) {
+  if (ConfigureProduct(fInstall) != 0) ShowStringMessage(80, STYLE_EXCLAMATION);
+}
+
 void Remove(HWND hwnd) {
   SetupState& s = gSetupState;
   // The tree removed is the full path checked, so that what "." or ".."
@@ -160,7 +166,7 @@ void Remove(HWND hwnd) {
     int nAnswer = AskAutoexecQuestion(s.szMessage);
     ShowAutoexecOutcome(RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
   }
-  ConfigureProduct(0);
+  ConfigureSettings(0);
   PostSetupCommand(hwnd, CMD_FINISH);
 }
 
@@ -287,7 +293,7 @@ int RunSetupCommand(HWND hwnd, std::uint16_t nCommand) {
       Configure(hwnd);
       break;
     case CMD_SETTINGS:
-      ConfigureProduct(1);
+      ConfigureSettings(1);
       PostSetupCommand(hwnd, CMD_FINISH);
       break;
     case CMD_REMOVE:
