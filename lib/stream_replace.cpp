@@ -2,8 +2,10 @@
 // temporary beside the file, which takes the file's place only once every
 // byte is written and on the disk. A failure anywhere leaves the old file.
 #include <cstring>
+#include <string>
 
 #include "host/dos/dos.h"
+#include "host/dos/replace_file.h"
 #include "lib/memory.h"
 #include "lib/stream_internal.h"
 
@@ -25,20 +27,14 @@ char* NearText(const char* text, std::size_t length) {
   return copy;
 }
 
-// "<directory><base>.$$$" for the name: its extension replaced by $$$.
+// The temporary beside the file, as every whole-file rewrite names it;
+// null for a name without a base (nothing to put beside).
 char* TemporaryNameFor(const char* name) {
-  std::size_t length = std::strlen(name);
-  std::size_t baseStart = length;
-  while (baseStart > 0 && !IsSeparator(name[baseStart - 1])) baseStart--;
-  std::size_t baseEnd = baseStart;
-  while (baseEnd < length && name[baseEnd] != '.') baseEnd++;
-  if (baseEnd == baseStart) return nullptr;  // no base name: nothing to put beside
-  static const char kExtension[] = ".$$$";
-  auto* temporary = static_cast<char*>(NearAlloc(static_cast<std::uint16_t>(baseEnd + sizeof kExtension)));
-  if (temporary == nullptr) return nullptr;
-  std::memcpy(temporary, name, baseEnd);
-  std::memcpy(temporary + baseEnd, kExtension, sizeof kExtension);
-  return temporary;
+  const char* base = name + std::strlen(name);
+  while (base > name && !IsSeparator(base[-1])) base--;
+  if (*base == '\0' || *base == '.') return nullptr;
+  std::string temporary = host::dos::TemporaryBeside(name);
+  return NearText(temporary.c_str(), temporary.size());
 }
 
 bool SameName(const char* a, const char* b) {
@@ -82,12 +78,14 @@ int stream_detail::OpenReplaceTemporary(Stream* stream, const char* name, int* h
     ForgetNames(stream);
     return OpenFailure(host::dos::kDosAccessDenied);
   }
+  // Marked before it is made, so no signal finds it made but unmarked.
+  dos.RemoveOnStop(stream->deleteName, true);
   int error = dos.Create(stream->deleteName, 0, handle);
   if (error != host::dos::kDosOk) {
+    dos.RemoveOnStop(stream->deleteName, false);
     ForgetNames(stream);
     return OpenFailure(error);
   }
-  dos.RemoveOnStop(stream->deleteName, true);
   stream->replaceStatus = 0;
   return 0;
 }

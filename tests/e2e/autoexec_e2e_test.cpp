@@ -78,8 +78,8 @@ std::string OutcomeShown(const std::string& transcript) {
   return shown;
 }
 
-// A full C: hit at every write of a run in turn (the host reports a full
-// disk as a short write), and failing writes too: AUTOEXEC.BAT is always
+// A full C: hit at every write to the AUTOEXEC files in turn (the host
+// reports a full disk as a short write), and failing writes too: AUTOEXEC.BAT is always
 // either as it was or wholly changed, AUTOEXEC.BAK is never cut, no
 // temporary stays, and the message says what was really written: 58 only
 // over a changed AUTOEXEC.BAT, 59 only over a written AUTOEXEC.ZKW, else
@@ -110,7 +110,7 @@ TEST(AutoexecRuns, AFullDiskAtEveryWriteOfTheAutoexecStep) {
     const std::string after = sweep.removal ? kRemoved : kNew;
     const std::string suggestionBefore = sweep.readOnlySuggestion ? kOldSuggestion : "";
     std::set<std::string> met;
-    for (int write = 1; write <= 60; ++write) {
+    for (int write = 1; write <= 8; ++write) {
       SCOPED_TRACE(write);
       SetupPc pc(Build::kZelkon);
       pc.Set("ZKMEDIA_WINVER", "3.0");
@@ -120,7 +120,7 @@ TEST(AutoexecRuns, AFullDiskAtEveryWriteOfTheAutoexecStep) {
         pc.WriteC("AUTOEXEC.ZKW", kOldSuggestion);
         fs::permissions(pc.C() / "AUTOEXEC.ZKW", fs::perms::owner_read);
       }
-      pc.Set("ZKMEDIA_FAULTS", "write=" + std::to_string(write) + sweep.fault);
+      pc.Set("ZKMEDIA_FAULTS", "write=" + std::to_string(write) + sweep.fault + "@AUTOEXEC");
       e2e::SetupResult run =
           pc.Run(sweep.removal ? Win30Removal(sweep.answer) : Win30Install(sweep.answer), {"A:\\"});
 

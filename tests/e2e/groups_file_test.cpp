@@ -61,7 +61,7 @@ e2e::SetupResult WorkstationSetup(SetupPc& pc) {
 // A groups file that cannot be written whole stays as it was: the group
 // is reported as not made and the run goes on.
 TEST(GroupsFile, AFailedWriteLeavesItByteForByte) {
-  for (const char* fault : {"write=1:fail", "write=1:short"}) {
+  for (const char* fault : {"write=1:fail@PMGROUPS", "write=1:short@PMGROUPS"}) {
     SCOPED_TRACE(fault);
     SetupPc pc(Build::kZelkon);
     pc.WriteC("WINDOWS/PMGROUPS.INI", kOthers);

@@ -134,8 +134,8 @@ TEST(SettingsWrite, RemovalThatCannotTakeTheSettingsAway) {
     bool readOnlySettings;
   } cases[] = {
       {"nothing fails", "", false},
-      {"the first WIN.INI write fails", "write=1", false},
-      {"the second WIN.INI write is short", "write=2:short", false},
+      {"the first WIN.INI write fails", "write=1@WIN.$$$", false},
+      {"the second WIN.INI write is short", "write=2:short@WIN.$$$", false},
       {"zkwin.set is read-only", "", true},
   };
   for (const Case& c : cases) {

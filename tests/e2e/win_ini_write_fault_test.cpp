@@ -19,13 +19,13 @@ std::string SampleResponses(const std::string& name) {
   return text.str();
 }
 
-// The product's section is the only entry the removal takes out, so the
-// only write of the removal is WIN.INI's rewrite: the first write fails.
+// The faults are aimed at WIN.INI's temporary; the program says the
+// settings could not be updated before it says the removal is complete.
 const char* const kWinIni =
     "[windows]\r\nload=\r\nrun=\r\n[Zelkon]\r\nFonts=US\r\nPaths=C:\\ZKWIN\r\n[Desktop]\r\nWallpaper=(None)\r\n";
 
 TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
-  for (const char* fault : {"write=1:fail", "write=1:short"}) {
+  for (const char* fault : {"write=1:fail@WIN.$$$", "write=1:short@WIN.$$$"}) {
     SCOPED_TRACE(fault);
     SetupPc pc(Build::kZelkon);
     pc.WriteC("WINDOWS/WIN.INI", kWinIni);
@@ -35,7 +35,10 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
     ASSERT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
 
     pc.Set("ZKMEDIA_FAULTS", fault);
-    run = pc.Run(SampleResponses("zelkon_remove.rsp"), {"A:\\"});
+    std::string removal = SampleResponses("zelkon_remove.rsp");
+    const std::string last = "expect removal complete.";
+    removal.insert(removal.find(last), "expect settings could not be updated.\nclick OK\n");
+    run = pc.Run(removal, {"A:\\"});
     EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
     EXPECT_FALSE(pc.ExistsC("ZKWIN"));
     EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
