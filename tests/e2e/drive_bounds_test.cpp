@@ -16,12 +16,7 @@ using e2e::Lines;
 using e2e::SetupPc;
 namespace fs = std::filesystem;
 
-std::string SampleResponses(const std::string& name) {
-  std::ifstream in(std::string(ZK_BINARY_DIR) + "/media/responses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::SampleResponses;
 
 // A De-Install over a tree that holds a second name of a read-only file
 // outside the drive takes that name and leaves the file, its mode and its

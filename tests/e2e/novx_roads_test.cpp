@@ -33,12 +33,7 @@ std::string Settings(const std::string& cdPath, const std::string& tempPath) {
   return "LANGUAGE=ENGLISH\r\nUNITS=METRIC\r\nDBTPATH=" + cdPath + "\r\nCPATH=" + tempPath + "\r\n";
 }
 
-std::string SampleResponses(const std::string& name) {
-  std::ifstream in(std::string(ZK_BINARY_DIR) + "/media/responses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::SampleResponses;
 
 // Started from the CD's root the CD-ROM path is known and not asked for.
 TEST(NovxRoads, FullInstall) {

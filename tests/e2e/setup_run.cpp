@@ -109,6 +109,10 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
 
 std::string ReadHost(const fs::path& path) { return Slurp(path); }
 
+std::string SampleResponses(const std::string& name) {
+  return Slurp(fs::path(ZK_BINARY_DIR) / "media" / "responses" / name);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -77,6 +77,8 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
 
 // A host file's bytes (empty when it cannot be read).
 std::string ReadHost(const fs::path& path);
+// A sample response file of the build tree (media/responses/<name>).
+std::string SampleResponses(const std::string& name);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

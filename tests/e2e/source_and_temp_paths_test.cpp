@@ -13,12 +13,7 @@ namespace {
 using e2e::Build;
 using e2e::SetupPc;
 
-std::string SampleResponses(const std::string& name) {
-  std::ifstream in(std::string(ZK_BINARY_DIR) + "/media/responses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::SampleResponses;
 
 // A source given as a bare drive whose current directory is a subdirectory:
 // the INF and every file come from the drive's root, as "A:\" gives them.

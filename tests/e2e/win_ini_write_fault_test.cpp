@@ -12,12 +12,7 @@ namespace {
 using e2e::Build;
 using e2e::SetupPc;
 
-std::string SampleResponses(const std::string& name) {
-  std::ifstream in(std::string(ZK_BINARY_DIR) + "/media/responses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::SampleResponses;
 
 // The faults are aimed at WIN.INI's temporary; the program says the
 // settings could not be updated before it says the removal is complete.

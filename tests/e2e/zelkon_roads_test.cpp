@@ -13,12 +13,7 @@ using e2e::Build;
 using e2e::Lines;
 using e2e::SetupPc;
 
-std::string SampleResponses(const std::string& name) {
-  std::ifstream in(std::string(ZK_BINARY_DIR) + "/media/responses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::SampleResponses;
 
 const char* const kAskPathDefault = R"X(dialog ASKPATH title="Zelkon Installation" owner=main
   control 1 button default enabled "OK"
