@@ -84,8 +84,13 @@ class PerFileCopy {
     std::string temporary;
     err = Temporary(dir, &temporary);
     if (err != kDosOk) return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
+    // Marked before it is made; the rename or delete that ends it drops the mark.
+    dos_.RemoveOnStop(temporary.c_str(), true);
     err = dos_.Create(temporary.c_str(), 0, &pending->target);
-    if (err != kDosOk) return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
+    if (err != kDosOk) {
+      dos_.RemoveOnStop(temporary.c_str(), false);
+      return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
+    }
     pending->temporary = temporary;
     Stop stop = Data(index, pending->source, pending->target);
     if (stop.cancelled || stop.stage != CopyStage::kNone) return stop;

@@ -18,6 +18,7 @@
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/path_limits.h"
+#include "host/dos/stop_signals.h"
 #include "host/dos/temporary_names.h"
 
 namespace host::dos {
@@ -59,6 +60,7 @@ struct Task : CopyTask {
   bool taken = false;    // another file took the temporary's name meanwhile
   bool created = false;  // the temporary exists and is ours
   bool placed = false;
+  int stopMark = -1;           // the temporary goes should a signal stop the program
   std::uint64_t reported = 0;  // bytes the watcher has been told of
 
   Task() = default;
@@ -66,6 +68,7 @@ struct Task : CopyTask {
   Task& operator=(const Task&) = delete;
   ~Task() {
     if (created && !placed) ::unlinkat(place->dir.Fd(), temporary.c_str(), 0);
+    stop::Unmark(stopMark);
   }
 };
 
@@ -312,6 +315,8 @@ class HostCopy {
       return false;
     }
     task->placed = true;
+    stop::Unmark(task->stopMark);
+    task->stopMark = -1;
     tree.Changed(place.dir, replacing ? older.hostName : std::string(), task->name, EntryKind::kFile);
     // The directory may have been read while the temporary stood in it.
     tree.Changed(place.dir, task->temporary, std::string(), EntryKind::kOther);
@@ -327,9 +332,13 @@ class HostCopy {
       Fail(&task, CopyStage::kSource, SourceError(error));
       return;
     }
+    // Marked before it is made, so that no signal finds it made but unmarked.
+    task.stopMark = stop::Mark(task.place->dir.Fd(), task.temporary.c_str());
     UniqueFd target(::openat(task.place->dir.Fd(), task.temporary.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!target.valid()) {
+      stop::Unmark(task.stopMark);
+      task.stopMark = -1;
       if (errno == EEXIST) {
         task.taken = true;
       } else {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +19,7 @@
 
 #include "host/dos/faults.h"
 #include "host/dos/listing_cache.h"
+#include "host/dos/stop_signals.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +140,28 @@ TEST_P(CopyFilesTest, StoppingInAFileLeavesNoTemporaryAndTheOlderFileIntact) {
   EXPECT_EQ(Copy({{"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}}).done, 1u);
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), big);
   EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+}
+
+// A signal that ends the program in the middle of a file: the files
+// before it are in place, and no temporary outlives the process.
+TEST_P(CopyFilesTest, ASignalThatEndsTheProgramLeavesNoTemporary) {
+  const std::string big((3u << 20) + 17, 'x');
+  pc.WriteFile('C', "SRC/BIG.BIN", big);
+  pc.WriteFile('C', "DEST/BIG.BIN", "older");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    host::dos::stop::Install(host::dos::stop::Mode::kEnd);
+    watch.onCopied = [](std::size_t job) {
+      if (job == 1) ::raise(SIGTERM);
+    };
+    Copy({{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"}, {"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+  EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
 }
 
 TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
