@@ -194,7 +194,38 @@ class Dos {
 
   // Names.
   virtual int Delete(const char* path) = 0;
+  // A rename refuses an existing target, as DOS does.
   virtual int Rename(const char* from, const char* to) = 0;
+  // Puts the file `from` in the place of `to` in one step, so that `to` is
+  // at every moment either the old file or the new one: the way a file is
+  // rewritten whole without a window in which it is lost. The new file
+  // takes the replaced one's mode and stored attributes. `to` need not
+  // exist; when it does it must be a writable file (kDosAccessDenied for a
+  // read-only file, a directory or any other entry), on the same drive
+  // (kDosNotSameDevice). A service without it gives kDosInvalidFunction.
+  virtual int Replace(const char* from, const char* to) {
+    (void)from;
+    (void)to;
+    return kDosInvalidFunction;
+  }
+  // Forces what was written to an open file onto the disk (DOS function
+  // 68h). Services without a disk of their own have nothing to do.
+  virtual int Commit(int handle) {
+    (void)handle;
+    return kDosOk;
+  }
+  // Marks the file at `path` (remove = true) to be removed should a
+  // terminating signal stop the program, or drops the mark (false): for a
+  // temporary or a half-made file that must not outlive a stopped run.
+  // Deleting, renaming or replacing the marked name drops its mark. Not an
+  // error: a file already unmarked, or marks all in use (the file then
+  // stays if the program is stopped). Services that cannot be stopped
+  // that way need do nothing.
+  virtual int RemoveOnStop(const char* path, bool remove) {
+    (void)path;
+    (void)remove;
+    return kDosOk;
+  }
   virtual int MakeDirectory(const char* path) = 0;
   virtual int RemoveDirectory(const char* path) = 0;
   virtual int GetAttributes(const char* path, std::uint8_t* attrib) = 0;

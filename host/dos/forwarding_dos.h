@@ -45,6 +45,9 @@ class ForwardingDos : public Dos {
 
   int Delete(const char* path) override { return inner_.Delete(path); }
   int Rename(const char* from, const char* to) override { return inner_.Rename(from, to); }
+  int Replace(const char* from, const char* to) override { return inner_.Replace(from, to); }
+  int Commit(int handle) override { return inner_.Commit(handle); }
+  int RemoveOnStop(const char* path, bool remove) override { return inner_.RemoveOnStop(path, remove); }
   int MakeDirectory(const char* path) override { return inner_.MakeDirectory(path); }
   int RemoveDirectory(const char* path) override { return inner_.RemoveDirectory(path); }
   int GetAttributes(const char* path, std::uint8_t* attrib) override { return inner_.GetAttributes(path, attrib); }

@@ -27,6 +27,7 @@
 #include "host/dos/drive_tree.h"
 #include "host/dos/find_snapshots.h"
 #include "host/dos/listing_cache.h"
+#include "host/dos/stop_signals.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -107,6 +108,9 @@ class LinuxDos final : public Dos {
 
   int Delete(const char* path) override;
   int Rename(const char* from, const char* to) override;
+  int Replace(const char* from, const char* to) override;
+  int Commit(int handle) override;
+  int RemoveOnStop(const char* path, bool remove) override;
   int MakeDirectory(const char* path) override;
   int RemoveDirectory(const char* path) override;
   int GetAttributes(const char* path, std::uint8_t* attrib) override;
@@ -137,6 +141,9 @@ class LinuxDos final : public Dos {
   int* Slot(int handle);
   std::uint8_t AttributesOf(const DriveTree& tree, const HostDir& dir, const HostEntry& entry, const struct stat& st) const;
   int AddHandle(UniqueFd fd, int* handle);
+  // The files marked for removal on a stop, by drive and DOS path.
+  static std::string MarkKey(const Located& at);
+  void DropMark(const Located& at);
 
   ListingCache listings_;  // shared by the drives; declared first, it outlives them
   std::array<Drive, 26> drives_;
@@ -145,6 +152,7 @@ class LinuxDos final : public Dos {
   unsigned copyThreads_;
   std::array<int, kHandleCount> fds_;
   FindSnapshots finds_;
+  std::map<std::string, int> stopMarks_;
 };
 
 LinuxDos::LinuxDos(const VirtualPcConfig& config)
@@ -196,6 +204,7 @@ LinuxDos::LinuxDos(const VirtualPcConfig& config)
 }
 
 LinuxDos::~LinuxDos() {
+  for (const auto& [key, mark] : stopMarks_) stop::Unmark(mark);
   for (int fd : fds_) {
     if (fd >= 0) ::close(fd);
   }
@@ -560,6 +569,7 @@ int LinuxDos::Delete(const char* path) {
     return errno == ENOENT ? kDosFileNotFound : NameError(errno);
   }
   drives_[at.drive].tree->Changed(at.dir, at.entry.hostName, std::string(), EntryKind::kOther);
+  DropMark(at);
   return kDosOk;
 }
 
@@ -610,6 +620,103 @@ int LinuxDos::Rename(const char* from, const char* to) {
     tree.Changed(source.dir, source.entry.hostName, std::string(), EntryKind::kOther);
     tree.Changed(destDir, std::string(), destName, source.entry.kind);
   }
+  DropMark(source);
+  return kDosOk;
+}
+
+int LinuxDos::Replace(const char* from, const char* to) {
+  Located source;
+  int rc = Locate(from, &source);
+  if (rc != kDosOk) return rc;
+  if (source.IsRoot()) return kDosAccessDenied;
+  if (!source.exists) return kDosFileNotFound;
+  if (source.entry.kind != EntryKind::kFile) return kDosAccessDenied;
+  ParsedPath parsed;
+  rc = ParsePath(to, false, &parsed);
+  if (rc != kDosOk) return kDosPathNotFound;
+  if (parsed.drive != source.drive) return kDosNotSameDevice;
+  Located target;
+  rc = Locate(parsed, &target);
+  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+  if (target.IsRoot()) return kDosAccessDenied;
+  if (!target.exists) return Rename(from, to);
+  // Only a plain writable file is replaced: a link would be cut from what
+  // it points to, and a read-only file is refused as a create refuses it.
+  if (target.entry.kind != EntryKind::kFile) return kDosAccessDenied;
+  const DriveTree& tree = *drives_[source.drive].tree;
+  struct stat old;
+  if (::fstatat(target.dir.Fd(), target.entry.hostName.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(old.st_mode)) {
+    return kDosAccessDenied;
+  }
+  if ((old.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
+
+  // The new file takes the old one's mode and stored attributes before it
+  // takes its name, so no one ever sees the file in place with others.
+  UniqueFd fd(::openat(source.dir.Fd(), source.entry.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return NameError(errno);
+  std::uint8_t stored = StoredAttributes(tree.HostPath(target.dir, target.entry.hostName));
+  if (stored != 0) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%X", stored);
+    ::fsetxattr(fd.get(), kAttributeXattr, value, std::strlen(value), 0);
+  } else {
+    ::fremovexattr(fd.get(), kAttributeXattr);
+  }
+  // The old name is kept as it stands on the host (its case included).
+  if (::renameat(source.dir.Fd(), source.entry.hostName.c_str(), target.dir.Fd(), target.entry.hostName.c_str()) != 0) {
+    int error = errno;
+    if (error == EXDEV) return kDosNotSameDevice;
+    return error == ENOENT ? kDosFileNotFound : NameError(error);
+  }
+  tree.Changed(source.dir, source.entry.hostName, std::string(), EntryKind::kOther);
+  DropMark(source);
+  DropMark(target);
+  return kDosOk;
+}
+
+int LinuxDos::Commit(int handle) {
+  int* fd = Slot(handle);
+  if (fd == nullptr) return kDosInvalidHandle;
+  if (::fsync(*fd) != 0 && errno != EINVAL && errno != EROFS) {
+    return errno == ENOSPC ? kDosDiskFull : kDosWriteFault;
+  }
+  return kDosOk;
+}
+
+std::string LinuxDos::MarkKey(const Located& at) {
+  std::string key(1, static_cast<char>('A' + at.drive));
+  key += ':';
+  key += JoinDos(at.dir.dosPath);
+  key += '\\';
+  key += at.name;
+  return key;
+}
+
+void LinuxDos::DropMark(const Located& at) {
+  auto it = stopMarks_.find(MarkKey(at));
+  if (it == stopMarks_.end()) return;
+  stop::Unmark(it->second);
+  stopMarks_.erase(it);
+}
+
+int LinuxDos::RemoveOnStop(const char* path, bool remove) {
+  Located at;
+  int rc = Locate(path, &at);
+  if (rc != kDosOk) return rc;
+  if (at.IsRoot()) return kDosAccessDenied;
+  if (!remove) {
+    DropMark(at);
+    return kDosOk;
+  }
+  if (!at.exists) return kDosFileNotFound;
+  if (at.entry.kind != EntryKind::kFile) return kDosAccessDenied;
+  std::string key = MarkKey(at);
+  if (stopMarks_.count(key) != 0) return kDosOk;
+  int mark = stop::Mark(at.dir.Fd(), at.entry.hostName.c_str());
+  if (mark >= 0) stopMarks_.emplace(std::move(key), mark);
   return kDosOk;
 }
 

@@ -1,0 +1,47 @@
+// What a terminating signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) does to a
+// program of the virtual PC. Signals are process-wide, so this is too.
+//
+// Files that must not outlive a stopped run (temporaries, a check file
+// being made) are marked; a signal that ends the process removes them and
+// restores the terminal first. The handler uses only async-signal-safe
+// calls (unlinkat, the restorer, sigaction, raise).
+//
+// kEnd: the signal ends the process at once, by that signal, after the
+// marked files are gone and the terminal is restored.
+// kTell: the signal is recorded and the terminal restored; the program
+// sees Requested(), stops what it does as a Cancel would, cleans up and
+// ends on its own. A second signal while the first is pending ends at once
+// as in kEnd.
+#pragma once
+
+namespace host::dos::stop {
+
+enum class Mode { kEnd, kTell };
+
+// Installs the handlers; a later call changes the mode.
+void Install(Mode mode);
+// Puts back the handlers that were there before Install (for tests).
+void Uninstall();
+
+// A signal came in kTell mode (0 when none): the run should end.
+bool Requested();
+int Signal();
+// Forgets a recorded signal (for tests).
+void ClearRequest();
+
+// An async-signal-safe restore of the terminal, run before anything else
+// when a signal arrives; null for none. One at a time.
+using Restorer = void (*)();
+void SetRestorer(Restorer restorer);
+
+// Marks the entry `name` of the directory open as `dirFd` (which the mark
+// duplicates and keeps) for removal on a terminating signal. Returns a
+// mark number, or -1 when every mark is taken (the file then is not
+// removed by a signal; the caller goes on).
+int Mark(int dirFd, const char* name);
+// The file no longer needs removing (it is complete, in place or gone).
+void Unmark(int mark);
+// Removes every marked file now and forgets the marks.
+void RemoveMarked();
+
+}  // namespace host::dos::stop
