@@ -187,6 +187,10 @@ static int OpenCheckFile(void) {
   }
 
   if (g_run.fCreate) {
+    // Until its label is written the check file records only part of the
+    // diskette; a run stopped before that must not leave it to be compared
+    // against.
+    host::dos::System().RemoveOnStop(path, true);
     ConsolePrintf("Creating %s on drive %s\n", CHECK_FILE_NAME, g_run.szDrive);
     return 0;
   }
@@ -373,6 +377,9 @@ int FlopverMain(int argc, char** argv) {
   if (g_run.fCreate) {
     CloseCheckFile();
     if (CheckFileWriteFailed()) SetFailure(FAIL_CHECK_FILE_WRITE);
+    // The record is as complete as this run makes it.
+    std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
+    host::dos::System().RemoveOnStop(g_run.pszLine, false);
   }
   if (g_run.failure == 0)
     ConsolePrint("\nDone!\n");

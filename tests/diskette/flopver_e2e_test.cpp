@@ -508,6 +508,44 @@ TEST_F(Flopver, FilesOfFourGibibytesAreTooLarge) {
   ExpectComparison(tooLarge + Compared("ABC.TXT") + Label("L") + Failed("File too large for DISKFILE.CHK."), 15);
 }
 
+// A creation run stopped by a signal, at the label prompt or during the
+// walk, leaves no check file behind to be compared against later, and ends
+// by that signal. A comparison run stopped so keeps the check file.
+TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
+  Put("ABC.TXT", "abc");
+  const std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    fs::remove(Root() / "DISKFILE.CHK");
+    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    ASSERT_TRUE(run.WaitFor(kPrompt));
+    EXPECT_TRUE(fs::exists(Root() / "DISKFILE.CHK"));
+    run.Signal(sig);
+    zktest::ProgramResult r = run.Finish();
+    EXPECT_EQ(r.exitCode, 128 + sig);
+    EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
+  }
+
+  Put("BIG.BIN", "");
+  fs::resize_file(Root() / "BIG.BIN", std::uint64_t{1} << 30);
+  fs::remove(Root() / "DISKFILE.CHK");
+  for (bool fCreate : {true, false}) {
+    SCOPED_TRACE(fCreate ? "creation run" : "comparison run");
+    const std::string recorded = kAbcRecord + Heading("BIG.BIN") + "File Length: 40000000 - CRC-32: 00000000\r\n" +
+                                 "DISKETTE LABEL: L";
+    if (!fCreate) PutCheck(recorded);
+    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
+    run.Signal(SIGTERM);
+    zktest::ProgramResult r = run.Finish();
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(fs::exists(Root() / "DISKFILE.CHK"), !fCreate);
+    if (!fCreate) {
+      EXPECT_EQ(Check(), recorded);
+    }
+  }
+}
+
 TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
   Put("ABC.TXT", "abc");
   // Everything fits in the check file's buffer: the failure comes with the
