@@ -44,34 +44,34 @@ char* DirSearchNext(DirSearch* search, char* out) {
   // After a failed step the search is over.
   if (search->first == 0 && search->stepStatus != 0) return nullptr;
   host::dos::Dos& dos = host::dos::System();
-  int error;
-  if (search->first == 1) {
-    search->first = 0;
-    if (FullPathInto(out, FULL_PATH_SIZE, search->directory, search->pattern) == nullptr) {
+  for (;;) {
+    int error;
+    if (search->first == 1) {
+      search->first = 0;
+      if (FullPathInto(out, FULL_PATH_SIZE, search->directory, search->pattern) == nullptr) {
+        out[0] = '\0';
+        search->stepStatus = ERR_PATH_NOT_FOUND;
+        return nullptr;
+      }
+      error = dos.FindFirst(out, search->attributes, &search->findData);
+    } else {
+      error = dos.FindNext(&search->findData);
+    }
+    if (error != 0) {
       out[0] = '\0';
-      search->stepStatus = ERR_PATH_NOT_FOUND;
+      search->stepStatus = static_cast<std::int16_t>(StepStatus(error));
       return nullptr;
     }
-    error = dos.FindFirst(out, search->attributes, &search->findData);
-  } else {
-    error = dos.FindNext(&search->findData);
+    char name[sizeof search->findData.name + 1];
+    std::memcpy(name, search->findData.name, sizeof search->findData.name);
+    name[sizeof search->findData.name] = '\0';
+    // A path cut at the buffer would name another entry, and ending here
+    // would hide the entries behind it: this one is passed over.
+    if (FullPathInto(out, FULL_PATH_SIZE, search->directory, name) != nullptr) {
+      search->stepStatus = 0;
+      return out;
+    }
   }
-  if (error != 0) {
-    out[0] = '\0';
-    search->stepStatus = static_cast<std::int16_t>(StepStatus(error));
-    return nullptr;
-  }
-  char name[sizeof search->findData.name + 1];
-  std::memcpy(name, search->findData.name, sizeof search->findData.name);
-  name[sizeof search->findData.name] = '\0';
-  // A path cut at the buffer would name another entry: the search ends.
-  if (FullPathInto(out, FULL_PATH_SIZE, search->directory, name) == nullptr) {
-    out[0] = '\0';
-    search->stepStatus = ERR_NO_MORE_ENTRIES;
-    return nullptr;
-  }
-  search->stepStatus = 0;
-  return out;
 }
 
 int DirSearchClose(DirSearch* search) { return NearFree(search); }

@@ -83,7 +83,6 @@ char* FullPathInto(char* out, std::uint16_t size, const char* directory, const c
 }
 
 char* FullPath(char* out, const char* directory, const char* name) {
-  if (out == nullptr) return nullptr;
-  FullPathInto(out, FULL_PATH_SIZE, directory, name);
-  return out;
+  // A path cut at the buffer would name another file: no path at all.
+  return FullPathInto(out, FULL_PATH_SIZE, directory, name);
 }

@@ -25,10 +25,12 @@ const char* NextSearchCandidate(char* out, const char* position, const char* nam
 const char* GetSearchPath(void);
 void ReplaceSearchPath(char* path);
 
-// FullPath writes at most FULL_PATH_SIZE bytes to out (a path buffer); a
-// longer result is cut there and terminated. FullPathInto takes the size of
-// out and gives null when the result did not fit (out then holds the cut,
-// terminated text). DirSearchNext's out is such a path buffer as well.
+// FullPath writes at most FULL_PATH_SIZE bytes to out (a path buffer) and
+// gives null when the result is longer than FULL_PATH_SIZE - 1 characters.
+// FullPathInto takes the size of out and does the same; on null, out holds
+// a cut, terminated text that names no file. DirSearchNext's out is such a
+// path buffer as well: an entry whose full path does not fit is passed over
+// and the search goes on with the next.
 enum : std::uint16_t { FULL_PATH_SIZE = 80 };
 char* FullPath(char* out, const char* directory, const char* name);
 char* FullPathInto(char* out, std::uint16_t size, const char* directory, const char* name);

@@ -17,6 +17,7 @@ enum : std::uint16_t {
   OPEN_CREATE = 0x100,
   OPEN_TRUNCATE = 0x200,
   OPEN_SEARCH = 0x800,
+  OPEN_REPLACE = 0x1000,  // whole-file replace through a temporary (below)
   OPEN_PAGED = 0x4000,
   OPEN_MEMORY = 0x8000,
 };
@@ -55,6 +56,8 @@ struct Stream {
   std::uint16_t dirty;
   char* deleteName;
   std::int32_t origin;
+  char* replaceName;           // OPEN_REPLACE: the file the temporary replaces
+  std::int16_t replaceStatus;  // OPEN_REPLACE: first failure while writing, 0 while none
 #if !ZKLIB_DISK
   std::uint16_t* pageTable;
   StreamReadBlockFn ReadBlock;
@@ -66,6 +69,27 @@ struct Stream {
 #endif
 };
 
+// Whole-file replace: a disk stream opened with OPEN_REPLACE and write
+// access (OPEN_CREATE | OPEN_WRITE | OPEN_REPLACE; OPEN_TRUNCATE and
+// OPEN_READWRITE may be added) rewrites the named file whole without ever
+// leaving it part-written:
+// - StreamOpen creates, empty, the temporary <name>.$$$ beside the file (the
+//   file's extension replaced by $$$) and writes there; the named file is
+//   not touched. A read-only named file, or a directory of that name, is
+//   refused as a create refuses it (-213); so is OPEN_APPEND, OPEN_SEARCH
+//   or a name whose temporary would be itself (-222). While it exists the
+//   temporary is marked to be removed should a terminating signal stop the
+//   program.
+// - Every failed write, flush or seek is remembered (replaceStatus), even
+//   when later operations succeed.
+// - Close ends the stream whatever happens (unlike a plain disk stream,
+//   whose failed flush leaves it open). When nothing failed, it flushes the
+//   buffer, commits the data to the disk, closes the temporary and puts it
+//   in the named file's place in one step (the old file's mode and
+//   attributes pass to the new one), and returns 0. Otherwise it deletes
+//   the temporary, the named file stays byte for byte as it was, and it
+//   returns the first failure's code (a write's, or -253 when the commit,
+//   the close or the replacing failed).
 int StreamOpen(Stream** stream, const char* name, std::uint16_t flags);
 int StreamFlush(Stream* stream);
 int StreamSetBuffer(Stream* stream, std::uint16_t size);

@@ -151,8 +151,30 @@ int DiskReadByte(Stream* stream) {
   return stream->status;
 }
 
+namespace {
+
+std::uint16_t WriteBlock(Stream* stream, const void* source, std::uint16_t count);
+int Seek(Stream* stream, std::int32_t offset, int whence);
+
+}  // namespace
+
 std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t count) {
   if (stream == nullptr) return 0;
+  std::uint16_t accepted = WriteBlock(stream, source, count);
+  NoteReplaceFailure(stream);
+  return accepted;
+}
+
+int DiskSeek(Stream* stream, std::int32_t offset, int whence) {
+  if (stream == nullptr) return ERR_SEEK;
+  int result = Seek(stream, offset, whence);
+  NoteReplaceFailure(stream);
+  return result;
+}
+
+namespace {
+
+std::uint16_t WriteBlock(Stream* stream, const void* source, std::uint16_t count) {
   if (stream->status == ERR_DISK_FULL) return 0;
   // Only a stream opened with write access takes bytes: its buffer would
   // otherwise never reach the file.
@@ -247,6 +269,8 @@ std::uint16_t DiskWriteBlock(Stream* stream, const void* source, std::uint16_t c
   return count;
 }
 
+}  // namespace
+
 int DiskWriteByte(Stream* stream, std::uint8_t value) {
   if (stream == nullptr) return ERR_WRITE;
   if (stream->bufferSize != 0 && (stream->flags & kAccessMask) != 0 && stream->position >= 0 &&
@@ -263,8 +287,9 @@ int DiskWriteByte(Stream* stream, std::uint8_t value) {
   return stream->status;
 }
 
-int DiskSeek(Stream* stream, std::int32_t offset, int whence) {
-  if (stream == nullptr) return ERR_SEEK;
+namespace {
+
+int Seek(Stream* stream, std::int32_t offset, int whence) {
   if (stream->status == ERR_DISK_FULL) return ERR_DISK_FULL;
   std::int64_t target = static_cast<std::int64_t>(offset) + stream->origin;
   int platformOrigin = host::dos::kSeekSet;
@@ -319,8 +344,11 @@ int DiskSeek(Stream* stream, std::int32_t offset, int whence) {
   return 0;
 }
 
+}  // namespace
+
 int DiskClose(Stream* stream) {
   if (stream == nullptr) return ERR_CLOSE;
+  if (stream->replaceName != nullptr) return CloseReplacing(stream);
   if (stream->dirty == 1 && stream->deleteName == nullptr) {
     if (StreamFlush(stream) != 0) return stream->status;
   }

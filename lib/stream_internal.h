@@ -89,6 +89,21 @@ bool PlatformSeekToPosition(Stream* stream);  // only when not already there
 bool PlatformRead(Stream* stream, void* destination, std::uint16_t count, std::uint16_t* done);
 bool PlatformWrite(Stream* stream, const void* source, std::uint16_t count, std::uint16_t* done);
 
+// Whole-file replace (OPEN_REPLACE, see stream.h). OpenReplaceTemporary
+// creates the temporary for `name` and keeps both names in the record, or
+// returns StreamOpen's failure with nothing left behind; CloseReplacing is
+// the close of such a stream and always releases the record.
+int OpenReplaceTemporary(Stream* stream, const char* name, int* handle);
+int CloseReplacing(Stream* stream);
+
+// Remembers the stream's failure, if it has one, for a replace stream's
+// close: a later success must not make a file with a gap pass for whole.
+inline void NoteReplaceFailure(Stream* stream) {
+  if (stream->replaceName != nullptr && stream->replaceStatus == 0 && stream->status != 0) {
+    stream->replaceStatus = stream->status;
+  }
+}
+
 #if !ZKLIB_DISK
 void InstallDiskOperations(Stream* stream);
 // Back ends of the setup program's build; each returns StreamOpen's result

@@ -58,7 +58,8 @@ int OpenDiskFile(const char* name, std::uint16_t flags, int* handle) {
 int OpenDisk(Stream* stream, const char* name) {
   if (name == nullptr) return OpenFailureErrno(host::dos::kErrnoNoEntry);
   int handle = -1;
-  int result = OpenDiskFile(name, stream->flags, &handle);
+  int result = (stream->flags & OPEN_REPLACE) ? OpenReplaceTemporary(stream, name, &handle)
+                                              : OpenDiskFile(name, stream->flags, &handle);
   if (result != 0) return result;
   stream->handle = static_cast<std::uint16_t>(handle);
 

@@ -7,8 +7,22 @@
 
 using namespace stream_detail;
 
+namespace {
+
+int Flush(Stream* stream);
+
+}  // namespace
+
 int StreamFlush(Stream* stream) {
   if (stream == nullptr) return ERR_WRITE;
+  int result = Flush(stream);
+  NoteReplaceFailure(stream);
+  return result;
+}
+
+namespace {
+
+int Flush(Stream* stream) {
   if ((stream->flags & kAccessMask) == 0 || stream->dirty == 0) return 0;
   if (stream->filePosition != stream->windowStart && !PlatformSeek(stream, stream->windowStart)) {
     stream->status = ERR_SEEK;
@@ -29,11 +43,18 @@ int StreamFlush(Stream* stream) {
   return 0;
 }
 
+}  // namespace
+
 int StreamSetBuffer(Stream* stream, std::uint16_t size) {
   if (stream == nullptr) return kSetBufferFailure;
   // Memory and paged streams keep their data elsewhere; their window fields
   // mean other things and stay as they are.
   if (!IsDiskStream(stream)) return 0;
+  // Bytes still in the buffer are given up here: a file being replaced
+  // then lacks them.
+  if (stream->dirty == 1 && stream->replaceName != nullptr && stream->replaceStatus == 0) {
+    stream->replaceStatus = ERR_WRITE;
+  }
   std::uint16_t previous = stream->bufferSize;
   if (stream->buffer != nullptr) FarFree(stream->buffer);
   stream->buffer = nullptr;

@@ -86,10 +86,12 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
   SetupState& s = gSetupState;
   s.hInstance = hInstance;
   InitSetupState();
-  if (ParseSourceDir(lpszCmdLine) != 0) {
-    // The run mode is not known yet; the message is the installation's.
-    s.pszCaption = s.szInstallCaption;
-    StartUpMessage("The source directory name is too long.");
+  int idTooLong = ParseSourceDir(lpszCmdLine);
+  if (idTooLong == 0) idTooLong = CheckDestinationWord(lpszCmdLine);
+  if (idTooLong != 0) {
+    // The run mode is not known yet, so pszCaption is still the empty text.
+    LoadResStringInto(static_cast<std::uint16_t>(idTooLong), s.szWork, sizeof s.szWork);
+    StartUpMessage(s.szWork);
     return 1;
   }
   DetectRunMode(lpszCmdLine);

@@ -18,9 +18,12 @@ namespace {
 
 const char kSettingsName[] = "plq.set";
 
-// Deletes the file when the path names one; a missing file is no error.
-void DeleteFile(const char* path) {
-  if (path != nullptr && *path != '\0') host::dos::System().Delete(path);
+// Deletes the file when the path names one. False when a file is there
+// and stays (a read-only one, say); a missing file is no error.
+bool DeleteFile(const char* path) {
+  if (path == nullptr || *path == '\0') return true;
+  int error = host::dos::System().Delete(path);
+  return error == host::dos::kDosOk || error == host::dos::kDosFileNotFound || error == host::dos::kDosPathNotFound;
 }
 
 // Copies a profile value into a buffer when it fits whole.
@@ -43,12 +46,15 @@ bool ReadCdPathFrom(const char* directory) {
   return found;
 }
 
-void InstallNovxSettings(void) {
+// 0, or -1 when a copy of the settings could not be written (an old copy
+// then stays as it was). Without a readable settings file in the
+// destination there is nothing to write, which is no failure.
+int InstallNovxSettings(void) {
   ProfileDocument* document = ProfileCreate();
-  if (document == nullptr) return;
+  if (document == nullptr) return -1;
   if (ProfileLoad(document, JoinPath(gSetupState.szDestDir, kSettingsName)) != 0) {
     ProfileDestroy(document);
-    return;
+    return 0;
   }
 
   std::size_t length = std::strlen(gSetupState.szCdPath);
@@ -56,22 +62,30 @@ void InstallNovxSettings(void) {
     gSetupState.szCdPath[length] = '\\';
     gSetupState.szCdPath[length + 1] = '\0';
   }
-  ProfileSet(document, "DBTPATH", gSetupState.szCdPath);
+  bool fSet = ProfileSet(document, "DBTPATH", gSetupState.szCdPath) == 0;
 
   // The system's place for temporary files, as the product wants it: the
-  // directory of a temporary name the system makes (its file stays).
+  // directory of a temporary name the system makes (its file stays). When
+  // no name can be had the system's own fallback, the root of C:, is
+  // written, so the CD's value never stays behind.
   char tempName[TEMP_NAME_SIZE] = "";
+  char directory[SPLIT_DIRECTORY_SIZE] = "C:\\";
   if (GetTempFileName(0, "xxx", 0, tempName) != 0) {
-    char directory[SPLIT_DIRECTORY_SIZE];
     char name[SPLIT_NAME_SIZE];
     char extension[SPLIT_EXTENSION_SIZE];
     SplitPath(tempName, directory, name, extension);
-    ProfileSet(document, "CPATH", directory);
   }
+  if (ProfileSet(document, "CPATH", directory) != 0) fSet = false;
 
-  ProfileSave(document, JoinPath(gSetupState.szWindowsDir, kSettingsName));
-  if (gSetupState.nRunMode == 0) ProfileSave(document, JoinPath(gSetupState.szDestDir, kSettingsName));
+  // A document without the new values would write the CD's old ones.
+  int result = fSet ? 0 : -1;
+  if (fSet && ProfileSave(document, JoinPath(gSetupState.szWindowsDir, kSettingsName)) != 0) result = -1;
+  if (fSet && gSetupState.nRunMode == 0 &&
+      ProfileSave(document, JoinPath(gSetupState.szDestDir, kSettingsName)) != 0) {
+    result = -1;
+  }
   ProfileDestroy(document);
+  return result;
 }
 
 }  // namespace
@@ -82,36 +96,34 @@ int WriteWinDirFile(void) {
   char fileName[JOIN_BUFFER_SIZE];
   std::memcpy(fileName, path, std::strlen(path) + 1);
 
+  // Written whole beside itself: a cut Windows directory would send the
+  // product to the wrong place, so a failed write leaves the old file.
   Stream* stream = nullptr;
-  if (StreamOpen(&stream, fileName, OPEN_CREATE | OPEN_WRITE) != 0) return -1;
+  if (StreamOpen(&stream, fileName, OPEN_CREATE | OPEN_WRITE | OPEN_REPLACE) != 0) return -1;
   std::uint16_t length = static_cast<std::uint16_t>(std::strlen(gSetupState.szWindowsDir));
   static const char kLineFeed = '\n';
   bool written = stream->WriteBlock(stream, gSetupState.szWindowsDir, length) == length;
   if (stream->WriteBlock(stream, &kLineFeed, 1) != 1) written = false;
   if (CloseStream(stream) != 0) written = false;
-  if (!written) {
-    // A cut Windows directory would send the product to the wrong place.
-    DeleteFile(fileName);
-    return -1;
-  }
-  return 0;
+  return written ? 0 : -1;
 }
 
 int ConfigureProduct(int fInstall) {
   if (gSetupState.nVariant == VARIANT_NOVX) {
-    if (fInstall) InstallNovxSettings();
-    else DeleteFile(JoinPath(gSetupState.szWindowsDir, kSettingsName));
-    return 0;
+    if (fInstall) return InstallNovxSettings();
+    return DeleteFile(JoinPath(gSetupState.szWindowsDir, kSettingsName)) ? 0 : -1;
   }
 
   if (fInstall) {
-    if (ProbeQtvwin() == 1) WriteWinDirFile();
+    if (ProbeQtvwin() == 1 && WriteWinDirFile() != 0) return -1;
     return 0;
   }
-  WriteProfileString("Zelkon", nullptr, nullptr);
-  WriteProfileString("embedding", "ZKWIN1.0", nullptr);
-  DeleteFile(JoinPath(gSetupState.szWindowsDir, "zkwin.set"));
-  return 0;
+  // Every part of the removal is tried, whatever failed before it.
+  int result = 0;
+  if (!WriteProfileString("Zelkon", nullptr, nullptr)) result = -1;
+  if (!WriteProfileString("embedding", "ZKWIN1.0", nullptr)) result = -1;
+  if (!DeleteFile(JoinPath(gSetupState.szWindowsDir, "zkwin.set"))) result = -1;
+  return result;
 }
 
 void ReadCdPathFromSettings(void) {

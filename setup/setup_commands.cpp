@@ -10,6 +10,7 @@
 #include "setup/install/autoexec_path.h"
 #include "setup/install/copy_components.h"
 #include "setup/install/path_helpers.h"
+#include "setup/install/removal_check.h"
 #include "setup/install/setup_frame.h"
 #include "setup/install/tree_removal.h"
 #include "setup/option_dialogs.h"
@@ -117,8 +118,18 @@ int AskAutoexecQuestion(const char* pszText) {
   return gSetupState.nAutoexecAnswer;
 }
 
-// What became of AUTOEXEC.BAT after the answer.
-void ShowAutoexecOutcome(void) { ShowStringMessage(gSetupState.nAutoexecAnswer == 1 ? 58 : 59, STYLE_PLAIN); }
+// What became of AUTOEXEC.BAT, from what the edit really wrote: 58 only
+// when AUTOEXEC.BAT was updated, 59 only when the change is in
+// AUTOEXEC.ZKW (asked for, or instead of an update that could not be
+// made), else 81.
+void ShowAutoexecOutcome(int nResult) {
+  std::uint16_t idText = 81;
+  if (nResult == AUTOEXEC_WRITTEN)
+    idText = gSetupState.nAutoexecAnswer == 1 ? 58 : 59;
+  else if (nResult == AUTOEXEC_SUGGESTED_INSTEAD)
+    idText = 59;
+  ShowStringMessage(idText, STYLE_PLAIN);
+}
 
 void Configure(HWND hwnd) {
   SetupState& s = gSetupState;
@@ -126,25 +137,36 @@ void Configure(HWND hwnd) {
   CreateProgramGroup(s.szWork, s.szDestDir);
   if (s.nWinMajor == 3 && s.nWinMinor == 0) {
     int nAnswer = AskAutoexecQuestion(LoadResString(61));
-    AddToAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0);
-    ShowAutoexecOutcome();
+    ShowAutoexecOutcome(AddToAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
   }
   PostSetupCommand(hwnd, CMD_SETTINGS);
 }
 
+// The settings step of an install (1) or a removal (0); a failure is said
+// before the final message.
+void ConfigureSettings(int fInstall) {
+  if (ConfigureProduct(fInstall) != 0) ShowStringMessage(80, STYLE_EXCLAMATION);
+}
+
 void Remove(HWND hwnd) {
   SetupState& s = gSetupState;
-  CopyText(s.szWork, sizeof s.szWork, s.szDestDir);
-  int n = std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(41), s.szDestDir);
-  (void)n;
-  if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) RemoveTree(s.szWork);
+  // The tree removed is the full path checked, so that what "." or ".."
+  // stood for cannot change between the check and the removal.
+  if (DirectoryRemovable(s.szDestDir, s.szWindowsDir, s.szSourceDir, s.szWork, TREE_PATH_SIZE) == 1) {
+    (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(41), s.szDestDir);
+    if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) RemoveTree(s.szWork);
+  } else {
+    // A drive's root, the Windows directory or a directory above it or
+    // above the source: refused, and the removal goes on as after No.
+    (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(79), s.szWork);
+    ShowMessage(s.hwndMain, s.szMessage, STYLE_INFORMATION);
+  }
   if (FindInAutoexecPath(s.szDestDir) == 1) {
     LoadResStringInto(57, s.szMessage, sizeof s.szMessage);
     int nAnswer = AskAutoexecQuestion(s.szMessage);
-    RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0);
-    ShowAutoexecOutcome();
+    ShowAutoexecOutcome(RemoveFromAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
   }
-  ConfigureProduct(0);
+  ConfigureSettings(0);
   PostSetupCommand(hwnd, CMD_FINISH);
 }
 
@@ -271,7 +293,7 @@ int RunSetupCommand(HWND hwnd, std::uint16_t nCommand) {
       Configure(hwnd);
       break;
     case CMD_SETTINGS:
-      ConfigureProduct(1);
+      ConfigureSettings(1);
       PostSetupCommand(hwnd, CMD_FINISH);
       break;
     case CMD_REMOVE:

@@ -63,7 +63,7 @@ int ParseSourceDir(const char* pszCmdLine) {
   std::size_t nWord = std::strcspn(pszCmdLine, " ");
   if (nWord >= sizeof s.szSourceDir) {
     s.szSourceDir[0] = '\0';
-    return 1;
+    return 77;
   }
   std::memcpy(s.szSourceDir, pszCmdLine, nWord);
   s.szSourceDir[nWord] = '\0';
@@ -100,6 +100,16 @@ int TrimBlanks(const char* pszSource, char* pszDest, std::size_t cbDest) {
   return 0;
 }
 
+int CheckDestinationWord(const char* pszCmdLine) {
+  // The trimmed rest may name the directory of an unattended copy; one too
+  // long for its field is refused, since a cut path names another place
+  // and an ignored one would start the wizard instead of the copy.
+  const char* pszBlank = std::strchr(pszCmdLine, ' ');
+  if (pszBlank == nullptr) return 0;
+  char szRest[sizeof gSetupState.szDestDir];
+  return TrimBlanks(pszBlank + 1, szRest, sizeof szRest) == 0 ? 0 : 78;
+}
+
 void DetectRunMode(const char* pszCmdLine) {
   SetupState& s = gSetupState;
   if (FileReadable(JoinPath(s.szSourceDir, LoadResString(43))) == 1) {
@@ -115,7 +125,7 @@ void DetectRunMode(const char* pszCmdLine) {
   }
 
   // The rest of the command line, trimmed, names the directory of an
-  // unattended copy. A rest too long for the field selects nothing.
+  // unattended copy (CheckDestinationWord has refused one that is too long).
   const char* pszBlank = std::strchr(pszCmdLine, ' ');
   if (pszBlank) {
     char szRest[sizeof s.szDestDir];

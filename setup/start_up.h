@@ -9,9 +9,13 @@
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
 void InitSetupState(void);
-// Returns 0, or non-zero when the first word does not fit its field (the
-// start-up then ends with a message).
+// Returns 0, or the string id of the message (77) when the first word does
+// not fit its field; the start-up then ends.
 int ParseSourceDir(const char* pszCmdLine);
+// Returns 0, or the string id of the message (78) when the trimmed rest of
+// the command line does not fit the destination's field, whether or not it
+// names a directory; the start-up then ends.
+int CheckDestinationWord(const char* pszCmdLine);
 void DetectRunMode(const char* pszCmdLine);
 int CreateMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

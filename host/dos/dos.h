@@ -134,6 +134,16 @@ class CopyWatch {
 // The size of the pieces a batch copy moves between two calls of its watcher.
 inline constexpr std::uint32_t kCopyPieceBytes = 1u << 20;
 
+// Which host directory a DOS path names. Two paths name one directory
+// (through two drive letters mapped to one host directory, say) exactly
+// when their identities are equal; directories on different devices are
+// on different file systems.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
 // Drives are numbered 0 = A: to 25 = Z:. Paths are DOS paths: an optional
 // drive letter and colon, then components separated by '\' or '/'. A path
 // without a drive uses the current drive; a relative path starts at that
@@ -217,7 +227,8 @@ class Dos {
   // Marks the file at `path` (remove = true) to be removed should a
   // terminating signal stop the program, or drops the mark (false): for a
   // temporary or a half-made file that must not outlive a stopped run.
-  // Deleting, renaming or replacing the marked name drops its mark. Not an
+  // A name may be marked before its file is created. Deleting, renaming or
+  // replacing the marked name drops its mark. Not an
   // error: a file already unmarked, or marks all in use (the file then
   // stays if the program is stopped). Services that cannot be stopped
   // that way need do nothing.
@@ -230,6 +241,14 @@ class Dos {
   virtual int RemoveDirectory(const char* path) = 0;
   virtual int GetAttributes(const char* path, std::uint8_t* attrib) = 0;
   virtual int SetAttributes(const char* path, std::uint8_t attrib) = 0;
+  // The identity of the directory a path names (a drive's root too);
+  // kDosPathNotFound when it names none. A service that cannot tell gives
+  // kDosInvalidFunction, and callers then go by the paths alone.
+  virtual int GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const {
+    (void)path;
+    (void)out;
+    return kDosInvalidFunction;
+  }
 
   // Directory search (functions 4Eh / 4Fh). The pattern is a path whose
   // last component may hold '*' and '?'. Ordinary files always match;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kBaseMax = 8;
 constexpr std::size_t kExtMax = 3;
+constexpr std::size_t kAliasBase = 3;
 
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
@@ -25,9 +26,8 @@ bool ValidField(std::string_view field, std::size_t max, bool allowWildcards) {
   return true;
 }
 
-// FNV-1a: small, stable across runs and builds.
-std::uint64_t HashName(std::string_view name) {
-  std::uint64_t h = 14695981039346656037ull;
+// FNV-1a: small, stable across runs and builds. `h` carries a hash on.
+std::uint64_t HashName(std::string_view name, std::uint64_t h = 14695981039346656037ull) {
   for (unsigned char c : name) {
     h ^= c;
     h *= 1099511628211ull;
@@ -35,17 +35,67 @@ std::uint64_t HashName(std::string_view name) {
   return h;
 }
 
-// The characters of an alias field: invalid characters become '_',
-// blanks and dots are left out.
+// The first `max` valid characters of a name's field; the others are
+// passed over.
 std::string AliasField(std::string_view text, std::size_t max) {
   std::string out;
   for (char c : text) {
     if (out.size() == max) break;
-    if (c == ' ' || c == '.') continue;
-    out += IsDosNameChar(c) ? c : '_';
+    if (IsDosNameChar(c)) out += c;
   }
   return out;
 }
+
+// An alias's fixed parts: its base and its extension (with the dot).
+struct AliasParts {
+  std::string base;
+  std::string ext;
+};
+
+AliasParts PartsOf(std::string_view hostName) {
+  std::string upper = FoldName(hostName);
+  std::size_t start = upper.find_first_not_of('.');
+  std::string_view rest = start == std::string::npos ? std::string_view() : std::string_view(upper).substr(start);
+  std::size_t dot = rest.rfind('.');
+  AliasParts parts;
+  parts.base = AliasField(rest.substr(0, dot), kAliasBase);
+  if (parts.base.empty()) parts.base = "_";
+  if (dot != std::string_view::npos) {
+    std::string ext = AliasField(rest.substr(dot + 1), kExtMax);
+    if (!ext.empty()) {
+      parts.ext = ".";
+      parts.ext += ext;
+    }
+  }
+  return parts;
+}
+
+// The candidates of one host name in turn, without working its parts out
+// again for every attempt.
+class Candidates {
+ public:
+  explicit Candidates(std::string_view hostName)
+      : name_(hostName), parts_(PartsOf(hostName)), hash_(HashName(hostName)) {}
+  std::string At(int attempt) {
+    while (block_ < attempt / 3) {
+      hash_ = HashName(name_, hash_);
+      ++block_;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    const std::uint32_t bits = static_cast<std::uint32_t>(hash_ >> (44 - 20 * (attempt % 3))) & 0xFFFFF;
+    std::string alias = parts_.base;
+    alias += '~';
+    for (int shift = 15; shift >= 0; shift -= 5) alias += kDigits[(bits >> shift) & 31];
+    alias += parts_.ext;
+    return alias;
+  }
+
+ private:
+  std::string_view name_;
+  AliasParts parts_;
+  std::uint64_t hash_;
+  int block_ = 0;
+};
 
 // An 11-character field image as DOS compares names: base padded to 8,
 // extension to 3. A '*' in the pattern fills the rest of its field with '?'.
@@ -133,35 +183,21 @@ std::optional<std::string> NormalizeComponent(std::string_view raw, bool allowWi
 }
 
 std::string AliasCandidate(std::string_view hostName, int attempt) {
-  std::string upper = FoldName(hostName);
-  std::size_t start = upper.find_first_not_of('.');
-  std::string_view rest = start == std::string::npos ? std::string_view() : std::string_view(upper).substr(start);
-  std::size_t dot = rest.rfind('.');
-  std::string base = AliasField(rest.substr(0, dot), kBaseMax);
-  std::string ext = dot == std::string_view::npos ? std::string() : AliasField(rest.substr(dot + 1), kExtMax);
-  if (base.empty()) base = "_";
-
-  // Attempts run through the one-digit tails ~1..~9 first, then ~10..~99,
-  // and so on, each range entered at a place chosen by the hash.
-  std::uint64_t hash = HashName(hostName);
-  std::uint64_t low = 1;
-  std::uint64_t count = 9;
-  std::uint64_t index = static_cast<std::uint64_t>(attempt);
-  int digits = 1;
-  while (index >= count) {
-    index -= count;
-    low = low == 1 ? 10 : low * 10;
-    count = low * 9;
-    if (++digits > 6) return std::string();
-  }
-  std::uint64_t number = low + (hash % count + index) % count;
-  std::string tail = "~" + std::to_string(number);
-  std::string name = base.substr(0, std::min(base.size(), kBaseMax - tail.size())) + tail;
-  if (!ext.empty()) name += "." + ext;
-  return name;
+  if (attempt < 0 || attempt >= kAliasAttempts) return std::string();
+  return Candidates(hostName).At(attempt);
 }
 
-std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+bool IsAliasOf(std::string_view hostName, std::string_view dosName) {
+  if (hostName.size() != dosName.size()) return true;
+  for (std::size_t i = 0; i < hostName.size(); ++i) {
+    char c = hostName[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != dosName[i]) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames, const GivenAliases* given) {
   std::vector<std::size_t> order(hostNames.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
@@ -169,25 +205,48 @@ std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostName
 
   std::vector<std::string> dosNames(hostNames.size());
   std::unordered_set<std::string> taken;
-  std::vector<std::size_t> needAlias;
-  for (std::size_t i : order) {
-    std::string upper = FoldName(hostNames[i]);
-    if (IsValidDosName(upper) && taken.insert(upper).second) {
-      dosNames[i] = std::move(upper);
-    } else {
-      needAlias.push_back(i);
+  taken.reserve(hostNames.size() * 2);
+  // Each pass takes what it can, in byte order, and leaves the rest to the
+  // next one in `pending`.
+  std::vector<std::size_t> pending;
+  pending.reserve(order.size());
+  auto pass = [&](auto&& nameFor) {
+    std::vector<std::size_t> left;
+    for (std::size_t i : pending) {
+      std::string name = nameFor(i);
+      if (!name.empty() && taken.insert(name).second) {
+        dosNames[i] = std::move(name);
+      } else {
+        left.push_back(i);
+      }
     }
+    pending = std::move(left);
+  };
+
+  pending = order;
+  if (given != nullptr && !given->empty()) {
+    pass([&](std::size_t i) {
+      auto it = given->find(hostNames[i]);
+      return it == given->end() ? std::string() : it->second;
+    });
   }
-  // Aliases come after every plain name, so they never take one away.
-  for (std::size_t i : needAlias) {
-    for (int attempt = 0;; ++attempt) {
-      std::string alias = AliasCandidate(hostNames[i], attempt);
-      if (alias.empty()) break;  // out of aliases: the entry stays unnamed
+  pass([&](std::size_t i) {
+    std::string upper = FoldName(hostNames[i]);
+    return IsValidDosName(upper) ? upper : std::string();
+  });
+  // After this pass every first candidate is taken, by its first claimant
+  // or by a real name, so later attempts never take one from anybody.
+  pass([&](std::size_t i) { return Candidates(hostNames[i]).At(0); });
+  for (std::size_t i : pending) {
+    Candidates candidates(hostNames[i]);
+    for (int attempt = 1; attempt < kAliasAttempts; ++attempt) {
+      std::string alias = candidates.At(attempt);
       if (taken.insert(alias).second) {
         dosNames[i] = std::move(alias);
         break;
       }
     }
+    // Out of candidates: the entry stays without a DOS name.
   }
   return dosNames;
 }

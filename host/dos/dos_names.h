@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host::dos {
@@ -24,15 +25,37 @@ bool IsValidDosName(std::string_view name);
 // dots). With allowWildcards, '*' and '?' count as name characters.
 std::optional<std::string> NormalizeComponent(std::string_view raw, bool allowWildcards = false);
 
-// The DOS names of the entries of one host directory, index for index.
-// A name that folds to a valid 8.3 name keeps it (of several that fold
-// together, the first in byte order); every other entry gets an alias
-// NAME~N.EXT derived from a hash of its host name. The result depends only
-// on the set of names, never on their order.
-std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames);
+// How many aliases a host name tries before it is left without a DOS name.
+constexpr int kAliasAttempts = 32;
 
-// The alias candidates of one host name, in the order they are tried.
+// The alias a host name tries at `attempt` (0 first, up to kAliasAttempts):
+// the first 3 valid characters of its folded base ('_' if none), '~', 4
+// base-32 digits (0-9, A-V) of the 64-bit FNV-1a hash of its bytes, and the
+// first 3 valid characters of its last extension: LON~Q3N5.TXT. Attempt 0
+// takes the hash's top 20 bits, 1 and 2 the next 20 each; from 3 on, the
+// hash is carried on over the name once more for every 3 attempts.
 std::string AliasCandidate(std::string_view hostName, int attempt);
+
+// Aliases already given out in this run, by host name: they stay with
+// their entries.
+using GivenAliases = std::unordered_map<std::string, std::string>;
+
+// The DOS names of the entries of one host directory, index for index;
+// empty for an entry left without one. First, every entry in `given` keeps
+// its alias. Then a name that folds to a valid 8.3 name keeps it (of
+// several that fold together, the first in byte order). Every other entry
+// takes its first alias candidate when free, the first of several with the
+// same one in byte order; the rest try their further candidates, in byte
+// order, passing over every candidate taken so far. So, without `given`,
+// the result depends only on the set of names, and adding or deleting one
+// moves only names whose candidates meet its name or candidates. Sorting
+// makes it O(n log n).
+std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames,
+                                        const GivenAliases* given = nullptr);
+
+// Whether an entry listed under `dosName` carries an alias: its DOS name is
+// not its own name folded.
+bool IsAliasOf(std::string_view hostName, std::string_view dosName);
 
 // DOS wildcard match of a name against a pattern, both as 8.3 text. The
 // base name and the extension are matched as separate fields: '*' fills the

@@ -108,7 +108,7 @@ const DirectoryListing* DriveTree::Read(const HostDir& dir, const DirStamp& stam
     types.push_back(type);
   }
   ::closedir(stream);
-  return listings_->Store(stamp, DirectoryListing(std::move(names), std::move(types)));
+  return listings_->Store(stamp, std::move(names), std::move(types));
 }
 
 const DirectoryListing* DriveTree::Listing(const HostDir& dir, bool fresh) const {
@@ -140,10 +140,12 @@ bool DriveTree::Lookup(const HostDir& dir, const std::string& dosName, HostEntry
       return true;
     }
   }
-  // A host entry spelled exactly as the upper-case DOS name always keeps
-  // that name (it sorts before every other spelling that folds to it), so
-  // it needs no listing.
-  if (::fstatat(dir.Fd(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  // A host entry spelled exactly as the upper-case DOS name keeps that name
+  // (it sorts before every other spelling that folds to it), so it needs no
+  // listing; unless the name is an alias this run gave another entry, which
+  // keeps it until it goes.
+  if ((!stamp || !listings_->GivenToAnother(*stamp, dosName)) &&
+      ::fstatat(dir.Fd(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     out->hostName = dosName;
     out->dosName = dosName;
     out->kind = Classify(dir, dosName, TypeOfMode(st.st_mode));

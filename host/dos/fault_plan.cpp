@@ -39,13 +39,19 @@ bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error
     std::string_view key = item.substr(0, eq);
     std::string_view value = item.substr(eq + 1);
 
+    std::string* filter = key == "open"    ? &result.openNameFilter
+                          : key == "read"  ? &result.readNameFilter
+                          : key == "write" ? &result.writeNameFilter
+                                           : nullptr;
+    std::size_t at = value.find('@');
+    if (at != std::string_view::npos) {
+      if (filter == nullptr) return Fail(error, item, "only open, read and write take @name");
+      *filter = std::string(value.substr(at + 1));
+      if (filter->empty()) return Fail(error, item, "empty name after @");
+      value = value.substr(0, at);
+    }
+
     if (key == "open") {
-      std::size_t at = value.find('@');
-      if (at != std::string_view::npos) {
-        result.openNameFilter = std::string(value.substr(at + 1));
-        if (result.openNameFilter.empty()) return Fail(error, item, "empty name after @");
-        value = value.substr(0, at);
-      }
       std::size_t colon = value.find(':');
       if (colon != std::string_view::npos) {
         if (!ParseCount(value.substr(colon + 1), &result.openError) || result.openError > 255) {

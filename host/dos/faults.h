@@ -3,8 +3,11 @@
 // A FaultPlan names which call fails: the Nth open (with a chosen DOS
 // error), the Nth read, the Nth write (short by some bytes, or failing),
 // the Nth close, the Nth allocation. Counting starts at 1 from when the
-// plan is installed. The end-to-end tests reach it through the variable
-// ZKMEDIA_FAULTS, for example "open=3:5,read=2,write=4:short,close=1,alloc=7".
+// plan is installed. Opens, reads and writes may be aimed at one file by a
+// part of its DOS name, so that a test keeps hitting the file it means when
+// the calls made on other files change. The end-to-end tests reach it
+// through the variable ZKMEDIA_FAULTS, for example
+// "open=3:5@DISKFILE,read=2@WIN.INI,write=4:short,close=1,alloc=7".
 #pragma once
 
 #include <memory>
@@ -23,15 +26,21 @@ struct FaultPlan {
   bool shortWrite = false;   // short: writes half (at least one byte less)
   int failClose = 0;         // Nth Close fails
   int failAlloc = 0;         // Nth allocation of any kind is refused
-  // An optional DOS name filter: only calls on names containing it count
-  // (opens); empty = all.
+  // Optional DOS name filters, compared without regard to case; empty =
+  // every call counts. An open counts only when its path contains the
+  // filter; a read or write only on a handle opened or created (through
+  // this plan's decorator) with a path that contains it.
   std::string openNameFilter;
+  std::string readNameFilter;
+  std::string writeNameFilter;
 };
 
-// Parses "open=N[:err][@name],read=N,write=N[:short|:fail],close=N,alloc=N":
-// items in any order, each optional; N counts from 1; err is a DOS error
-// number (default 5); @name counts only opens whose DOS path contains name
-// (without regard to case); write fails outright unless :short. A failed
+// Parses "open=N[:err][@name],read=N[@name],write=N[:short|:fail][@name],
+// close=N,alloc=N": items in any order, each optional; N counts from 1; err
+// is a DOS error number (default 5); @name (everything after the first @)
+// counts only the calls on files whose DOS path, as the program gave it,
+// contains name without regard to case; write fails outright unless
+// :short. A failed
 // read gives kDosReadFault, a failed write kDosWriteFault, and a failed
 // close kDosInvalidHandle after the handle has been closed all the same.
 // Anything else gives false with a message beginning "ZKMEDIA_FAULTS".

@@ -52,6 +52,9 @@ class ForwardingDos : public Dos {
   int RemoveDirectory(const char* path) override { return inner_.RemoveDirectory(path); }
   int GetAttributes(const char* path, std::uint8_t* attrib) override { return inner_.GetAttributes(path, attrib); }
   int SetAttributes(const char* path, std::uint8_t attrib) override { return inner_.SetAttributes(path, attrib); }
+  int GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const override {
+    return inner_.GetDirectoryIdentity(path, out);
+  }
   int FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) override {
     return inner_.FindFirst(pattern, attrib, data);
   }

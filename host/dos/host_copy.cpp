@@ -17,6 +17,7 @@
 #include "host/dos/copy_workers.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
+#include "host/dos/path_limits.h"
 #include "host/dos/temporary_names.h"
 
 namespace host::dos {
@@ -214,7 +215,11 @@ class HostCopy {
       ++destinations_[task->place->id];
       task->name = to.name;
       HostEntry older;
-      if (to.tree->LookupListed(task->place->dir, to.name, &older) && older.kind == EntryKind::kDirectory) {
+      if (FullPathLength(to.directory, to.name) > kMaxFilePath) {
+        // A name DOS could not make, as a create of it would fail.
+        stage = CopyStage::kDirectory;
+        error = kDosPathNotFound;
+      } else if (to.tree->LookupListed(task->place->dir, to.name, &older) && older.kind == EntryKind::kDirectory) {
         stage = CopyStage::kPlace;
         error = kDosAccessDenied;
       } else if (!ChooseTemporary(task)) {

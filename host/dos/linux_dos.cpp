@@ -28,6 +28,7 @@
 #include "host/dos/find_snapshots.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/stop_signals.h"
+#include "host/dos/path_limits.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -115,6 +116,7 @@ class LinuxDos final : public Dos {
   int RemoveDirectory(const char* path) override;
   int GetAttributes(const char* path, std::uint8_t* attrib) override;
   int SetAttributes(const char* path, std::uint8_t attrib) override;
+  int GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const override;
 
   int FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) override;
   int FindNext(FindData* data) override;
@@ -380,6 +382,7 @@ int LinuxDos::Create(const char* path, std::uint8_t attrib, int* handle) {
     int rc = Locate(path, &at);
     if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (at.IsRoot()) return kDosAccessDenied;
+    if (FullPathLength(at.dir.dosPath, at.name) > kMaxFilePath) return kDosPathNotFound;
     const DriveTree& tree = *drives_[at.drive].tree;
     if (at.exists) {
       int error = tree.OpenFile(at.dir, at.entry, O_RDWR, &fd);
@@ -562,7 +565,9 @@ int LinuxDos::Delete(const char* path) {
   if (at.entry.kind == EntryKind::kFile) {
     struct stat st;
     if (::fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
-    if ((st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;  // read-only files stay
+    // Read-only files stay; but a file with another name (perhaps outside
+    // the drive) loses only this name, and keeps its data and mode there.
+    if ((st.st_mode & S_IWUSR) == 0 && st.st_nlink <= 1) return kDosAccessDenied;
   }
   // Links and other entries go themselves, never what they point to.
   if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
@@ -599,6 +604,8 @@ int LinuxDos::Rename(const char* from, const char* to) {
   }
   const HostDir& destDir = sameDirectory ? source.dir : elsewhere.dir;
   const std::string& destName = sameDirectory ? target.last : elsewhere.name;
+  const std::size_t limit = source.entry.kind == EntryKind::kDirectory ? kMaxDirectoryPath : kMaxFilePath;
+  if (FullPathLength(destDir.dosPath, destName) > limit) return kDosPathNotFound;
 
   if (::renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
                   RENAME_NOREPLACE) != 0) {
@@ -711,11 +718,12 @@ int LinuxDos::RemoveOnStop(const char* path, bool remove) {
     DropMark(at);
     return kDosOk;
   }
-  if (!at.exists) return kDosFileNotFound;
-  if (at.entry.kind != EntryKind::kFile) return kDosAccessDenied;
+  // A name not made yet may be marked, so that no signal finds the file
+  // made but unmarked; it is the name a create gives it.
+  if (at.exists && at.entry.kind != EntryKind::kFile) return kDosAccessDenied;
   std::string key = MarkKey(at);
   if (stopMarks_.count(key) != 0) return kDosOk;
-  int mark = stop::Mark(at.dir.Fd(), at.entry.hostName.c_str());
+  int mark = stop::Mark(at.dir.Fd(), at.exists ? at.entry.hostName.c_str() : at.name.c_str());
   if (mark >= 0) stopMarks_.emplace(std::move(key), mark);
   return kDosOk;
 }
@@ -725,6 +733,7 @@ int LinuxDos::MakeDirectory(const char* path) {
   int rc = Locate(path, &at);
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot() || at.exists) return kDosAccessDenied;
+  if (FullPathLength(at.dir.dosPath, at.name) > kMaxDirectoryPath) return kDosPathNotFound;
   if (::mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
     int error = NameError(errno);
     return error == kDosDiskFull ? kDosAccessDenied : error;
@@ -781,6 +790,9 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
     return kDosAccessDenied;
   }
+  // The mode and stored attributes belong to the file, not to this name: a
+  // file with other names (which may lie outside the drive) keeps them.
+  if (!isDirectory && st.st_nlink > 1) return kDosAccessDenied;
   std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   mode_t mode = st.st_mode & 07777;
   mode = (attrib & kAttrReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
@@ -799,6 +811,23 @@ int LinuxDos::SetAttributes(const char* path, std::uint8_t attrib) {
       return kDosAccessDenied;
     }
   }
+  return kDosOk;
+}
+
+// The directory is reached as ChangeDirectory reaches it, so the identity
+// is that of the directory every other call would use.
+int LinuxDos::GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const {
+  if (out == nullptr) return kDosInvalidFunction;
+  ParsedPath parsed;
+  if (ParsePath(path, false, &parsed) != kDosOk) return kDosPathNotFound;
+  if (!parsed.last.empty()) parsed.directory.push_back(parsed.last);
+  HostDir dir;
+  int rc = drives_[parsed.drive].tree->OpenDirectory(parsed.directory, &dir);
+  if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
+  struct stat st;
+  if (::fstat(dir.Fd(), &st) != 0) return kDosPathNotFound;
+  out->device = static_cast<std::uint64_t>(st.st_dev);
+  out->node = static_cast<std::uint64_t>(st.st_ino);
   return kDosOk;
 }
 

@@ -1,8 +1,6 @@
 // Directory listings kept between calls.
 #include "host/dos/listing_cache.h"
 
-#include "host/dos/dos_names.h"
-
 namespace host::dos {
 namespace {
 
@@ -39,41 +37,24 @@ DirStamp StampOf(const struct stat& st) {
   return stamp;
 }
 
-DirectoryListing::DirectoryListing(std::vector<std::string> hostNames, std::vector<unsigned char> types) {
-  Assign(std::move(hostNames), std::move(types));
-}
-
-void DirectoryListing::Assign(std::vector<std::string> names, std::vector<unsigned char> types) {
-  std::vector<std::string> dosNames = AssignDosNames(names);
-  byDos_.clear();
+DirectoryListing::DirectoryListing(std::vector<std::string> names, std::vector<unsigned char> types,
+                                   const GivenAliases* given) {
+  std::vector<std::string> dosNames = AssignDosNames(names, given);
   byDos_.reserve(names.size());
-  unnamed_.clear();
-  aliases_ = 0;
+  dosOf_.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (dosNames[i].empty()) {
-      unnamed_.push_back(ListedEntry{std::move(names[i]), std::string(), types[i]});
-      continue;
-    }
-    if (dosNames[i] != names[i]) ++aliases_;
-    std::string key = dosNames[i];
-    byDos_.emplace(std::move(key), ListedEntry{std::move(names[i]), std::move(dosNames[i]), types[i]});
+    Insert(ListedEntry{std::move(names[i]), std::move(dosNames[i]), types[i]});
   }
 }
 
-void DirectoryListing::Reassign() {
-  std::vector<std::string> names;
-  std::vector<unsigned char> types;
-  names.reserve(byDos_.size() + unnamed_.size());
-  types.reserve(byDos_.size() + unnamed_.size());
-  for (auto& [dos, entry] : byDos_) {
-    names.push_back(std::move(entry.hostName));
-    types.push_back(entry.type);
+void DirectoryListing::Insert(ListedEntry entry) {
+  if (entry.dosName.empty()) {
+    unnamed_.push_back(std::move(entry));
+    return;
   }
-  for (ListedEntry& entry : unnamed_) {
-    names.push_back(std::move(entry.hostName));
-    types.push_back(entry.type);
-  }
-  Assign(std::move(names), std::move(types));
+  dosOf_.emplace(entry.hostName, entry.dosName);
+  std::string key = entry.dosName;
+  byDos_.emplace(std::move(key), std::move(entry));
 }
 
 const ListedEntry* DirectoryListing::Find(const std::string& dosName) const {
@@ -88,41 +69,61 @@ std::vector<ListedEntry> DirectoryListing::Entries() const {
   return entries;
 }
 
-void DirectoryListing::Add(const std::string& hostName, unsigned char type) {
-  // A new name that is its own free DOS name takes nothing from anyone:
-  // no other entry holds it, and no alias was ever drawn to a free name.
-  if (IsValidDosName(hostName) && byDos_.find(hostName) == byDos_.end()) {
-    byDos_.emplace(hostName, ListedEntry{hostName, hostName, type});
-    return;
+GivenAliases DirectoryListing::Aliases() const {
+  GivenAliases aliases;
+  for (const auto& [host, dos] : dosOf_) {
+    if (IsAliasOf(host, dos)) aliases.emplace(host, dos);
   }
-  Remove(hostName);  // a name already there is replaced
-  unnamed_.push_back(ListedEntry{hostName, std::string(), type});
-  Reassign();
+  return aliases;
+}
+
+std::string DirectoryListing::FreeName(const std::string& hostName) const {
+  std::string own = FoldName(hostName);
+  if (IsValidDosName(own) && byDos_.find(own) == byDos_.end()) return own;
+  for (int attempt = 0; attempt < kAliasAttempts; ++attempt) {
+    std::string alias = AliasCandidate(hostName, attempt);
+    if (byDos_.find(alias) == byDos_.end()) return alias;
+  }
+  return std::string();
+}
+
+std::string DirectoryListing::Add(const std::string& hostName, unsigned char type) {
+  auto known = dosOf_.find(hostName);
+  if (known != dosOf_.end()) {
+    byDos_[known->second].type = type;  // replaced in place: the name stays
+    return known->second;
+  }
+  for (ListedEntry& entry : unnamed_) {
+    if (entry.hostName == hostName) {
+      entry.type = type;
+      return std::string();
+    }
+  }
+  std::string dosName = FreeName(hostName);
+  Insert(ListedEntry{hostName, dosName, type});
+  return dosName;
 }
 
 void DirectoryListing::Remove(const std::string& hostName) {
-  // Without aliases, a plain name that goes frees nothing anyone waits for.
-  auto own = byDos_.find(hostName);
-  if (own != byDos_.end() && own->second.hostName == hostName) {
-    byDos_.erase(own);
-    if (aliases_ != 0 || !unnamed_.empty()) Reassign();
+  auto known = dosOf_.find(hostName);
+  if (known == dosOf_.end()) {
+    for (auto it = unnamed_.begin(); it != unnamed_.end(); ++it) {
+      if (it->hostName == hostName) {
+        unnamed_.erase(it);
+        return;
+      }
+    }
     return;
   }
-  // Without aliases every entry is listed under its own name, so a name
-  // not found there is not listed at all.
-  if (aliases_ == 0 && unnamed_.empty()) return;
-  for (auto it = byDos_.begin(); it != byDos_.end(); ++it) {
-    if (it->second.hostName == hostName) {
-      byDos_.erase(it);
-      Reassign();
-      return;
-    }
-  }
-  for (auto it = unnamed_.begin(); it != unnamed_.end(); ++it) {
-    if (it->hostName == hostName) {
-      unnamed_.erase(it);
-      Reassign();
-      return;
+  byDos_.erase(known->second);
+  dosOf_.erase(known);
+  // A freed name is a chance for an entry that had none; nobody else moves.
+  if (!unnamed_.empty()) {
+    std::vector<ListedEntry> waiting = std::move(unnamed_);
+    unnamed_.clear();
+    for (ListedEntry& entry : waiting) {
+      entry.dosName = FreeName(entry.hostName);
+      Insert(std::move(entry));
     }
   }
 }
@@ -138,7 +139,8 @@ const DirectoryListing* ListingCache::Find(const DirStamp& stamp) {
   return &held.listing;
 }
 
-const DirectoryListing* ListingCache::Store(const DirStamp& stamp, DirectoryListing listing) {
+const DirectoryListing* ListingCache::Store(const DirStamp& stamp, std::vector<std::string> hostNames,
+                                           std::vector<unsigned char> types) {
   const Key key(stamp.dev, stamp.ino);
   if (held_.size() >= kMaxDirectories && held_.find(key) == held_.end()) {
     auto oldest = held_.begin();
@@ -146,6 +148,19 @@ const DirectoryListing* ListingCache::Store(const DirStamp& stamp, DirectoryList
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
     held_.erase(oldest);
+  }
+  auto given = given_.find(key);
+  const GivenAliases* aliasesGiven = given == given_.end() ? nullptr : &given->second.byHost;
+  DirectoryListing listing(std::move(hostNames), std::move(types), aliasesGiven);
+  // What is given now replaces what was: entries that went are forgotten.
+  GivenAliases aliases = listing.Aliases();
+  if (aliases.empty()) {
+    if (given != given_.end()) given_.erase(given);
+  } else {
+    Given& kept = given_[key];
+    kept.byAlias.clear();
+    for (const auto& [host, alias] : aliases) kept.byAlias.emplace(alias, host);
+    kept.byHost = std::move(aliases);
   }
   Held& held = held_[key];
   held.stamp = stamp;
@@ -156,9 +171,37 @@ const DirectoryListing* ListingCache::Store(const DirStamp& stamp, DirectoryList
   return &held.listing;
 }
 
+bool ListingCache::GivenToAnother(const DirStamp& stamp, const std::string& dosName) const {
+  auto given = given_.find(Key(stamp.dev, stamp.ino));
+  if (given == given_.end()) return false;
+  auto it = given->second.byAlias.find(dosName);
+  return it != given->second.byAlias.end() && it->second != dosName;
+}
+
+void ListingCache::Forget(const Key& key, const std::string& hostName) {
+  auto given = given_.find(key);
+  if (given == given_.end()) return;
+  auto it = given->second.byHost.find(hostName);
+  if (it == given->second.byHost.end()) return;
+  given->second.byAlias.erase(it->second);
+  given->second.byHost.erase(it);
+  if (given->second.byHost.empty()) given_.erase(given);
+}
+
+void ListingCache::Remember(const Key& key, const std::string& hostName, const std::string& dosName) {
+  if (dosName.empty() || !IsAliasOf(hostName, dosName)) return;
+  Given& given = given_[key];
+  given.byHost[hostName] = dosName;
+  given.byAlias[dosName] = hostName;
+}
+
 bool ListingCache::Changed(const std::optional<DirStamp>& before, const DirStamp& after, const std::string& removed,
                            const std::string& added, unsigned char addedType) {
-  auto it = held_.find(Key(after.dev, after.ino));
+  const Key key(after.dev, after.ino);
+  // An entry that went loses its alias even when no listing is kept; one
+  // that came is named when the directory is read again.
+  if (!removed.empty()) Forget(key, removed);
+  auto it = held_.find(key);
   if (it == held_.end()) return false;
   Held& held = it->second;
   if (!before || !SameStamp(*before, held.stamp)) {
@@ -166,7 +209,7 @@ bool ListingCache::Changed(const std::optional<DirStamp>& before, const DirStamp
     return false;
   }
   if (!removed.empty()) held.listing.Remove(removed);
-  if (!added.empty()) held.listing.Add(added, addedType);
+  if (!added.empty()) Remember(key, added, held.listing.Add(added, addedType));
   held.stamp = after;
   // A change of our own is recent by nature; the reading it amends keeps
   // its deadline, so the directory is read again once that has passed.

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/dos/dos_names.h"
+
 namespace host::dos {
 
 // Who a directory is and when it last changed.
@@ -45,26 +47,36 @@ struct ListedEntry {
   unsigned char type = 0;
 };
 
+// The DOS names of one directory's entries. An entry keeps the name it was
+// given until it goes: what comes later takes the first of its names that
+// is free, and what goes frees its name for newcomers only.
 class DirectoryListing {
  public:
   DirectoryListing() = default;
-  DirectoryListing(std::vector<std::string> hostNames, std::vector<unsigned char> types);
+  // Names as AssignDosNames gives them, `given` aliases kept.
+  DirectoryListing(std::vector<std::string> hostNames, std::vector<unsigned char> types,
+                   const GivenAliases* given = nullptr);
 
   // The entry with this DOS name, or null.
   const ListedEntry* Find(const std::string& dosName) const;
   // Every entry with a DOS name, unsorted.
   std::vector<ListedEntry> Entries() const;
+  // The aliases given, by host name.
+  GivenAliases Aliases() const;
 
-  void Add(const std::string& hostName, unsigned char type);
+  // A new entry takes its own name folded when that is valid and free, else
+  // its first free alias candidate; the DOS name it got (empty: none). An
+  // entry already listed keeps its name.
+  std::string Add(const std::string& hostName, unsigned char type);
   void Remove(const std::string& hostName);
 
  private:
-  void Assign(std::vector<std::string> hostNames, std::vector<unsigned char> types);
-  void Reassign();
+  std::string FreeName(const std::string& hostName) const;
+  void Insert(ListedEntry entry);
 
   std::unordered_map<std::string, ListedEntry> byDos_;
-  std::vector<ListedEntry> unnamed_;  // out of aliases: listed nowhere, kept for a reassignment
-  std::size_t aliases_ = 0;           // entries that carry an alias, not their own name
+  std::unordered_map<std::string, std::string> dosOf_;  // host name to DOS name
+  std::vector<ListedEntry> unnamed_;                    // out of aliases: listed nowhere until a name is free
 };
 
 class ListingCache {
@@ -76,9 +88,14 @@ class ListingCache {
   // The listing of the directory with this stamp, if one is held and may
   // be trusted; null when it has to be read.
   const DirectoryListing* Find(const DirStamp& stamp);
-  // Keeps a listing just read; `stamp` is the directory's, taken before
-  // the reading.
-  const DirectoryListing* Store(const DirStamp& stamp, DirectoryListing listing);
+  // Keeps the listing of names just read; `stamp` is the directory's, taken
+  // before the reading. Entries that had an alias in this run keep it.
+  const DirectoryListing* Store(const DirStamp& stamp, std::vector<std::string> hostNames,
+                                std::vector<unsigned char> types);
+  // Whether `dosName` is an alias given in this run, in the directory of
+  // `stamp`, to an entry other than one spelled so: then only a listing says
+  // which entry it names.
+  bool GivenToAnother(const DirStamp& stamp, const std::string& dosName) const;
   // Applies this layer's own change of a directory. `before` is the stamp
   // its listing was last found valid under (none: not checked), `after`
   // the stamp once changed. A listing that was not valid just before is
@@ -96,7 +113,18 @@ class ListingCache {
     std::uint64_t lastUse = 0;
   };
 
+  // The aliases given in this run, kept beyond the listings so that an
+  // alias names its entry until the entry goes: a directory read again
+  // gives every one back. Both ways round, per directory.
+  struct Given {
+    GivenAliases byHost;
+    std::unordered_map<std::string, std::string> byAlias;
+  };
+  void Forget(const Key& key, const std::string& hostName);
+  void Remember(const Key& key, const std::string& hostName, const std::string& dosName);
+
   std::map<Key, Held> held_;
+  std::map<Key, Given> given_;
   std::uint64_t uses_ = 0;
 };
 

@@ -1,9 +1,13 @@
 #include "host/stf/copy_engine.h"
 
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "host/dos/dos.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/path_limits.h"
 #include "host/stf/detection.h"
 #include "host/stf/dos_names.h"
 
@@ -15,6 +19,75 @@ std::string DosErrorText(int err) { return "DOS error " + std::to_string(err); }
 
 std::string ErrorText(int err) {
   return err == dos::kDosDiskFull ? std::string("the disk is full") : DosErrorText(err);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Appends the names of a DOS path to `names` as DOS resolves them: "." and
+// ".." taken away, each name folded and cut to 8.3. False for a name DOS
+// refuses.
+bool AddNames(std::string_view path, std::vector<std::string>* names) {
+  while (!path.empty()) {
+    std::size_t end = 0;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string_view part = path.substr(0, end);
+    path = end == path.size() ? std::string_view() : path.substr(end + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!names->empty()) names->pop_back();
+      continue;
+    }
+    const std::optional<std::string> name = dos::NormalizeComponent(part);
+    if (!name) return false;
+    names->push_back(*name);
+  }
+  return true;
+}
+
+// The names from the root of the full path DOS makes of `path`, the
+// current directory of its drive before a relative one. False when it
+// names no drive the DOS layer knows or holds a name DOS refuses: the copy
+// itself then says what is wrong.
+bool FullNames(dos::Dos& dos, const std::string& path, std::vector<std::string>* names) {
+  std::string_view rest(path);
+  int drive = dos.CurrentDrive();
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = DosDriveOf(rest);
+    if (drive < 0) return false;
+    rest.remove_prefix(2);
+  }
+  names->clear();
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    char current[dos::kMaxDirectoryPath + 1];
+    if (dos.GetCurrentDirectory(drive, current, sizeof current) != dos::kDosOk) return false;
+    if (!AddNames(current, names)) return false;
+  }
+  return AddNames(rest, names);
+}
+
+// Why a queued file could not be made by DOS, or empty when it could: its
+// directory's full path past 64 characters or its own past 79.
+std::string TooLongForDos(dos::Dos& dos, const QueuedFile& file) {
+  std::vector<std::string> names;
+  if (!FullNames(dos, file.destination, &names) || names.empty()) return std::string();
+  const std::string name = names.back();
+  names.pop_back();
+  if (!names.empty()) {
+    const std::string last = names.back();
+    names.pop_back();
+    const std::size_t length = dos::FullPathLength(names, last);
+    names.push_back(last);
+    if (length > dos::kMaxDirectoryPath) {
+      return "the directory of " + file.destination + " is too long for DOS (" + std::to_string(length) +
+             " characters, at most " + std::to_string(dos::kMaxDirectoryPath) + ")";
+    }
+  }
+  const std::size_t length = dos::FullPathLength(names, name);
+  if (length > dos::kMaxFilePath) {
+    return file.destination + " is too long for DOS (" + std::to_string(length) + " characters, at most " +
+           std::to_string(dos::kMaxFilePath) + ")";
+  }
+  return std::string();
 }
 
 // The copy hands the files to the DOS layer in batches. A batch stops at a
@@ -32,7 +105,7 @@ class Run : public dos::CopyWatch {
 
   int Go() {
     observer_.Begin(progress_.filesTotal, progress_.bytesTotal);
-    const int result = CopyAll();
+    const int result = FitsDos() ? CopyAll() : kCopyFailed;
     observer_.End(result);
     return result;
   }
@@ -64,6 +137,19 @@ class Run : public dos::CopyWatch {
     }
     progress_.filesDone = static_cast<int>(files_.size());
     return kCopyDone;
+  }
+
+  // Every queued name is measured before the first file moves, so that a
+  // destination too deep for DOS leaves nothing half installed.
+  bool FitsDos() {
+    for (const QueuedFile& file : files_) {
+      const std::string reason = TooLongForDos(dos_, file);
+      if (!reason.empty()) {
+        Fail(reason);
+        return false;
+      }
+    }
+    return true;
   }
 
   int Fail(const std::string& reason) {

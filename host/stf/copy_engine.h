@@ -14,7 +14,7 @@ namespace host::stf {
 
 // Results of a copy run, as the toolkit reports them.
 inline constexpr int kCopyDone = 0;
-inline constexpr int kCopyFailed = 1;      // a file could not be read or written
+inline constexpr int kCopyFailed = 1;      // a file could not be read or written, or named by DOS
 inline constexpr int kCopyCancelled = 48;  // the user ended it before completion
 
 // Who watches the copy: the gauge, the disk request, the reasons.
@@ -29,7 +29,9 @@ class CopyObserver {
 };
 
 // Copies every queued file in order; the result is kCopyDone,
-// kCopyFailed or kCopyCancelled. No file ever stands half-written under
+// kCopyFailed or kCopyCancelled. A queued file whose full DOS path, or its
+// directory's, is past the DOS layer's limits (path_limits.h) fails the
+// run before any file is copied. No file ever stands half-written under
 // its own name: a failed or cancelled file leaves no temporary behind and
 // an older file of that name untouched.
 int RunCopy(const std::vector<QueuedFile>& files, CopyObserver& observer);

@@ -75,8 +75,11 @@ bool IsRelativeDosPath(std::string_view path, std::string* reason) {
 }
 
 std::string JoinDos(std::string_view directory, std::string_view name) {
+  // The program joins its INF's path by the same rule: a bare drive stands
+  // for its root and an empty directory for the current drive's, so the
+  // files are looked for where the INF was read.
   std::string out(directory);
-  if (!out.empty() && !IsSeparator(out.back()) && out.back() != ':') out += '\\';
+  if (out.empty() || !IsSeparator(out.back())) out += '\\';
   out += name;
   return out;
 }

@@ -21,8 +21,9 @@ bool IsDosComponent(std::string_view name);
 // "is not an 8.3 name", ...).
 bool IsRelativeDosPath(std::string_view path, std::string* reason);
 
-// directory + '\' + name; no backslash is added when the directory is
-// empty or already ends in a separator or a drive colon.
+// directory + '\' + name; no backslash is added when the directory already
+// ends in a separator. So "A:" and a name give "A:\name" and an empty
+// directory gives "\name", as the setup program's own join does.
 std::string JoinDos(std::string_view directory, std::string_view name);
 
 // The directory part of a DOS path ("C:\A\B.TXT" -> "C:\A"; "C:\B" -> "C:\"),

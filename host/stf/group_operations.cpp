@@ -36,14 +36,14 @@ int GroupCreate(const char* group, const char* path, int flags) {
     return 0;
   }
   const std::string windowsDir = host::stf::WindowsDirectory();
-  std::vector<host::stf::ProgramGroup> groups;
+  host::stf::GroupsFile groups;
   std::string reason;
   if (!host::stf::LoadGroups(windowsDir, &groups, &reason)) {
     ReportFailure("GroupCreate", reason);
     return 0;
   }
-  if (host::stf::FindGroup(groups, name) == nullptr) {
-    groups.push_back(host::stf::ProgramGroup{name, {}});
+  if (!groups.HasGroup(name)) {
+    groups.AddGroup(name);
     if (!host::stf::SaveGroups(windowsDir, groups, &reason)) {
       ReportFailure("GroupCreate", reason);
       return 0;
@@ -57,13 +57,13 @@ int GroupShow(const char* group, const char* command, int flags) {
   Called("GroupShow");
   (void)command;
   (void)flags;
-  std::vector<host::stf::ProgramGroup> groups;
+  host::stf::GroupsFile groups;
   std::string reason;
   if (!host::stf::LoadGroups(host::stf::WindowsDirectory(), &groups, &reason)) {
     ReportFailure("GroupShow", reason);
     return 0;
   }
-  if (host::stf::FindGroup(groups, Text(group)) == nullptr) {
+  if (!groups.HasGroup(Text(group))) {
     ReportFailure("GroupShow", "there is no group \"" + Text(group) + "\"");
     return 0;
   }
@@ -83,19 +83,19 @@ int GroupItemAdd(const char* group, const char* title, const char* commandLine, 
     return 0;
   }
   const std::string windowsDir = host::stf::WindowsDirectory();
-  std::vector<host::stf::ProgramGroup> groups;
+  host::stf::GroupsFile groups;
   std::string reason;
   if (!host::stf::LoadGroups(windowsDir, &groups, &reason)) {
     ReportFailure("GroupItemAdd", reason);
     return 0;
   }
-  host::stf::ProgramGroup* found = host::stf::FindGroup(groups, Text(group));
-  if (found == nullptr) {
+  const std::string before = groups.Text();
+  if (!groups.PutItem(Text(group), item)) {
     ReportFailure("GroupItemAdd", "there is no group \"" + Text(group) + "\"");
     return 0;
   }
-  host::stf::PutItem(*found, item);
-  if (!host::stf::SaveGroups(windowsDir, groups, &reason)) {
+  // The same item again leaves the file as it is: nothing to write.
+  if (groups.Text() != before && !host::stf::SaveGroups(windowsDir, groups, &reason)) {
     ReportFailure("GroupItemAdd", reason);
     return 0;
   }

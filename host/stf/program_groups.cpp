@@ -1,13 +1,14 @@
 #include "host/stf/program_groups.h"
 
+#include <unordered_set>
+
 #include "host/dos/dos.h"
+#include "host/dos/replace_file.h"
 #include "host/stf/dos_names.h"
 
 namespace host::stf {
 
 namespace {
-
-constexpr std::size_t kGroupsMaxBytes = 1 << 20;
 
 bool HasControl(std::string_view s) {
   for (unsigned char c : s) {
@@ -28,6 +29,35 @@ std::string_view Trim(std::string_view s) {
 
 std::string FilePath(const std::string& windowsDir, const char* name) { return JoinDos(windowsDir, name); }
 
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// A line without its end and the blanks and tabs around it.
+std::string_view Content(std::string_view line) { return Trim(WithoutLineEnd(line)); }
+
+// The name between a header's brackets; empty when it has no closing one.
+std::string_view HeaderName(std::string_view content) {
+  if (content.size() < 2 || content.front() != '[' || content.back() != ']') return {};
+  return content.substr(1, content.size() - 2);
+}
+
+// title=command with a title and a command that may stand in the file.
+bool SplitItem(std::string_view content, std::string_view* title, std::string_view* command) {
+  const std::size_t eq = content.find('=');
+  if (eq == std::string_view::npos) return false;
+  *title = Trim(content.substr(0, eq));
+  *command = Trim(content.substr(eq + 1));
+  return IsValidItemTitle(*title) && IsValidItemCommand(*command);
+}
+
+// Gives the file's last line an end before a line is put after it.
+void EndLine(std::string& line) {
+  if (line.empty() || line.back() != '\n') line += "\r\n";
+}
+
 }  // namespace
 
 bool IsValidGroupName(std::string_view name) {
@@ -44,60 +74,101 @@ bool IsValidItemCommand(std::string_view command) {
   return !command.empty() && command.size() <= 255 && !HasControl(command) && !HasEdgeBlank(command);
 }
 
-std::vector<ProgramGroup> ParseGroups(std::string_view text) {
-  std::vector<ProgramGroup> groups;
+std::string_view TitleKey(std::string_view title) { return title.substr(0, title.find(',')); }
+
+GroupsFile::GroupsFile(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(pos, end - pos));
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    lines_.push_back(Raw(std::string(text.substr(pos, end - pos))));
     pos = end;
-    while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string_view name = line.substr(1, line.size() - 2);
-      if (!IsValidGroupName(name)) continue;
-      if (FindGroup(groups, name) == nullptr) groups.push_back(ProgramGroup{std::string(name), {}});
+  }
+  Classify();
+}
+
+void GroupsFile::Classify() {
+  std::unordered_set<std::string> seen;  // the groups named so far, folded
+  bool inGroup = false;
+  for (Line& line : lines_) {
+    line.kind = Kind::kOther;
+    const std::string_view content = Content(line.text);
+    if (!content.empty() && content.front() == '[') {
+      const std::string_view name = HeaderName(content);
+      inGroup = IsValidGroupName(name) && seen.insert(UpperFolded(name)).second;
+      line.kind = inGroup ? Kind::kHeader : Kind::kForeignHeader;
       continue;
     }
-    const std::size_t eq = line.find('=');
-    if (groups.empty() || eq == std::string_view::npos) continue;
-    const GroupItem item{std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))};
-    if (!IsValidItemTitle(item.title) || !IsValidItemCommand(item.command)) continue;
-    PutItem(groups.back(), item);
+    std::string_view title, command;
+    if (inGroup && SplitItem(content, &title, &command)) line.kind = Kind::kItem;
+  }
+}
+
+std::string GroupsFile::Text() const {
+  std::string text;
+  for (const Line& line : lines_) text += line.text;
+  return text;
+}
+
+std::vector<ProgramGroup> GroupsFile::Groups() const {
+  std::vector<ProgramGroup> groups;
+  for (const Line& line : lines_) {
+    const std::string_view content = Content(line.text);
+    if (line.kind == Kind::kHeader) groups.push_back(ProgramGroup{std::string(HeaderName(content)), {}});
+    std::string_view title, command;
+    if (line.kind == Kind::kItem && SplitItem(content, &title, &command))
+      groups.back().items.push_back(GroupItem{std::string(title), std::string(command)});
   }
   return groups;
 }
 
-std::string FormatGroups(const std::vector<ProgramGroup>& groups) {
-  std::string text;
-  for (const ProgramGroup& group : groups) {
-    if (!text.empty()) text += "\r\n";
-    text += "[" + group.name + "]\r\n";
-    for (const GroupItem& item : group.items) text += item.title + "=" + item.command + "\r\n";
+std::size_t GroupsFile::HeaderOf(std::string_view name) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::kHeader && EqualFolded(HeaderName(Content(lines_[i].text)), name)) return i;
   }
-  return text;
+  return lines_.size();
 }
 
-ProgramGroup* FindGroup(std::vector<ProgramGroup>& groups, std::string_view name) {
-  for (ProgramGroup& group : groups) {
-    if (EqualFolded(group.name, name)) return &group;
+bool GroupsFile::HasGroup(std::string_view name) const { return HeaderOf(name) < lines_.size(); }
+
+void GroupsFile::AddGroup(std::string_view name) {
+  if (HasGroup(name)) return;
+  if (!lines_.empty()) {
+    EndLine(lines_.back().text);
+    if (!Trim(WithoutLineEnd(lines_.back().text)).empty()) lines_.push_back(Raw("\r\n"));
   }
-  return nullptr;
+  lines_.push_back(Raw("[" + std::string(name) + "]\r\n"));
+  Classify();
 }
 
-void PutItem(ProgramGroup& group, const GroupItem& item) {
-  for (GroupItem& existing : group.items) {
-    if (EqualFolded(existing.title, item.title)) {
-      existing = item;
-      return;
+bool GroupsFile::PutItem(std::string_view group, const GroupItem& item) {
+  const std::size_t header = HeaderOf(group);
+  if (header == lines_.size()) return false;
+  std::size_t after = header;  // the line the item goes after when it is new
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    // Any header ends the section, a refused one too: what follows it is
+    // not this group's.
+    if (line.kind == Kind::kHeader || line.kind == Kind::kForeignHeader) break;
+    std::string_view title, command;
+    if (line.kind != Kind::kItem || !SplitItem(Content(line.text), &title, &command)) continue;
+    if (EqualFolded(TitleKey(title), TitleKey(item.title))) {
+      const std::string_view text = line.text;
+      lines_[i] = Raw(item.title + "=" + item.command + std::string(text.substr(WithoutLineEnd(text).size())));
+      Classify();
+      return true;
     }
+    after = i;
   }
-  group.items.push_back(item);
+  EndLine(lines_[after].text);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after) + 1,
+                Raw(item.title + "=" + item.command + "\r\n"));
+  Classify();
+  return true;
 }
 
-bool LoadGroups(const std::string& windowsDir, std::vector<ProgramGroup>* groups, std::string* reason) {
-  groups->clear();
+bool LoadGroups(const std::string& windowsDir, GroupsFile* file, std::string* reason) {
+  *file = GroupsFile();
   dos::Dos& dos = dos::System();
   const std::string path = FilePath(windowsDir, kGroupsFileName);
   int handle = -1;
@@ -126,40 +197,16 @@ bool LoadGroups(const std::string& windowsDir, std::vector<ProgramGroup>* groups
     if (reason) *reason = "cannot read " + path + " (DOS error " + std::to_string(err) + ")";
     return false;
   }
-  *groups = ParseGroups(text);
+  *file = GroupsFile(text);
   return true;
 }
 
-bool SaveGroups(const std::string& windowsDir, const std::vector<ProgramGroup>& groups, std::string* reason) {
-  dos::Dos& dos = dos::System();
+bool SaveGroups(const std::string& windowsDir, const GroupsFile& file, std::string* reason) {
   const std::string path = FilePath(windowsDir, kGroupsFileName);
-  const std::string temporary = FilePath(windowsDir, "PMGROUPS.$$$");
-  const std::string text = FormatGroups(groups);
-  auto fail = [&](const std::string& what, int err) {
-    if (reason) *reason = what + " (DOS error " + std::to_string(err) + ")";
+  const int err = dos::WriteFileWhole(dos::System(), path.c_str(), file.Text());
+  if (err != dos::kDosOk) {
+    if (reason) *reason = "cannot write " + path + " (DOS error " + std::to_string(err) + ")";
     return false;
-  };
-  int handle = -1;
-  int err = dos.Create(temporary.c_str(), 0, &handle);
-  if (err != dos::kDosOk) return fail("cannot create " + temporary, err);
-  std::uint32_t done = 0;
-  err = dos.Write(handle, text.data(), static_cast<std::uint32_t>(text.size()), &done);
-  if (err == dos::kDosOk && done != text.size()) err = dos::kDosDiskFull;
-  const int closeErr = dos.Close(handle);
-  if (err == dos::kDosOk) err = closeErr;
-  if (err != dos::kDosOk) {
-    dos.Delete(temporary.c_str());
-    return fail("cannot write " + temporary, err);
-  }
-  err = dos.Rename(temporary.c_str(), path.c_str());
-  if (err != dos::kDosOk) {
-    dos.SetAttributes(path.c_str(), 0);
-    dos.Delete(path.c_str());
-    err = dos.Rename(temporary.c_str(), path.c_str());
-  }
-  if (err != dos::kDosOk) {
-    dos.Delete(temporary.c_str());
-    return fail("cannot replace " + path, err);
   }
   return true;
 }

@@ -1,9 +1,11 @@
 // KERNEL: WriteProfileString, editing WIN.INI in the Windows directory
-// through the DOS services. Lines it does not change stay as they are.
+// through the DOS services. Lines it does not change stay as they are; a
+// failed write leaves WIN.INI as it was and gives FALSE.
 #include <string>
 #include <vector>
 
 #include "host/dos/dos.h"
+#include "host/dos/replace_file.h"
 #include "host/win16/session_state.h"
 
 namespace {
@@ -67,16 +69,12 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
   return true;
 }
 
+// WIN.INI is rewritten whole through WIN.$$$ beside it and takes its new
+// content in one step, so a failed write leaves the old file as it was.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  host::dos::Dos& dos = host::dos::System();
-  int handle;
-  if (dos.Create(path.c_str(), 0, &handle) != 0) return false;
-  std::uint32_t done = 0;
-  int rc = dos.Write(handle, text.data(), static_cast<std::uint32_t>(text.size()), &done);
-  int closed = dos.Close(handle);
-  return rc == 0 && done == text.size() && closed == 0;
+  return host::dos::WriteFileWhole(host::dos::System(), path.c_str(), text) == host::dos::kDosOk;
 }
 
 }  // namespace

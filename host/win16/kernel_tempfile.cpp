@@ -1,5 +1,5 @@
 // KERNEL: GetTempFileName, an empty unique file in the TEMP directory of
-// the DOS environment (else the root of C:).
+// the DOS environment, else in the root of C:.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +11,46 @@
 namespace {
 
 constexpr std::size_t kTempPathSize = 144;
+// The DOS layer's limits: a directory's full path with its backslash, and
+// a file's full path (a temporary name is 12 characters).
+constexpr std::size_t kMaxDirectoryWithSeparator = 64;
+constexpr std::size_t kMaxFilePath = 79;
+constexpr std::size_t kTempNameLength = 12;
+const char kFallbackDirectory[] = "C:\\";
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when the directory (given with its final separator) exists; a root
+// exists when its drive is ready.
+bool IsDirectory(host::dos::Dos& dos, std::string path) {
+  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  if (path.empty() || (path.size() == 2 && path[1] == ':')) {
+    int drive = dos.CurrentDrive();
+    if (!path.empty()) {
+      const char letter = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 'a' + 'A' : path[0]);
+      if (letter < 'A' || letter > 'Z') return false;
+      drive = letter - 'A';
+    }
+    host::dos::DriveInfo info{};
+    return dos.GetDriveInfo(drive, &info) == host::dos::kDosOk;
+  }
+  std::uint8_t attrib = 0;
+  return dos.GetAttributes(path.c_str(), &attrib) == host::dos::kDosOk && (attrib & host::dos::kAttrDirectory) != 0;
+}
+
+// TEMP with its backslash when it names a directory whose temporary names
+// the DOS layer can reach; otherwise the root of C:, so the name (and what
+// a program derives from its directory) is never cut or stale.
 std::string TempDirectory() {
-  const char* temp = host::dos::System().GetEnvironment("TEMP");
-  std::string dir = temp && *temp ? temp : "C:\\";
-  if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  host::dos::Dos& dos = host::dos::System();
+  const char* temp = dos.GetEnvironment("TEMP");
+  if (temp == nullptr || *temp == '\0') return kFallbackDirectory;
+  std::string dir = temp;
+  if (!IsSeparator(dir.back())) dir += '\\';
+  if (dir.size() > kMaxDirectoryWithSeparator || dir.size() + kTempNameLength > kMaxFilePath) {
+    return kFallbackDirectory;
+  }
+  if (!IsDirectory(dos, dir)) return kFallbackDirectory;
   return dir;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "host/dos/dos.h"
 #include "lib/memory.h"
 #include "lib/status.h"
 #include "lib/stream.h"
@@ -66,13 +67,20 @@ AutoexecLine* AutoexecLineNew(const char* text, std::uint32_t length) {
 }
 
 int ReadAutoexecLines(const char* path, ListHead** lines, int* fRead) {
-  *fRead = 0;
+  *fRead = AUTOEXEC_ABSENT;
   *lines = FarListNew();
   if (*lines == nullptr) return -1;
 
   Stream* stream = nullptr;
-  if (StreamOpen(&stream, path, OPEN_READ) != 0) return 0;
-  *fRead = 1;
+  int opened = StreamOpen(&stream, path, OPEN_READ);
+  if (opened != 0) {
+    // A file that is there but cannot be opened is no missing file.
+    bool absent = opened == ERR_OPEN - static_cast<int>(host::dos::kDosFileNotFound) ||
+                  opened == ERR_OPEN - static_cast<int>(host::dos::kDosPathNotFound);
+    if (!absent) *fRead = AUTOEXEC_UNREADABLE;
+    return 0;
+  }
+  *fRead = AUTOEXEC_READ;
 
   LineBuffer line = {static_cast<char*>(FarAlloc(AUTOEXEC_LINE_TEXT + 1)), 0, AUTOEXEC_LINE_TEXT + 1};
   int result = line.pText != nullptr ? 0 : -1;
@@ -118,10 +126,12 @@ int WriteAutoexecLines(char* path, const char* extension, ListHead* lines) {
     dot[4] = '\0';
   }
 
+  // Written whole through a temporary: a failed write leaves the file as
+  // it was, never cut short.
   Stream* stream = nullptr;
-  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE) != 0) return -1;
+  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE | OPEN_REPLACE) != 0) return -1;
   int result = 0;
-  for (ListLink* link = lines->first; link != nullptr; link = link->next) {
+  for (ListLink* link = lines->first; link != nullptr && result == 0; link = link->next) {
     const AutoexecLine* record = static_cast<const AutoexecLine*>(ListPayload(link));
     if (stream->WriteBlock(stream, record->szText, record->nLength) != record->nLength) result = -1;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/list.h"
+#include "lib/path.h"
 #include "setup/install/autoexec_lines.h"
 #include "setup/install/path_helpers.h"
 
@@ -20,12 +21,25 @@ std::size_t TrimmedLength(const char* directory) {
   return length;
 }
 
-// The search key: the directory in capitals (a to z only), without one
-// trailing backslash. 0, or -1 when it does not fit its buffer.
+// The search key: the directory the destination names, as a full path
+// ("C:\ZKWIN", the root as "C:\"): a destination without a drive is on the
+// current drive, a relative one starts at its drive's current directory;
+// letters folded (a to z only), one trailing backslash dropped. An empty
+// key names nothing: so does a destination that is empty or only a
+// backslash, or one whose full path cannot be had. 0, or -1 when the
+// directory does not fit the key buffer.
 int MakeSearchKey(const char* directory, char* key) {
+  key[0] = '\0';
   std::size_t length = TrimmedLength(directory);
   if (length >= AUTOEXEC_KEY_SIZE) return -1;
-  for (std::size_t i = 0; i < length; ++i) key[i] = FoldLetter(directory[i]);
+  if (length == 0) return 0;
+  char full[FULL_PATH_SIZE];
+  if (FullPathInto(full, sizeof full, directory, "") == nullptr) return 0;
+  length = std::strlen(full);
+  if (length < 3 || full[1] != ':' || full[2] != '\\') return 0;  // still relative
+  if (length > 3 && full[length - 1] == '\\') --length;
+  if (length >= AUTOEXEC_KEY_SIZE) return 0;
+  for (std::size_t i = 0; i < length; ++i) key[i] = FoldLetter(full[i]);
   key[length] = '\0';
   return 0;
 }
@@ -45,19 +59,53 @@ bool EndsEntry(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == ';' || c == '\t' || c == ' ';
 }
 
-// Where the key stands in the line as a whole entry: an occurrence that the
-// end of the line, ";", a TAB or a blank follows. -1 when there is none.
-long FindEntry(const AutoexecLine* line, const char* key) {
-  std::size_t keyLength = std::strlen(key);
-  if (keyLength == 0) return -1;
-  std::size_t length = line->nLength;
-  for (std::size_t at = 0; at + keyLength <= length; ++at) {
-    std::size_t i = 0;
-    while (i < keyLength && FoldLetter(line->szText[at + i]) == key[i]) ++i;
-    if (i < keyLength) continue;
-    if (at + keyLength == length || EndsEntry(line->szText[at + keyLength])) return static_cast<long>(at);
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether one entry names the key's directory. An entry without a drive is
+// on AUTOEXEC.BAT's drive; a relative entry ("ZKWIN", "C:ZKWIN") depends on
+// whatever directory is current when DOS searches, so it names none.
+bool EntryNames(const char* entry, std::size_t length, char autoexecDrive, const char* key) {
+  char drive = FoldLetter(autoexecDrive);
+  if (length >= 2 && IsLetter(entry[0]) && entry[1] == ':') {
+    drive = FoldLetter(entry[0]);
+    entry += 2;
+    length -= 2;
   }
-  return -1;
+  if (length == 0 || entry[0] != '\\') return false;
+  if (length > 1 && entry[length - 1] == '\\') --length;
+  if (key[0] != drive) return false;
+  const char* keyPath = key + 2;
+  if (std::strlen(keyPath) != length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (FoldLetter(entry[i]) != keyPath[i]) return false;
+  }
+  return true;
+}
+
+// The first entry of a PATH line that names the key's directory: its place
+// and length. The entries follow the four letters and any blanks, TABs and
+// "=" behind them; each runs up to ";", a blank, a TAB or the end of the
+// line. False when no entry names it.
+bool FindEntry(const AutoexecLine* line, const char* key, char autoexecDrive, std::size_t* at,
+               std::size_t* entryLength) {
+  if (key[0] == '\0') return false;
+  const char* text = line->szText;
+  std::size_t length = line->nLength;
+  std::size_t position = 4;
+  while (position < length && (text[position] == ' ' || text[position] == '\t' || text[position] == '=')) {
+    ++position;
+  }
+  while (position < length) {
+    std::size_t end = position;
+    while (end < length && !EndsEntry(text[end])) ++end;
+    if (end > position && EntryNames(text + position, end - position, autoexecDrive, key)) {
+      *at = position;
+      *entryLength = end - position;
+      return true;
+    }
+    position = end + 1;
+  }
+  return false;
 }
 
 // Replaces the record in the list by another, keeping its place.
@@ -101,11 +149,30 @@ int InsertDirectory(ListHead* lines, AutoexecLine* line, const char* directory) 
 }
 
 // Takes the entry at `at` (and one ";" behind it) out of the line.
-void RemoveEntry(AutoexecLine* line, std::size_t at, std::size_t keyLength) {
-  std::size_t cut = keyLength;
+void RemoveEntry(AutoexecLine* line, std::size_t at, std::size_t entryLength) {
+  std::size_t cut = entryLength;
   if (at + cut < line->nLength && line->szText[at + cut] == ';') ++cut;
   std::memmove(line->szText + at, line->szText + at + cut, line->nLength - at - cut + 1);
   line->nLength = static_cast<std::uint16_t>(line->nLength - cut);
+}
+
+// Saves the text as read under "BAK" before AUTOEXEC.BAT is changed. True
+// when AUTOEXEC.BAT may then be changed: the backup was written, or there
+// was no file to back up. A file that is there but could not be opened
+// cannot be backed up, so it is not changed either.
+bool BackUp(char* path, int fApply, int fRead, ListHead* lines) {
+  if (!fApply || fRead == AUTOEXEC_ABSENT) return true;
+  if (fRead == AUTOEXEC_UNREADABLE) return false;
+  return WriteAutoexecLines(path, "BAK", lines) == 0;
+}
+
+// Writes the changed text where it belongs: AUTOEXEC.BAT when applying and
+// it may be changed, else (or when that write fails) the suggestion
+// AUTOEXEC.ZKW. Each file is either written whole or left as it was.
+int WriteOutcome(char* path, int fApply, bool fBackedUp, ListHead* lines) {
+  if (fApply && fBackedUp && WriteAutoexecLines(path, "BAT", lines) == 0) return AUTOEXEC_WRITTEN;
+  if (WriteAutoexecLines(path, "ZKW", lines) != 0) return AUTOEXEC_FAILED;
+  return fApply ? AUTOEXEC_SUGGESTED_INSTEAD : AUTOEXEC_WRITTEN;
 }
 
 }  // namespace
@@ -119,7 +186,7 @@ int AddToAutoexecPath(const char* directory, int fApply) {
   ListHead* lines = nullptr;
   int fRead = 0;
   if (ReadAutoexecLines(path, &lines, &fRead) != 0) return -1;
-  if (fApply && fRead) WriteAutoexecLines(path, "BAK", lines);
+  bool fBackedUp = BackUp(path, fApply, fRead, lines);
 
   int result = 0;
   bool foundPathLine = false;
@@ -128,7 +195,9 @@ int AddToAutoexecPath(const char* directory, int fApply) {
     link = link->next;
     if (!IsPathLine(line)) continue;
     foundPathLine = true;
-    if (FindEntry(line, key) < 0) result = InsertDirectory(lines, line, directory);
+    std::size_t at = 0;
+    std::size_t entryLength = 0;
+    if (!FindEntry(line, key, path[0], &at, &entryLength)) result = InsertDirectory(lines, line, directory);
   }
   if (result == 0 && !foundPathLine) {
     char text[AUTOEXEC_LINE_TEXT + 1];
@@ -139,7 +208,7 @@ int AddToAutoexecPath(const char* directory, int fApply) {
     if (line == nullptr) result = -1;
     else FarListPushFront(lines, line);
   }
-  if (result == 0) result = WriteAutoexecLines(path, fApply ? "BAT" : "ZKW", lines);
+  if (result == 0) result = WriteOutcome(path, fApply, fBackedUp, lines);
   FarListDestroy(lines);
   return result;
 }
@@ -154,16 +223,15 @@ int RemoveFromAutoexecPath(const char* directory, int fApply) {
   ListHead* lines = nullptr;
   int fRead = 0;
   if (ReadAutoexecLines(path, &lines, &fRead) != 0) return -1;
-  if (fApply && fRead) WriteAutoexecLines(path, "BAK", lines);
+  bool fBackedUp = BackUp(path, fApply, fRead, lines);
 
-  std::size_t keyLength = std::strlen(key);
   for (ListLink* link = lines->first; link != nullptr; link = link->next) {
     AutoexecLine* line = static_cast<AutoexecLine*>(ListPayload(link));
-    if (!IsPathLine(line)) continue;
-    long at = FindEntry(line, key);
-    if (at >= 0) RemoveEntry(line, static_cast<std::size_t>(at), keyLength);
+    std::size_t at = 0;
+    std::size_t entryLength = 0;
+    if (IsPathLine(line) && FindEntry(line, key, path[0], &at, &entryLength)) RemoveEntry(line, at, entryLength);
   }
-  int result = WriteAutoexecLines(path, fApply ? "BAT" : "ZKW", lines);
+  int result = WriteOutcome(path, fApply, fBackedUp, lines);
   FarListDestroy(lines);
   return result;
 }
@@ -180,7 +248,9 @@ int FindInAutoexecPath(const char* directory) {
   int found = 0;
   for (ListLink* link = lines->first; link != nullptr && !found; link = link->next) {
     const AutoexecLine* line = static_cast<const AutoexecLine*>(ListPayload(link));
-    if (IsPathLine(line) && FindEntry(line, key) >= 0) found = 1;
+    std::size_t at = 0;
+    std::size_t entryLength = 0;
+    if (IsPathLine(line) && FindEntry(line, key, path[0], &at, &entryLength)) found = 1;
   }
   FarListDestroy(lines);
   return found;

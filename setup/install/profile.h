@@ -41,6 +41,11 @@ ProfileDocument* ProfileCreate(void);
 int ProfileLoad(ProfileDocument* document, const char* path);
 int ProfileSet(ProfileDocument* document, const char* key, const char* value);
 const char* ProfileGet(ProfileDocument* document, const char* key);
+// Writes the document's lines to a temporary beside `path` and puts it in
+// the file's place only when every byte is on the disk. Returns 0, -606
+// when the file cannot be created (a read-only file among others), or the
+// failure of a write or of putting the file in place; on failure the old
+// file stays byte for byte and no temporary is left.
 int ProfileSave(ProfileDocument* document, const char* path);
 int ProfileDestroy(ProfileDocument* document);
 

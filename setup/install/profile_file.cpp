@@ -90,8 +90,12 @@ int ProfileLoad(ProfileDocument* document, const char* path) {
 int ProfileSave(ProfileDocument* document, const char* path) {
   if (document == nullptr || path == nullptr || *path == '\0') return ERR_PROFILE_CREATE;
 
+  // The file is written whole beside itself and takes the old one's place
+  // only when complete, so a failed save leaves the old file as it was.
   Stream* stream = nullptr;
-  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_WRITE) != 0) return ERR_PROFILE_CREATE;
+  if (StreamOpen(&stream, path, OPEN_CREATE | OPEN_TRUNCATE | OPEN_WRITE | OPEN_REPLACE) != 0) {
+    return ERR_PROFILE_CREATE;
+  }
 
   // Every line is still tried, but a write that failed is reported: a
   // settings file cut short must not pass for a saved one.

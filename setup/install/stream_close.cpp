@@ -5,6 +5,8 @@
 
 int CloseStream(Stream* stream) {
   if (stream == nullptr) return 0;
+  // A replace stream's close is final whatever it returns.
+  if (stream->flags & OPEN_REPLACE) return stream->Close(stream);
   int result = stream->Close(stream);
   if (result != 0 && result != ERR_CLOSE) {
     // The flush failed and the stream is still open: give up its buffer.

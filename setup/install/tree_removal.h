@@ -11,5 +11,6 @@ enum : std::uint16_t {
 
 // Nothing is reported: what cannot be deleted stays, and the removal goes
 // on with the next entry. Links and other special entries are deleted
-// themselves, never what they point to.
+// themselves, never what they point to; a file system mounted below the
+// directory is never entered.
 void RemoveTree(const char* directory);

@@ -188,8 +188,7 @@ TEST_F(Flopver, WhatTheWalkRecords) {
   std::string check = Check();
   std::string alias = check.substr(6, 13);
   alias.erase(alias.find_last_not_of(' ') + 1);
-  EXPECT_EQ(alias.substr(0, 7), "AVERYL~");
-  EXPECT_EQ(alias.substr(alias.size() - 4), ".HTM");
+  EXPECT_EQ(alias, "AVE~NEBB.HTM");
   EXPECT_EQ(check, Heading(alias) + "File Length: 00000006 - CRC-32: DD3861A8  MD5: 2417C1EF907C5774D836C3133DEBAF35\r\n" +
                        "FILE: README.      - File Length: 00000006 - CRC-32: 363A3020  "
                        "MD5: 5994AAC1D86CE53DA889C9ACBEC0517C\r\nDISKETTE LABEL: L");

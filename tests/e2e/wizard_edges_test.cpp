@@ -238,25 +238,50 @@ TEST(WizardEdges, ZelkonRunsOnWindows30) {
   }
 }
 
-// A first word too long for its field ends start-up with a message and
-// changes nothing; a rest too long for its field is no unattended copy,
-// even where its first 77 characters would name a directory.
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// A first word or a trimmed rest too long for its field ends start-up with
+// exit 1 and a message titled with the empty caption (the run mode is not
+// known yet), and changes nothing; the rest is refused whether or not it
+// names a directory, and even where the source holds the installed product.
 TEST(WizardEdges, OverLongCommandLine) {
+  struct Case {
+    Build build;
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {Build::kZelkon, {"A:\\" + std::string(80, 'D')}, "The source directory name is too long."},
+      {Build::kNovx, {"E:\\" + std::string(80, 'D')}, "The source directory name is too long."},
+      // 78 characters naming an existing directory.
+      {Build::kZelkon, {"A:\\", "C:\\DESTS" + Repeat("\\.", 35)}, "The destination directory name is too long."},
+      {Build::kZelkon, {"A:\\", "C:\\DEST" + std::string(75, ' ') + "X"}, "The destination directory name is too long."},
+      {Build::kNovx, {"E:\\", "C:\\" + std::string(76, 'Y')}, "The destination directory name is too long."},
+      {Build::kZelkon, {"C:\\DEST", std::string(78, 'Z')}, "The destination directory name is too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    SetupPc pc(c.build);
+    pc.WriteC("DESTS/KEEP", "");
+    pc.WriteC("DEST/ZKWIN.EXE", "");
+    e2e::Snapshot before = pc.Take();
+    e2e::SetupResult run = pc.Run(std::string("expect ") + c.text + "\nclick OK\n", c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.transcript, std::string("message exclamation owner=none title=\"\" \"") + c.text +
+                                  "\"\naction click OK\nend status=1\n");
+    EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
+  }
+
+  // 77 characters of rest, blanks around them, still name the directory of
+  // an unattended copy.
   SetupPc pc(Build::kZelkon);
   pc.WriteC("DEST/KEEP", "");
-  e2e::Snapshot before = pc.Take();
   e2e::SetupResult run =
-      pc.Run("expect The source directory name is too long.\nclick OK\n", {"A:\\" + std::string(80, 'D')});
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_EQ(run.transcript, "message exclamation owner=none title=\"Zelkon Installation\" \"The source directory name "
-                            "is too long.\"\naction click OK\nend status=" +
-                                std::to_string(run.exitCode) + "\n");
-  EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
-
-  run = pc.Run("expect ASKPATH\nclick Cancel\nexpect Are you sure\nclick Yes\n",
-               {"A:\\", "C:\\DEST" + std::string(75, ' ') + "X"});
+      pc.Run("expect Files Copied!\nclick OK\n", {"A:\\", "  C:\\DEST" + Repeat("\\.", 35) + "  "});
   EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
-  EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
 }
 
 }  // namespace

@@ -92,6 +92,32 @@ TEST_F(DirSearchTest, RefusesWhatItsFieldsCannotHold) {
   EXPECT_EQ(DirSearchNext(nullptr, out), nullptr);
 }
 
+// A relative directory below a deep current directory: an entry whose full
+// path is longer than 79 characters is passed over and the walk goes on to
+// the entries behind it.
+TEST(DirSearchLongPaths, PassesOverAnEntryThatDoesNotFit) {
+  zktest::VirtualPc pc;
+  // 54 characters of current directory and the relative directory make a
+  // prefix of 70: ZKWIN.EXE gives 79 characters and fits, LONGNAME.TXT 82.
+  const std::string cwd = "C:\\A1111111\\A2222222\\A3333333\\A4444444\\A5555555\\A66666";
+  const std::string dir = "..\\..\\..\\ZKWIN";
+  for (const char* name : {"A.TXT", "LONGNAME.TXT", "ZKWIN.EXE", "ZZ.TXT"})
+    pc.WriteFile('C', std::string("A1111111/A2222222/A3333333/ZKWIN/") + name, "x");
+  pc.WriteFile('C', "A1111111/A2222222/A3333333/A4444444/A5555555/A66666/KEEP", "");
+  pc.SetCurrentDirectory(cwd);
+  pc.Boot();
+  MemoryResetForTests();
+  DirSearch* search = DirSearchOpen(dir.c_str(), "*.*", 0);
+  ASSERT_NE(search, nullptr);
+  std::vector<std::string> found;
+  char out[FULL_PATH_SIZE];
+  while (DirSearchNext(search, out) == out) found.push_back(out);
+  EXPECT_EQ(search->stepStatus, ERR_NO_MORE_ENTRIES);
+  EXPECT_EQ(DirSearchClose(search), 0);
+  const std::string prefix = cwd + "\\" + dir + "\\";
+  EXPECT_EQ(found, (std::vector<std::string>{prefix + "A.TXT", prefix + "ZKWIN.EXE", prefix + "ZZ.TXT"}));
+}
+
 TEST(DirSearchErrors, DosErrorsMapToStepStatus) {
   const struct {
     int dosError;

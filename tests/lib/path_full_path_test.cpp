@@ -45,14 +45,20 @@ TEST_F(FullPathTest, AbsentDriveStaysRelativeToIt) {
   EXPECT_EQ(Full("q:SUB", "A.TXT"), "Q:SUB\\A.TXT");  // upper case before the drive is tried
 }
 
+// A result longer than 79 characters is no path: null, as FullPathInto
+// gives, and nothing written past the buffer; 79 characters still fit.
 TEST_F(FullPathTest, NeverWritesPastItsBuffer) {
   std::string longName(200, 'N');
   char out[FULL_PATH_SIZE + 16];
   std::memset(out, '#', sizeof out);
-  EXPECT_EQ(FullPath(out, "SUB", longName.c_str()), out);
-  EXPECT_EQ(std::strlen(out), FULL_PATH_SIZE - 1u);
-  EXPECT_EQ(std::string(out, 12), "D:\\WORK\\SUB\\");
+  EXPECT_EQ(FullPath(out, "SUB", longName.c_str()), nullptr);
+  EXPECT_LT(std::strlen(out), static_cast<std::size_t>(FULL_PATH_SIZE));
   EXPECT_EQ(out[FULL_PATH_SIZE], '#');
+  EXPECT_EQ(pc_.dos.currentDrive, 3);
+  // "D:\WORK\SUB\" is 12 characters: 67 more make 79, 68 make 80.
+  EXPECT_EQ(FullPath(out, "SUB", std::string(67, 'N').c_str()), out);
+  EXPECT_EQ(std::strlen(out), FULL_PATH_SIZE - 1u);
+  EXPECT_EQ(FullPath(out, "SUB", std::string(68, 'N').c_str()), nullptr);
   EXPECT_EQ(pc_.dos.currentDrive, 3);
 
   char small[20];

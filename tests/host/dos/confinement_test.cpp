@@ -2,6 +2,7 @@
 // targets only when those are regular files inside the drive.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,6 +107,52 @@ TEST_F(Confinement, CreateThroughALinkOutsideNeverWritesThere) {
   EXPECT_EQ(dos().Rename("D:\\INSIDE.TXT", "D:\\OUT.TXT"), kDosAccessDenied);
   EXPECT_EQ(pc_.ReadFile('D', "../SECRET.TXT"), "secret");
   EXPECT_FALSE(fs::exists(outside_.path() / "NEW.TXT"));
+}
+
+// A file with more than one name may have one outside the drive: its mode
+// and stored attributes are never changed through the name inside, and a
+// delete takes that name only, read-only or not.
+TEST_F(Confinement, AHardLinkNeverChangesTheFileBehindIt) {
+  const fs::path secret = outside_.path() / "SECRET.TXT";
+  ASSERT_EQ(::chmod(secret.c_str(), 0444), 0);
+  const bool xattrs = ::setxattr(secret.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+  fs::create_hard_link(secret, drive_ / "LINKED.TXT");
+  fs::create_hard_link(drive_ / "INSIDE.TXT", drive_ / "TWIN.TXT");  // both names inside: the same rule
+
+  std::uint8_t attrib = 0;
+  ASSERT_EQ(dos().GetAttributes("D:\\LINKED.TXT", &attrib), kDosOk);
+  EXPECT_EQ(attrib, xattrs ? kAttrReadOnly | kAttrHidden : kAttrReadOnly);
+  for (std::uint8_t wanted : {std::uint8_t(0), std::uint8_t(kAttrArchive), std::uint8_t(kAttrReadOnly | kAttrSystem)}) {
+    EXPECT_EQ(dos().SetAttributes("D:\\LINKED.TXT", wanted), kDosAccessDenied) << int(wanted);
+  }
+  EXPECT_EQ(dos().SetAttributes("D:\\TWIN.TXT", kAttrReadOnly), kDosAccessDenied);
+  struct stat st;
+  ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_EQ(::stat((drive_ / "INSIDE.TXT").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  char value[16] = {};
+  if (xattrs) {
+    EXPECT_EQ(::getxattr(secret.c_str(), "user.DOSATTRIB", value, sizeof value), 3);
+    EXPECT_STREQ(value, "0x2");
+  }
+
+  // Read-only, yet the name goes; the file stays whole under its other name.
+  EXPECT_EQ(dos().Delete("D:\\LINKED.TXT"), kDosOk);
+  EXPECT_EQ(dos().Delete("D:\\TWIN.TXT"), kDosOk);
+  EXPECT_FALSE(fs::exists(drive_ / "LINKED.TXT"));
+  EXPECT_EQ(pc_.ReadFile('D', "../SECRET.TXT"), "secret");
+  ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  if (xattrs) {
+    EXPECT_EQ(::getxattr(secret.c_str(), "user.DOSATTRIB", value, sizeof value), 3);
+  }
+
+  // With one name left, a read-only file is again kept from deletion and
+  // takes attributes.
+  ASSERT_EQ(dos().SetAttributes("D:\\INSIDE.TXT", kAttrReadOnly), kDosOk);
+  EXPECT_EQ(dos().Delete("D:\\INSIDE.TXT"), kDosAccessDenied);
 }
 
 }  // namespace

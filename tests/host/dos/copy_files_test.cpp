@@ -144,6 +144,9 @@ TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
   fs::create_symlink("A.TXT", pc.Root('C') / "SRC/IN.TXT");           // stays on it: a file like any
   ASSERT_EQ(::mkfifo((pc.Root('C') / "SRC/PIPE").c_str(), 0600), 0);
   fs::create_directories(Dest() / "DIR.TXT");
+  // A directory the host made deeper than DOS would: C:\DEEP\...\ABCDE is
+  // 67 characters, so a name of 8.3 in it makes 80.
+  fs::create_directories(pc.Root('C') / "DEEP/D0000000/D0000001/D0000002/D0000003/D0000004/D0000005/ABCDE");
   struct Case {
     const char* source;
     const char* destination;
@@ -157,6 +160,9 @@ TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
            Case{"C:\\NODISK\\A.TXT", "C:\\DEST\\A.TXT", CopyStage::kSource, host::dos::kDosPathNotFound},
            Case{"C:\\SRC\\A.TXT", "C:\\DEST\\NEW\\A.TXT", CopyStage::kDirectory, host::dos::kDosPathNotFound},
            Case{"C:\\SRC\\A.TXT", "C:\\DEST\\DIR.TXT", CopyStage::kPlace, host::dos::kDosAccessDenied},
+           Case{"C:\\SRC\\A.TXT",
+                "C:\\DEEP\\D0000000\\D0000001\\D0000002\\D0000003\\D0000004\\D0000005\\ABCDE\\ABCDEFGH.TXT",
+                CopyStage::kDirectory, host::dos::kDosPathNotFound},
        }) {
     SCOPED_TRACE(c.source + std::string(" to ") + c.destination);
     const CopyOutcome outcome = Copy({{"C:\\SRC\\IN.TXT", "C:\\DEST\\IN.TXT"}, {c.source, c.destination}});
@@ -168,6 +174,7 @@ TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
     EXPECT_TRUE(fs::is_directory(Dest() / "DIR.TXT"));
   }
   EXPECT_EQ(pc.ReadFile('C', "DEST/IN.TXT"), "alpha");
+  EXPECT_TRUE(fs::is_empty(pc.Root('C') / "DEEP/D0000000/D0000001/D0000002/D0000003/D0000004/D0000005/ABCDE"));
 }
 
 // Many files in several directories, so that files after the one in hand

@@ -26,8 +26,20 @@ TEST(FaultPlan, ParsesEveryKindAndRefusesNonsense) {
   EXPECT_FALSE(plan.shortWrite);
   EXPECT_EQ(plan.failOpen, 0);
 
+  ASSERT_TRUE(ParseFaultPlan("read=3@chk,write=2:fail@Win.ini", &plan, &error)) << error;
+  EXPECT_EQ(plan.failRead, 3);
+  EXPECT_EQ(plan.readNameFilter, "chk");
+  EXPECT_EQ(plan.failWrite, 2);
+  EXPECT_FALSE(plan.shortWrite);
+  EXPECT_EQ(plan.writeNameFilter, "Win.ini");
+  EXPECT_EQ(plan.openNameFilter, "");
+  ASSERT_TRUE(ParseFaultPlan("write=1@A:B", &plan, &error)) << error;  // the name may hold a colon
+  EXPECT_EQ(plan.writeNameFilter, "A:B");
+  EXPECT_FALSE(plan.shortWrite);
+
   for (const char* bad : {"open", "open=", "open=0", "open=x", "open=1:", "open=1:999", "open=1@", "write=1:half",
-                          "seek=1", "read=-1"}) {
+                          "seek=1", "read=-1", "read=1@", "write=1:short@", "write=1@", "close=1@X", "alloc=1@X",
+                          "read=@X"}) {
     EXPECT_FALSE(ParseFaultPlan(bad, &plan, &error)) << bad;
     EXPECT_EQ(error.rfind("ZKMEDIA_FAULTS", 0), 0u) << error;
   }
@@ -75,6 +87,76 @@ TEST(FaultyDos, FailsExactlyThePlannedCalls) {
   EXPECT_NE(dos.Close(h), kDosOk);  // close 3
   EXPECT_EQ(dos.Close(h), kDosInvalidHandle);  // and the handle is gone all the same
   EXPECT_EQ(pc.ReadFile('C', "DISKFILE.CHK"), "WXQ");
+}
+
+// A read or write counts only on a handle opened or created through a path
+// holding the name, whatever other files are read or written in between.
+TEST(FaultyDos, ReadAndWriteFiltersCountOnlyHandlesOfTheNamedFile) {
+  VirtualPc pc;
+  pc.WriteFile('C', "DATA.BIN", "0123456789");
+  pc.WriteFile('C', "SUB/WIN.INI", "abcdef");
+  FaultPlan plan;
+  plan.failRead = 2;
+  plan.readNameFilter = "win.ini";
+  plan.failWrite = 2;
+  plan.writeNameFilter = "\\sub\\";
+  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
+  Dos& dos = *faulty;
+
+  int other = 0, named = 0;
+  ASSERT_EQ(dos.Open("C:\\DATA.BIN", kOpenReadWrite, &other), kDosOk);
+  ASSERT_EQ(dos.Open("c:\\sub\\WIN.INI", kOpenReadWrite, &named), kDosOk);
+  char buffer[4];
+  std::uint32_t done = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(dos.Read(other, buffer, 1, &done), kDosOk) << i;
+  ASSERT_EQ(dos.Read(named, buffer, 1, &done), kDosOk);      // named read 1
+  ASSERT_EQ(dos.Read(other, buffer, 1, &done), kDosOk);
+  EXPECT_EQ(dos.Read(named, buffer, 1, &done), kDosReadFault);  // named read 2
+  EXPECT_EQ(done, 0u);
+  ASSERT_EQ(dos.Read(named, buffer, 1, &done), kDosOk);      // only the one
+  EXPECT_EQ(done, 1u);
+
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(dos.Write(other, "x", 1, &done), kDosOk) << i;
+  ASSERT_EQ(dos.Close(named), kDosOk);
+  ASSERT_EQ(dos.Create("C:\\SUB\\NEW.TXT", 0, &named), kDosOk);
+  ASSERT_EQ(dos.Write(named, "ab", 2, &done), kDosOk);       // named write 1
+  EXPECT_EQ(dos.Write(named, "cd", 2, &done), kDosWriteFault);  // named write 2
+  EXPECT_EQ(done, 0u);
+  ASSERT_EQ(dos.Write(named, "ef", 2, &done), kDosOk);
+  ASSERT_EQ(dos.Close(named), kDosOk);
+  ASSERT_EQ(dos.Close(other), kDosOk);
+  EXPECT_EQ(pc.ReadFile('C', "SUB/NEW.TXT"), "abef");
+  EXPECT_EQ(pc.ReadFile('C', "DATA.BIN"), "0123xxx789");
+}
+
+// A handle number used again after a close belongs to its new file: the
+// filter follows the file, not the number.
+TEST(FaultyDos, ReusedHandleNumberForgetsTheClosedFile) {
+  VirtualPc pc;
+  pc.WriteFile('C', "PLQ.SET", "settings");
+  pc.WriteFile('C', "OTHER.TXT", "other");
+  FaultPlan plan;
+  plan.failRead = 1;
+  plan.readNameFilter = "PLQ";
+  plan.failWrite = 1;
+  plan.shortWrite = true;
+  plan.writeNameFilter = "PLQ";
+  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
+  int h = 0, again = 0;
+  ASSERT_EQ(faulty->Open("C:\\PLQ.SET", kOpenRead, &h), kDosOk);
+  ASSERT_EQ(faulty->Close(h), kDosOk);
+  ASSERT_EQ(faulty->Open("C:\\OTHER.TXT", kOpenReadWrite, &again), kDosOk);
+  char buffer[8];
+  std::uint32_t done = 0;
+  EXPECT_EQ(faulty->Read(again, buffer, 5, &done), kDosOk);
+  EXPECT_EQ(faulty->Write(again, "abcd", 4, &done), kDosOk);
+  EXPECT_EQ(done, 4u);
+  ASSERT_EQ(faulty->Close(again), kDosOk);
+  ASSERT_EQ(faulty->Open("C:\\PLQ.SET", kOpenReadWrite, &h), kDosOk);
+  EXPECT_EQ(faulty->Read(h, buffer, 5, &done), kDosReadFault);
+  EXPECT_EQ(faulty->Write(h, "abcd", 4, &done), kDosOk);
+  EXPECT_EQ(done, 2u);  // short
+  ASSERT_EQ(faulty->Close(h), kDosOk);
 }
 
 TEST(FaultyDos, WriteFailureWritesNothing) {

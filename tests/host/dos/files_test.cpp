@@ -176,12 +176,8 @@ TEST_F(Files, AttributeMapping) {
   pc_.WriteFile('C', "PLAIN.TXT", "");
   pc_.WriteFile('C', ".hidden", "");
   fs::create_directory(pc_.Root('C') / "SUB");
-  // The dot file is reached through its alias, whatever number it got.
-  std::string dotAlias;
-  for (const Found& f : FindAll(dos(), "C:\\*.*", 0x16)) {
-    if (f.name.rfind("HIDDEN~", 0) == 0) dotAlias = "C:\\" + f.name;
-  }
-  ASSERT_FALSE(dotAlias.empty());
+  // The dot file is reached through its alias.
+  const std::string dotAlias = "C:\\HID~50K0";
   struct Case {
     std::string path;
     std::uint8_t attrib;

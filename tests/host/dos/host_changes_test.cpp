@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "host/dos/listing_cache.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
 
@@ -88,6 +90,20 @@ TEST_F(HostChanges, WhatTheHostDidBetweenTwoCallsIsSeenByTheSecond) {
          EXPECT_EQ(d.GetAttributes("C:\\D\\THING", &attrib), kDosOk);
          EXPECT_EQ(attrib, kAttrDirectory);
        }},
+      {"a host file spelled as an alias listed in this run",
+       [](VirtualPc& pc) { pc.WriteFile('C', "d/longname_12.txt", "long"); },
+       [](Dos& d) { EXPECT_EQ(Names(FindAll(d, "C:\\D\\*.*", 0)), std::vector<std::string>{"LON~Q3N5.TXT"}); },
+       [](const fs::path& c) { std::FILE* f = std::fopen((c / "d/LON~Q3N5.TXT").c_str(), "w"); std::fputs("plain", f); std::fclose(f); },
+       [](Dos& d) {
+         // The alias stays with its entry; the newcomer gets one of its own.
+         EXPECT_EQ(ReadDos(d, "C:\\D\\LON~Q3N5.TXT"), "long");
+         std::vector<std::string> names = Names(FindAll(d, "C:\\D\\*.*", 0));
+         ASSERT_EQ(names.size(), 2u);
+         const std::string other = names[0] == "LON~Q3N5.TXT" ? names[1] : names[0];
+         EXPECT_NE(std::find(names.begin(), names.end(), "LON~Q3N5.TXT"), names.end());
+         EXPECT_EQ(other.substr(0, 4), "LON~");
+         EXPECT_EQ(ReadDos(d, ("C:\\D\\" + other).c_str()), "plain");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,20 +125,25 @@ TEST_F(HostChanges, OwnChangesKeepCaseTwinsAndAliasesRight) {
   EXPECT_EQ(ReadDos(dos(), "C:\\D\\README.TXT"), "first");
   EXPECT_EQ(ReadDos(dos(), aliasPath.c_str()), "second");
 
-  // The first goes: its twin takes the plain name and the alias is free.
+  // The first goes: its twin keeps its alias for the rest of the run, even
+  // once the listing is read again, and the plain name is free.
   ASSERT_EQ(dos().Delete("C:\\D\\README.TXT"), kDosOk);
   EXPECT_FALSE(fs::exists(Host("d/ReadMe.txt")));
-  EXPECT_EQ(ReadDos(dos(), "C:\\D\\README.TXT"), "second");
-  EXPECT_EQ(ReadDos(dos(), aliasPath.c_str()), "<error 2>");
+  EXPECT_EQ(ReadDos(dos(), "C:\\D\\README.TXT"), "<error 2>");
+  EXPECT_EQ(ReadDos(dos(), aliasPath.c_str()), "second");
+  std::this_thread::sleep_for(ListingCache::kRecentTrust + std::chrono::milliseconds(20));
+  EXPECT_EQ(Names(FindAll(dos(), "C:\\D\\*.*", 0)), std::vector<std::string>{alias});
+  EXPECT_EQ(ReadDos(dos(), "C:\\D\\README.TXT"), "<error 2>");
+  EXPECT_EQ(ReadDos(dos(), aliasPath.c_str()), "second");
 
   // A name made here takes nothing from anyone; a rename frees the old one.
   int h = 0;
   ASSERT_EQ(dos().Create("C:\\D\\OTHER.TXT", 0, &h), kDosOk);
   dos().Close(h);
-  ASSERT_EQ(dos().Rename("C:\\D\\README.TXT", "C:\\D\\KEPT.TXT"), kDosOk);
+  ASSERT_EQ(dos().Rename(aliasPath.c_str(), "C:\\D\\KEPT.TXT"), kDosOk);
   EXPECT_TRUE(fs::exists(Host("d/KEPT.TXT")));
   EXPECT_EQ(ReadDos(dos(), "C:\\D\\KEPT.TXT"), "second");
-  EXPECT_EQ(ReadDos(dos(), "C:\\D\\README.TXT"), "<error 2>");
+  EXPECT_EQ(ReadDos(dos(), aliasPath.c_str()), "<error 2>");
   ASSERT_EQ(dos().Create("C:\\D\\README.TXT", 0, &h), kDosOk);
   dos().Close(h);
   EXPECT_TRUE(fs::exists(Host("d/README.TXT")));

@@ -107,12 +107,17 @@ TEST_F(Replacing, MarkedFilesGoWhenASignalEndsTheProgram) {
       dos().RemoveOnStop("C:\\PART.$$$", true);
       dos().RemoveOnStop("C:\\KEPT.TXT", true);
       dos().RemoveOnStop("C:\\KEPT.TXT", false);
+      // Marked before it is made, as a temporary is.
+      dos().RemoveOnStop("C:\\LATER.$$$", true);
+      int h = 0;
+      dos().Create("C:\\LATER.$$$", 0, &h);
       ::raise(sig);
       ::_exit(0);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << sig;
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_FALSE(fs::exists(pc_.Root('C') / "PART.$$$")) << sig;
+    EXPECT_FALSE(fs::exists(pc_.Root('C') / "LATER.$$$")) << sig;
     EXPECT_TRUE(fs::exists(pc_.Root('C') / "KEPT.TXT")) << sig;
   }
 }

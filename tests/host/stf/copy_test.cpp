@@ -166,7 +166,8 @@ TEST_F(CopyTest, AFileThatCannotBeReadOrWrittenFailsTheCopy) {
     const char* reason;
   };
   host::dos::FaultPlan readFault;
-  readFault.failRead = 3;  // README.WRI's first read (ZKWIN.EXE takes a data and an end read)
+  readFault.failRead = 1;  // README.WRI's first read, however many ZKWIN.EXE takes
+  readFault.readNameFilter = "README.WRI";
   host::dos::FaultPlan shortWrite;
   shortWrite.failWrite = 2;
   shortWrite.shortWrite = true;
@@ -191,6 +192,75 @@ TEST_F(CopyTest, ADirectoryStandingAtAFilesNameFailsTheCopy) {
   ASSERT_EQ(watcher.reasons.size(), 1u);
   EXPECT_NE(watcher.reasons[0].find("a directory has that name"), std::string::npos);
   EXPECT_EQ(Listing(Dest()), (std::set<std::string>{"ZKWIN.EXE", "README.WRI"}));
+}
+
+// A DOS path on C: of exactly `length` characters below `top`.
+std::string DeepBelow(const char* top, std::size_t length) {
+  std::string path = top;
+  while (path.size() < length) {
+    const std::size_t left = length - path.size();
+    path += "\\" + std::string(left > 9 ? (left == 10 ? 7 : 8) : left - 1, 'D');
+  }
+  return path;
+}
+
+// Where a DOS path of C: lies on the host.
+fs::path HostPathOf(const zktest::VirtualPc& pc, std::string dosPath) {
+  for (char& c : dosPath) {
+    if (c == '\\') c = '/';
+  }
+  return pc.Root('C') / dosPath.substr(3);
+}
+
+std::vector<std::string> FilesBelow(const fs::path& dir) {
+  std::vector<std::string> files;
+  if (!fs::exists(dir)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+// Every queued name is measured, as DOS resolves it, before the first file
+// moves: SAMPLES\ART below a destination of 53 characters is 65, one past
+// what a directory may have, so nothing is copied; at 52 all is.
+TEST_F(CopyTest, APathTooLongForDosFailsTheCopyBeforeAnyFileMoves) {
+  const std::string fits = DeepBelow("C:\\FITS", 52);
+  const std::string tooDeep = DeepBelow("C:\\DEST", 53);
+  ASSERT_EQ(tooDeep.size(), 53u);
+  {
+    CopyQueue q;
+    std::string reason;
+    ASSERT_TRUE(q.AddSection(inf, "main", "C:\\SRC", fits, &reason)) << reason;
+    ASSERT_TRUE(q.AddSection(inf, "art", "C:\\SRC", fits, &reason)) << reason;
+    EXPECT_EQ(host::stf::RunCopy(q.files(), watcher), host::stf::kCopyDone);
+    EXPECT_EQ(FilesBelow(pc.Root('C') / "FITS").size(), 3u);
+  }
+
+  // The same length reached from the current directory by a short name.
+  const std::string cwd = DeepBelow("C:\\DEST", 44);
+  fs::create_directories(HostPathOf(pc, cwd));
+  ASSERT_EQ(pc.dos().ChangeDirectory(cwd.c_str()), host::dos::kDosOk);
+  struct Case {
+    const char* name;
+    std::string destination;
+  };
+  for (const Case& c : {Case{"absolute", tooDeep}, Case{"relative", "ABCDEFGH"}}) {
+    SCOPED_TRACE(c.name);
+    CopyQueue q;
+    std::string reason;
+    ASSERT_TRUE(q.AddSection(inf, "main", "C:\\SRC", c.destination, &reason)) << reason;
+    ASSERT_TRUE(q.AddSection(inf, "art", "C:\\SRC", c.destination, &reason)) << reason;
+    Watcher w;
+    EXPECT_EQ(host::stf::RunCopy(q.files(), w), host::stf::kCopyFailed);
+    EXPECT_EQ(w.ended, host::stf::kCopyFailed);
+    EXPECT_EQ(w.progressCalls, 0);
+    ASSERT_EQ(w.reasons.size(), 1u);
+    EXPECT_NE(w.reasons[0].find(c.destination + "\\SAMPLES\\ART\\PIC.ZKG"), std::string::npos) << w.reasons[0];
+    EXPECT_NE(w.reasons[0].find("65"), std::string::npos) << w.reasons[0];
+    EXPECT_EQ(FilesBelow(Dest()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(HostPathOf(pc, tooDeep)));
+  }
 }
 
 TEST_F(CopyTest, QueuingRefusesUnknownSectionsAndFilesMissingFromTheirDisk) {

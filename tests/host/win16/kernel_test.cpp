@@ -2,8 +2,13 @@
 // editing and temporary files on a virtual PC.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "host/dos/faults.h"
 #include "host/win16/windows.h"
 #include "tests/host/win16/fake_front_end.h"
 #include "tests/support/virtual_pc.h"
@@ -107,6 +112,35 @@ TEST_F(ProfileTest, CreatesWinIniAndMendsBareLineFeeds) {
   EXPECT_FALSE(WriteProfileString(nullptr, "k", "v"));
 }
 
+// A write that fails or falls short, and a read-only WIN.INI: FALSE, the
+// old file byte for byte, no WIN.$$$ beside it. A good rewrite keeps the
+// file's mode.
+TEST_F(ProfileTest, AFailedWriteLeavesWinIniAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string before = "[windows]\r\nload=\r\n[Zelkon]\r\nPath=C:\\ZKWIN\r\n";
+  for (bool shortWrite : {false, true}) {
+    SCOPED_TRACE(shortWrite ? "short" : "fail");
+    WinIni(before);
+    host::dos::FaultPlan plan;
+    plan.failWrite = 1;
+    plan.shortWrite = shortWrite;
+    std::unique_ptr<host::dos::Dos> faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    EXPECT_FALSE(WriteProfileString("Zelkon", nullptr, nullptr));
+    EXPECT_EQ(WinIni(), before);
+    EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS" / "WIN.$$$"));
+  }
+  fs::path winIni = pc.Root('C') / "WINDOWS" / "WIN.INI";
+  fs::permissions(winIni, fs::perms::owner_read);
+  EXPECT_FALSE(WriteProfileString("Zelkon", nullptr, nullptr));
+  EXPECT_EQ(WinIni(), before);
+  EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS" / "WIN.$$$"));
+  fs::permissions(winIni, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(WriteProfileString("Zelkon", nullptr, nullptr));
+  EXPECT_EQ(WinIni(), "[windows]\r\nload=\r\n");
+  EXPECT_EQ(fs::status(winIni).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(ProfileTest, FailsWithoutAWindowsDirectory) {
   EXPECT_FALSE(WriteProfileString("Zelkon", "Path", "x"));  // C:\WINDOWS does not exist
 }
@@ -129,16 +163,49 @@ TEST(TempFileTest, UniqueEmptyFilesInTemp) {
   EXPECT_EQ(pc.ReadFile('C', "TEMP/" + name), "");
 }
 
-TEST(TempFileTest, RootOfCWithoutTempAndFailureWhenTempIsMissing) {
+// Without a TEMP that names a directory whose names fit, the temporary goes
+// to the root of C:.
+TEST(TempFileTest, RootOfCWhenTempIsUnusable) {
   zktest::VirtualPc pc;
-  zktest::WindowsFixture fx;
-  char path[144];
-  ASSERT_NE(GetTempFileName(0, "ab", 0, path), 0);
-  EXPECT_EQ(std::string(path).rfind("C:\\~AB", 0), 0u) << path;
-  pc.SetEnvironment("TEMP", "C:\\NOWHERE");
-  pc.Boot();
-  EXPECT_EQ(GetTempFileName(0, "ab", 0, path), 0);
-  EXPECT_STREQ(path, "");
+  pc.WriteFile('C', "FILE.TXT", "");
+  pc.WriteFile('C', "TEMP/KEEP", "");
+  const std::string deep = "D1111111/D2222222/D3333333/D4444444/D5555555/D6666666/D77777";
+  pc.WriteFile('C', deep + "/KEEP", "");
+  pc.WriteFile('C', deep + "7/KEEP", "");
+  std::string dos63 = "C:\\" + deep;
+  for (char& c : dos63)
+    if (c == '/') c = '\\';
+  ASSERT_EQ(dos63.size(), 63u);
+  struct Case {
+    const char* temp;  // nullptr: no TEMP
+    std::string directory;
+  } cases[] = {
+      {nullptr, "C:\\"},          {"", "C:\\"},
+      {"C:\\NOWHERE", "C:\\"},   {"C:\\FILE.TXT", "C:\\"},
+      {"C:\\TEMP", "C:\\TEMP\\"}, {"c:/temp/", "c:/temp/"},
+      {"C:", "C:\\"},             {"Q:\\TEMP", "C:\\"},  // no such drive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp ? c.temp : "(none)");
+    if (c.temp) pc.SetEnvironment("TEMP", c.temp);
+    else pc.config().environment.erase("TEMP");
+    pc.Boot();
+    zktest::WindowsFixture fx;
+    char path[144];
+    ASSERT_NE(GetTempFileName(0, "ab", 0, path), 0);
+    EXPECT_EQ(std::string(path).rfind(c.directory + "~AB", 0), 0u) << path;
+  }
+  // 63 characters and a backslash fit; 64 and a backslash do not.
+  for (const std::string& temp : {dos63, dos63 + "7"}) {
+    SCOPED_TRACE(temp);
+    pc.SetEnvironment("TEMP", temp);
+    pc.Boot();
+    zktest::WindowsFixture fx;
+    char path[144];
+    ASSERT_NE(GetTempFileName(0, "ab", 0, path), 0);
+    const std::string wanted = temp.size() == 63 ? temp + "\\~AB" : "C:\\~AB";
+    EXPECT_EQ(std::string(path).rfind(wanted, 0), 0u) << path;
+  }
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ TEST(ZelkonResourcesTest, StringTableHoldsEveryTextExactly) {
       {74, "Are you sure you want to Cancel the Installation?"},
       {75, "Are you sure you want to Cancel setup?"},
       {76, "Your CDROM directory is "},
+      {77, "The source directory name is too long."},
+      {78, "The destination directory name is too long."},
+      {79, " %s cannot be removed."},
+      {80, "The Zelkon for Windows settings could not be updated."},
+      {81, "AUTOEXEC.BAT could not be updated."},
   };
   const auto& set = ZelkonResources();
   EXPECT_STREQ(set.buildName, "zelkon");

@@ -47,18 +47,39 @@ std::string Upper(std::string text) {
 
 bool IsPathLine(const std::string& line) { return Upper(line.substr(0, 4)) == "PATH"; }
 
-bool HasEntry(const std::string& line, const std::string& key) {
-  if (key.empty()) return false;
-  std::string upper = Upper(line);
-  for (std::size_t at = upper.find(key); at != std::string::npos; at = upper.find(key, at + 1)) {
-    std::size_t after = at + key.size();
-    if (after == upper.size() || std::string(";\t \0", 4).find(upper[after]) != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::string Trimmed(const std::string& directory) {
   return !directory.empty() && directory.back() == '\\' ? directory.substr(0, directory.size() - 1) : directory;
+}
+
+// The directory a PATH entry or the destination names, in capitals, as a
+// full path (the drive C:, its root current); "" for a relative one.
+std::string Named(std::string text) {
+  text = Upper(text);
+  std::string drive = "C:";
+  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] == ':') {
+    drive = text.substr(0, 2);
+    text = text.substr(2);
+  }
+  if (text.empty() || text[0] != '\\') return "";
+  if (text.size() > 1 && text.back() == '\\') text.pop_back();
+  return drive + text;
+}
+
+// Whether an entry of the PATH line names the directory: the entries
+// follow the lead-in of blanks, TABs and "=" and end at ";", a blank, a TAB
+// or a NUL.
+bool HasEntry(const std::string& line, const std::string& directory) {
+  const std::string key = Trimmed(directory).empty() ? "" : Named(directory);
+  if (key.empty()) return false;
+  std::size_t at = 4;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '=')) ++at;
+  while (at <= line.size()) {
+    std::size_t end = line.find_first_of(std::string(";\t \0", 4), at);
+    if (end == std::string::npos) end = line.size();
+    if (Named(line.substr(at, end - at)) == key) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 std::string Rebuilt(const std::string& line, const std::string& directory) {
@@ -74,7 +95,7 @@ TEST(AutoexecFuzz, EditsKeepTheFileSound) {
       "PATH C:\\ZKWIN\\BIN\rPATH\rSET PATH=X\r\n\x1a",
       "",
   };
-  const std::vector<std::string> directories = {"C:\\ZKWIN", "c:\\zkwin\\", "D:\\A B", "\\"};
+  const std::vector<std::string> directories = {"C:\\ZKWIN", "c:\\zkwin\\", "\\ZKWIN", "D:\\A B", "\\"};
   static const char kAlphabet[] = "PATHpath \t;=\r\n\x1a\0C:\\ZKWIN";
   zktest::Mutator mutator(std::string(kAlphabet, sizeof kAlphabet - 1));
   zktest::VirtualPc pc;
@@ -85,7 +106,6 @@ TEST(AutoexecFuzz, EditsKeepTheFileSound) {
     ++runs;
     std::string before = mutator.Mutate(seeds[mutator.Below(seeds.size())]);
     const std::string& directory = directories[mutator.Below(directories.size())];
-    const std::string key = Upper(Trimmed(directory));
     std::filesystem::remove(root / "AUTOEXEC.BAK");
     pc.WriteFile('C', "AUTOEXEC.BAT", before);
     SCOPED_TRACE(testing::PrintToString(before) + " with " + directory);
@@ -104,7 +124,7 @@ TEST(AutoexecFuzz, EditsKeepTheFileSound) {
       ASSERT_EQ(added, Joined(now));
       ASSERT_EQ(now.size(), old.size());
       for (std::size_t i = 0; i < old.size(); ++i) {
-        if (!IsPathLine(old[i]) || HasEntry(old[i], key)) {
+        if (!IsPathLine(old[i]) || HasEntry(old[i], directory)) {
           ASSERT_EQ(now[i], old[i]) << i;
         } else {
           std::string rebuilt = Rebuilt(old[i], directory);
@@ -119,7 +139,7 @@ TEST(AutoexecFuzz, EditsKeepTheFileSound) {
     std::vector<std::string> removed = Lines(pc.ReadFile('C', "AUTOEXEC.BAT"));
     ASSERT_EQ(removed.size(), now.size());
     for (std::size_t i = 0; i < now.size(); ++i) {
-      if (!IsPathLine(now[i]) || !HasEntry(now[i], key)) {
+      if (!IsPathLine(now[i]) || !HasEntry(now[i], directory)) {
         ASSERT_EQ(removed[i], now[i]) << i;
       } else {
         ASSERT_LT(removed[i].size(), now[i].size()) << i;

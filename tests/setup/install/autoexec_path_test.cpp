@@ -144,6 +144,68 @@ TEST_P(AutoexecTest, Find) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, AutoexecTest, ::testing::Values('C', 'A'));
 
+// Which PATH entries name the destination: the one rule of finding, of
+// adding's already-there test and of removing. An entry names it when the
+// two are the same directory once both are full: no regard to case, one
+// trailing backslash ignored, an entry without a drive on AUTOEXEC.BAT's
+// drive, a destination without a drive on the current drive. Relative
+// entries name nothing. Only an entry that names it is removed, whole.
+TEST(AutoexecPathRule, EntriesNameTheDestinationWhole) {
+  struct RuleCase {
+    char autoexecDrive;
+    char currentDrive;
+    const char* destination;
+    const char* line;
+    const char* removed;  // the line after removing; null when nothing names the destination
+  };
+  const std::vector<RuleCase> cases = {
+      {'C', 'C', "\\ZKWIN", "PATH C:\\ZKWIN;C:\\DOS", "PATH C:\\DOS"},
+      {'C', 'C', "\\ZKWIN", "PATH C:\\APPS\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "\\ZKWIN", "PATH D:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\OLD\\C:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH XC:\\ZKWIN;C:\\DOS", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH \\ZKWIN;C:\\DOS", "PATH C:\\DOS"},
+      {'C', 'C', "c:\\zkwin\\", "PATH C:\\DOS;C:\\ZKWIN\\", "PATH C:\\DOS;"},
+      {'C', 'C', "C:\\ZKWIN", "path c:\\zkwin\\;c:\\dos", "path c:\\dos"},
+      {'C', 'C', "C:\\ZKWIN", "PATH=C:\\ZkWin", "PATH="},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\DOS C:\\ZKWIN\tC:\\X", "PATH C:\\DOS \tC:\\X"},
+      {'C', 'C', "C:\\ZKWIN", "PATH ZKWIN;C:ZKWIN;.\\ZKWIN", nullptr},
+      {'C', 'C', "C:\\ZKWIN", "PATH C:\\ZKWIN\\\\;C:\\ZKWIN\\BIN", nullptr},
+      {'C', 'C', "C:\\", "PATH C:;C:\\;C:\\DOS", "PATH C:;C:\\DOS"},
+      {'C', 'C', "C:\\", "PATH \\", "PATH "},
+      {'A', 'C', "C:\\ZKWIN", "PATH \\ZKWIN;A:\\DOS", nullptr},
+      {'A', 'C', "A:\\ZKWIN", "PATH \\ZKWIN;A:\\DOS", "PATH A:\\DOS"},
+      {'A', 'C', "\\ZKWIN", "PATH A:\\ZKWIN;C:\\ZKWIN", "PATH A:\\ZKWIN;"},
+      {'C', 'D', "\\ZKWIN", "PATH C:\\ZKWIN;\\ZKWIN", nullptr},
+      {'C', 'D', "\\ZKWIN", "PATH C:\\ZKWIN;d:\\zkwin;C:\\DOS", "PATH C:\\ZKWIN;C:\\DOS"},
+      {'C', 'D', "C:\\ZKWIN\\", "PATH \\ZKWIN", "PATH "},
+      // A relative destination is taken from the current directory.
+      {'C', 'C', "ZKWIN", "PATH ZKWIN;C:\\ZKWIN", "PATH ZKWIN;"},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + " in " + c.line + " on " + c.autoexecDrive + ", current " +
+                 c.currentDrive);
+    zktest::VirtualPc pc;
+    pc.AddDrive('A');
+    pc.AddDrive('D');
+    pc.SetDefaultDrive(c.currentDrive);
+    pc.Boot();
+    const std::string file = std::string("echo off\r\n") + c.line + "\r\n";
+    pc.WriteFile(c.autoexecDrive, "AUTOEXEC.BAT", file);
+    const bool names = c.removed != nullptr;
+    EXPECT_EQ(FindInAutoexecPath(c.destination), names ? 1 : 0);
+
+    EXPECT_EQ(RemoveFromAutoexecPath(c.destination, 0), 0);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.ZKW"),
+              std::string("echo off\r\n") + (names ? c.removed : c.line) + "\r\n");
+
+    // Adding leaves the line as it is exactly when the directory is there.
+    EXPECT_EQ(AddToAutoexecPath(c.destination, 0), 0);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.ZKW") == file, names);
+    EXPECT_EQ(pc.ReadFile(c.autoexecDrive, "AUTOEXEC.BAT"), file);
+  }
+}
+
 TEST(AutoexecNoFile, AddCreatesTheFileOnCAndRemoveDoesNothing) {
   zktest::VirtualPc pc;
   pc.AddDrive('A');
@@ -255,25 +317,113 @@ TEST(AutoexecBadInput, OutputThatCannotBeCreated) {
   zktest::VirtualPc pc;
   pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::create_directory(pc.Root('C') / "AUTOEXEC.ZKW");
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
-  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), -1);
-  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
-
-  // A backup that cannot be written does not stop the update.
-  fs::create_directory(pc.Root('C') / "AUTOEXEC.BAK");
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), 0);
-  EXPECT_EQ(pc.ReadFile('C', "AUTOEXEC.BAT"), "PATH C:\\ZKWIN;C:\\DOS\r\n");
+  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), AUTOEXEC_FAILED);
+  EXPECT_EQ(RemoveFromAutoexecPath("C:\\ZKWIN", 0), AUTOEXEC_FAILED);
+  EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}}));
 }
 
-TEST(AutoexecBadInput, AFullDiskIsReported) {
-  zktest::VirtualPc pc;
-  pc.WriteFile('C', "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-  host::dos::FaultPlan plan;
-  plan.failWrite = 1;
-  plan.shortWrite = true;
-  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
-  EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 0), -1);
+// Writes that fail (a full disk is a short write) while AUTOEXEC.BAT is
+// changed or the change suggested: every file is either written whole or
+// left byte for byte as it was, no temporary stays, and the result tells
+// where the change went. A failed backup leaves AUTOEXEC.BAT alone, and the
+// change goes to AUTOEXEC.ZKW as when AUTOEXEC.BAT itself cannot be
+// written. Each file here takes one write: the backup's is the first, then
+// AUTOEXEC.BAT's, then AUTOEXEC.ZKW's; the backup's close is the third,
+// after those of the file test and the reading.
+TEST(AutoexecBadInput, FailedWritesLeaveEveryFileWholeOrAsItWas) {
+  const std::string kOld = "echo off\r\nPATH C:\\DOS\r\n";
+  const std::string kNew = "echo off\r\nPATH C:\\ZKWIN;C:\\DOS\r\n";
+  const std::string kOldBackup = "an older backup\r\n";
+  const std::string kOldSuggestion = "an older suggestion\r\n";
+  struct FaultCase {
+    const char* name;
+    Op op;
+    int fApply;
+    int failWrite;
+    bool shortWrite;
+    int failClose;
+    int failOpen;  // of the temporaries
+    std::vector<const char*> readOnly;
+    int result;
+    Files after;  // with kOld in AUTOEXEC.BAT before, kOldBackup and kOldSuggestion beside it
+  };
+  const std::vector<FaultCase> cases = {
+      {"full disk: the backup", Op::kAdd, 1, 1, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"failed write: the backup", Op::kAdd, 1, 1, false, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"backup not created", Op::kAdd, 1, 0, false, 0, 1, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"backup's close fails", Op::kAdd, 1, 0, false, 3, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"read-only backup", Op::kAdd, 1, 0, false, 0, 0, {"AUTOEXEC.BAK"}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kNew}}},
+      {"full disk: AUTOEXEC.BAT", Op::kAdd, 1, 2, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kNew}}},
+      {"read-only AUTOEXEC.BAT", Op::kAdd, 1, 0, false, 0, 0, {"AUTOEXEC.BAT"}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kNew}}},
+      {"full disk: AUTOEXEC.BAT, and AUTOEXEC.ZKW read-only", Op::kAdd, 1, 2, true, 0, 0, {"AUTOEXEC.ZKW"},
+       AUTOEXEC_FAILED, {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOld}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+      {"full disk: the suggestion", Op::kAdd, 0, 1, true, 0, 0, {}, AUTOEXEC_FAILED,
+       {{"AUTOEXEC.BAT", kOld}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+      {"removal, full disk: AUTOEXEC.BAT", Op::kRemove, 1, 2, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kNew}, {"AUTOEXEC.ZKW", kOld}}},
+      {"removal, full disk: the backup", Op::kRemove, 1, 1, true, 0, 0, {}, AUTOEXEC_SUGGESTED_INSTEAD,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOld}}},
+      {"removal, full disk: the suggestion", Op::kRemove, 0, 1, true, 0, 0, {}, AUTOEXEC_FAILED,
+       {{"AUTOEXEC.BAT", kNew}, {"AUTOEXEC.BAK", kOldBackup}, {"AUTOEXEC.ZKW", kOldSuggestion}}},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zktest::VirtualPc pc;
+    pc.WriteFile('C', "AUTOEXEC.BAT", c.op == Op::kAdd ? kOld : kNew);
+    pc.WriteFile('C', "AUTOEXEC.BAK", kOldBackup);
+    pc.WriteFile('C', "AUTOEXEC.ZKW", kOldSuggestion);
+    for (const char* name : c.readOnly) fs::permissions(pc.Root('C') / name, fs::perms::owner_read);
+    host::dos::FaultPlan plan;
+    plan.failWrite = c.failWrite;
+    plan.shortWrite = c.shortWrite;
+    plan.failClose = c.failClose;
+    plan.failOpen = c.failOpen;
+    plan.openNameFilter = "$$$";
+    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    int result = c.op == Op::kAdd ? AddToAutoexecPath("C:\\ZKWIN", c.fApply) : RemoveFromAutoexecPath("C:\\ZKWIN", c.fApply);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), c.after);
+    for (const char* name : c.readOnly) {
+      EXPECT_EQ(fs::status(pc.Root('C') / name).permissions() & fs::perms::owner_write, fs::perms::none) << name;
+    }
+  }
+}
+
+// Without AUTOEXEC.BAT there is nothing to back up and nothing blocks the
+// update; on a full disk the new file is not made and the change goes to
+// AUTOEXEC.ZKW. An AUTOEXEC.BAT that is there but cannot be opened cannot
+// be backed up, so it is not replaced.
+TEST(AutoexecBadInput, NoFileOrOneThatCannotBeOpened) {
+  {
+    zktest::VirtualPc pc;
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_WRITTEN);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", "PATH C:\\ZKWIN\r\n"}}));
+  }
+  {
+    zktest::VirtualPc pc;
+    host::dos::FaultPlan plan;
+    plan.failWrite = 1;
+    plan.shortWrite = true;
+    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    host::dos::ScopedDos scope(*faulty);
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_SUGGESTED_INSTEAD);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+  }
+  {
+    zktest::VirtualPc pc;
+    fs::create_directories(pc.Root('C') / "AUTOEXEC.BAT" / "SUB");
+    EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_SUGGESTED_INSTEAD);
+    EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
+    EXPECT_TRUE(fs::is_directory(pc.Root('C') / "AUTOEXEC.BAT" / "SUB"));
+  }
 }
 
 }  // namespace

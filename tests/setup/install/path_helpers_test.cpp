@@ -1,4 +1,4 @@
-// Joining paths and the two existence tests.
+// Joining paths, the two existence tests and a directory's full path.
 #include "setup/install/path_helpers.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,49 @@ TEST(DirectoryExists, DirectoriesOnly) {
   EXPECT_EQ(DirectoryExists("C:\\ZKWIN\\FILE.TXT"), 0);
   EXPECT_EQ(DirectoryExists("C:\\NONE"), 0);
   EXPECT_EQ(DirectoryExists(""), 0);
+}
+
+// The full path as the DOS services reach the directory: relative forms,
+// "." and "..", '/' and repeated separators, a bare drive.
+TEST(ResolveDirectory, TheDirectoryDosReaches) {
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "WORK/SUB/X.TXT", "x");
+  pc.AddDrive('D');
+  pc.SetCurrentDirectory("C:\\WORK\\SUB");
+  pc.Boot();
+  struct Case {
+    const char* typed;
+    const char* full;  // null: no full path
+  };
+  const Case cases[] = {
+      {"", "C:\\WORK\\SUB"},
+      {".", "C:\\WORK\\SUB"},
+      {"C:", "C:\\WORK\\SUB"},
+      {"..", "C:\\WORK"},
+      {"..\\..\\..\\..", "C:\\"},
+      {"\\", "C:\\"},
+      {"c:\\zkwin\\", "c:\\zkwin"},
+      {"c:/a//b/./c/", "c:\\a\\b\\c"},
+      {"C:\\A\\..\\B\\.", "C:\\B"},
+      {"D:", "D:\\"},
+      {"d:tools", "D:\\tools"},
+      {"Q:\\X", "Q:\\X"},  // a full path needs no drive behind it
+      {"Q:X", nullptr},    // a relative one needs its current directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    char out[80];
+    EXPECT_EQ(ResolveDirectory(c.typed, out, sizeof out), c.full ? 1 : 0);
+    if (c.full) {
+      EXPECT_STREQ(out, c.full);
+    }
+  }
+  // The result and its NUL in size bytes, or nothing.
+  char small[8];
+  EXPECT_EQ(ResolveDirectory("C:\\ABCD", small, sizeof small), 1);
+  EXPECT_STREQ(small, "C:\\ABCD");
+  EXPECT_EQ(ResolveDirectory("C:\\ABCDE", small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include "setup/install/tree_removal.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "host/dos/forwarding_dos.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -105,6 +108,55 @@ TEST_F(RemoveTreeTest, EntriesWithNamesTooLongToHoldAreLeft) {
   }
   expected.insert(prefix + "/LONGNAME.TXT");
   EXPECT_EQ(Entries(pc_.Root('C')), expected);
+}
+
+// A host that places one directory on another device, as a file system
+// mounted there would be.
+class MountedAt : public host::dos::ForwardingDos {
+ public:
+  MountedAt(host::dos::Dos& inner, std::string path) : ForwardingDos(inner), path_(std::move(path)) {}
+  int GetDirectoryIdentity(const char* path, host::dos::DirectoryIdentity* out) const override {
+    int rc = ForwardingDos::GetDirectoryIdentity(path, out);
+    if (rc == host::dos::kDosOk && path_ == path) out->device += 1;
+    return rc;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The product's tree (ZKWIN) with another file system mounted below it.
+void MakeMountedTree(zktest::VirtualPc& pc) {
+  pc.WriteFile('C', "ZKWIN/ZKWIN.EXE", "exe");
+  pc.WriteFile('C', "ZKWIN/SUB/GONE.TXT", "gone");
+  pc.WriteFile('C', "ZKWIN/SUB/MNT/DATA.TXT", "data");
+}
+
+TEST_F(RemoveTreeTest, AFileSystemMountedBelowIsNeverEntered) {
+  MakeMountedTree(pc_);
+  MountedAt host(pc_.dos(), "C:\\ZKWIN\\SUB\\MNT");
+  host::dos::ScopedDos scope(host);
+  RemoveTree("C:\\ZKWIN");
+  EXPECT_EQ(Entries(pc_.Root('C') / "ZKWIN"), (std::set<std::string>{"SUB", "SUB/MNT", "SUB/MNT/DATA.TXT"}));
+  ExpectOutsideIntact();
+}
+
+// The same over a real mount, where the process may make one of its own
+// (in a mount namespace of its own, gone with the process).
+TEST_F(RemoveTreeTest, ARealMountBelowIsNeverEntered) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace for this process";
+  }
+  pc_.WriteFile('C', "ZKWIN/ZKWIN.EXE", "exe");
+  fs::path mountPoint = pc_.Root('C') / "ZKWIN" / "MNT";
+  fs::create_directories(mountPoint);
+  ASSERT_EQ(::mount("zktest", mountPoint.c_str(), "tmpfs", 0, "size=1m"), 0);
+  pc_.WriteFile('C', "ZKWIN/MNT/DATA.TXT", "data");
+  pc_.Boot();  // the drive's directories opened anew, inside the namespace with the mount
+  RemoveTree("C:\\ZKWIN");
+  std::set<std::string> left = Entries(pc_.Root('C') / "ZKWIN");
+  ::umount(mountPoint.c_str());
+  EXPECT_EQ(left, (std::set<std::string>{"MNT", "MNT/DATA.TXT"}));
 }
 
 }  // namespace
