@@ -386,19 +386,16 @@ TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
 TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
-  // The first read of the run is ABC.TXT's.
-  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1"});
+  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
   EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + "Generating CRC-32  00% could not be read\n" +
                        Created("HELLO.TXT") + kPrompt + Failed("File could not be read."));
   EXPECT_EQ(r.exitCode, 13);
   EXPECT_EQ(Check(), kHelloRecord + "DISKETTE LABEL: L");  // no record with wrong values
 
   PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
-  // Reads 1 and 2 build the index of the check file, read 3 fills its
-  // buffer at ABC.TXT's record again; read 4 is ABC.TXT's.
   ExpectComparison(Heading("ABC.TXT") + "Calculating CRC-32 and MD5  00% could not be read\n" + Compared("HELLO.TXT") +
                        Label("L") + Failed("File could not be read."),
-                   13, {"ZKMEDIA_FAULTS=read=4"});
+                   13, {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
 }
 
 // A check file that cannot be read says nothing about the files: the run
@@ -410,26 +407,22 @@ TEST_F(Flopver, CheckFileThatCannotBeReadEndsTheComparison) {
   Put("HELLO.TXT", "hello\n");
   const std::string unreadable = "DISKFILE.CHK could not be read\n" + Failed("Check file could not be read.");
   PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
-  // Reads 1 and 2 build the index of the check file; read 3 fills its
-  // buffer at ABC.TXT's record.
-  ExpectComparison(unreadable, 14, {"ZKMEDIA_FAULTS=read=1"});
-  ExpectComparison(Heading("ABC.TXT") + unreadable, 14, {"ZKMEDIA_FAULTS=read=3"});
+  // Reads 1 and 2 of the check file build the index of its headings; read
+  // 3 fills its buffer at ABC.TXT's record.
+  ExpectComparison(unreadable, 14, {"ZKMEDIA_FAULTS=read=1@DISKFILE.CHK"});
+  ExpectComparison(Heading("ABC.TXT") + unreadable, 14, {"ZKMEDIA_FAULTS=read=3@DISKFILE.CHK"});
 
   int checkFaults = 0;
   for (int n = 1; n <= 12; n++) {
     SCOPED_TRACE(n);
-    zktest::ProgramResult r = Run({"a:"}, "", {"ZKMEDIA_FAULTS=read=" + std::to_string(n)});
-    if (r.exitCode == 0) continue;  // past the last read of the run
-    if (r.exitCode == 13) {
-      EXPECT_NE(r.out.find(" could not be read\n"), std::string::npos);
-      continue;
-    }
+    zktest::ProgramResult r = Run({"a:"}, "", {"ZKMEDIA_FAULTS=read=" + std::to_string(n) + "@DISKFILE.CHK"});
+    if (r.exitCode == 0) continue;  // past the last read of the check file
     checkFaults++;
     EXPECT_EQ(r.exitCode, 14) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - unreadable.size()), unreadable);
     EXPECT_EQ(r.out.find("Diskette should be labeled"), std::string::npos);
   }
-  EXPECT_GE(checkFaults, 5);
+  EXPECT_GE(checkFaults, 5);  // the index, both lookups, the label at least
 }
 
 // A file cut short while it is read is a read error of that file: no
