@@ -7,6 +7,7 @@
 #include "diskette/console_output.h"
 #include "diskette/key_search.h"
 #include "host/dos/dos.h"
+#include "lib/status.h"
 
 const char CHECK_FILE_NAME[] = "DISKFILE.CHK";
 
@@ -42,7 +43,18 @@ static void FormatDigest(char* out) {
 static int RunChecksumPass(Stream* data, const std::uint32_t* table, int fShowProgress, std::uint32_t length,
                            std::uint16_t readBufferSize, std::uint32_t* crc) {
   return fShowProgress ? ChecksumPassWithDisplay(data, table, length, readBufferSize, crc)
-                       : ChecksumPassQuiet(data, table, crc);
+                       : ChecksumPassQuiet(data, table, length, crc);
+}
+
+// A read of the check file that came short of what was asked for only
+// because the file ended is no failure; any other status is.
+static int CheckReadFailed(const Stream* check) {
+  return check->status != ERR_OK && check->status != ERR_SHORT_READ && check->status != ERR_EOF;
+}
+
+void ReportCheckFileUnreadable(void) {
+  ConsolePrint(CHECK_FILE_NAME);
+  ConsolePrint(" could not be read\n");
 }
 
 // A pass that met a read error ends the file's line with this report.
@@ -80,13 +92,14 @@ int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::ui
 static int FoldLetter(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // Reads `count` value bytes after a key into `value` (terminated) and
-// compares them with `expected`, letters without regard to case. A value
-// cut short by the end of the file does not match.
+// compares them with `expected`, letters without regard to case: 1 when
+// they match, 0 when not, KEY_UNREADABLE when the read failed. A value cut
+// short by the end of the file does not match.
 static int ValueMatches(Stream* check, char* value, const char* expected, std::uint16_t count) {
   std::uint16_t got = DiskReadBlock(check, value, count);
   if (got > count) got = 0;
   value[got] = '\0';
-  if (got != count) return 0;
+  if (got != count) return CheckReadFailed(check) ? KEY_UNREADABLE : 0;
   for (std::uint16_t i = 0; i < count; i++) {
     if (FoldLetter(static_cast<unsigned char>(value[i])) != FoldLetter(static_cast<unsigned char>(expected[i])))
       return 0;
@@ -99,6 +112,11 @@ static void ReportKeyMissing(const char* key) {
   ConsolePrint("not found in ");
   ConsolePrint(CHECK_FILE_NAME);
   ConsolePrint("\n\n");
+}
+
+static int CheckUnreadable(void) {
+  ReportCheckFileUnreadable();
+  return FAIL_CHECK_FILE_READ;
 }
 
 static void ReportFoundInstead(const char* value) {
@@ -116,23 +134,32 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
   FormatFileHeading(heading, fileName);
   ConsolePrint(heading);
 
-  int fFound = index ? HeadingIndexFind(index, check, heading) : FindKey(check, heading, 1);
-  if (!fFound) {
+  // Every step that reads the check file may find it unreadable; the run
+  // then stops, so the file's line ends with that and nothing else.
+  int found = index ? HeadingIndexFind(index, check, heading) : FindKey(check, heading, 1);
+  if (found == KEY_UNREADABLE) return CheckUnreadable();
+  if (found == KEY_NOT_FOUND) {
     ReportKeyMissing("");
     return FAIL_FILE_NOT_FOUND;
   }
-  if (!FindKey(check, kLengthKey, 0)) {
+  found = FindKey(check, kLengthKey, 0);
+  if (found == KEY_UNREADABLE) return CheckUnreadable();
+  if (found == KEY_NOT_FOUND) {
     ReportKeyMissing(kLengthKey);
     return FAIL_LENGTH_KEY;
   }
   std::uint32_t length = DataFileLength(data);
   std::snprintf(line, sizeof line, "%.8lX", static_cast<unsigned long>(length));
-  if (!ValueMatches(check, value, line, 8)) {
+  int matches = ValueMatches(check, value, line, 8);
+  if (matches == KEY_UNREADABLE) return CheckUnreadable();
+  if (!matches) {
     ConsolePrintf("\n\tFile Length: %.8lX does not match\n\t             ", static_cast<unsigned long>(length));
     ReportFoundInstead(value);
     return FAIL_LENGTH_WRONG;
   }
-  if (!FindKey(check, kCrcKey, 0)) {
+  found = FindKey(check, kCrcKey, 0);
+  if (found == KEY_UNREADABLE) return CheckUnreadable();
+  if (found == KEY_NOT_FOUND) {
     ReportKeyMissing(kCrcKey);
     return FAIL_CRC_KEY;
   }
@@ -145,17 +172,23 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
     return FAIL_FILE_READ;
   }
   std::snprintf(line, sizeof line, "%08lX", static_cast<unsigned long>(crc));
-  if (!ValueMatches(check, value, line, 8)) {
+  matches = ValueMatches(check, value, line, 8);
+  if (matches == KEY_UNREADABLE) return CheckUnreadable();
+  if (!matches) {
     ConsolePrintf("\n\tCRC-32: %08lX does not match\n\t        ", static_cast<unsigned long>(crc));
     ReportFoundInstead(value);
     return FAIL_CRC_MISMATCH;
   }
-  if (!FindKey(check, kMd5Key, 0)) {
+  found = FindKey(check, kMd5Key, 0);
+  if (found == KEY_UNREADABLE) return CheckUnreadable();
+  if (found == KEY_NOT_FOUND) {
     ConsolePrint("- OK!\n");
     return RECORD_DONE;
   }
   FormatDigest(line);
-  if (!ValueMatches(check, value, line, 32)) {
+  matches = ValueMatches(check, value, line, 32);
+  if (matches == KEY_UNREADABLE) return CheckUnreadable();
+  if (!matches) {
     ConsolePrint("\n\tMD5: ");
     ConsolePrint(line);
     ConsolePrint(" does not match\n\t     ");
@@ -172,7 +205,9 @@ void WriteLabelTrailer(Stream* check, const char* label) {
 }
 
 int ShowRecordedLabel(Stream* check) {
-  if (!FindKey(check, kLabelKey, 1)) {
+  int found = FindKey(check, kLabelKey, 1);
+  if (found == KEY_UNREADABLE) return CheckUnreadable();
+  if (found == KEY_NOT_FOUND) {
     ConsolePrint(kLabelKey);
     ConsolePrint(" not found in ");
     ConsolePrint(CHECK_FILE_NAME);
@@ -182,6 +217,7 @@ int ShowRecordedLabel(Stream* check) {
   char value[VALUE_BUFFER_SIZE];
   std::uint16_t got = DiskReadBlock(check, value, LABEL_SHOWN_MAX);
   if (got > LABEL_SHOWN_MAX) got = 0;
+  if (got != LABEL_SHOWN_MAX && CheckReadFailed(check)) return CheckUnreadable();
   value[got] = '\0';
   ConsolePrintf("\nDiskette should be labeled: \"%.50s\"\n", value);
   return RECORD_DONE;

@@ -31,6 +31,8 @@ enum : int {
   FAIL_CHECK_FILE_OPEN = 11,
   FAIL_CHECK_FILE_WRITE = 12,
   FAIL_FILE_READ = 13,
+  FAIL_CHECK_FILE_READ = 14,  // leaves the walk; no label step follows
+  FAIL_FILE_TOO_LARGE = 15,
 };
 
 // "FILE: " and the name, blanks up to 13 characters of name field, "- ";
@@ -48,14 +50,19 @@ int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::ui
 
 // Prints the file's console line and compares the file with its record.
 // The heading is looked up through `index` when given, else searched from
-// the start of the check file. Returns RECORD_DONE or a failure code.
+// the start of the check file. Returns RECORD_DONE or a failure code;
+// FAIL_CHECK_FILE_READ when a read of the check file failed, which says
+// nothing about the file.
 int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const char* fileName,
                  const std::uint32_t* table, int fShowProgress, std::uint16_t readBufferSize);
 
 // Creation run: "DISKETTE LABEL: " and the label as typed.
 void WriteLabelTrailer(Stream* check, const char* label);
-// Comparison run: shows the recorded label; RECORD_DONE or FAIL_NO_LABEL.
+// Comparison run: shows the recorded label; RECORD_DONE, FAIL_NO_LABEL or
+// FAIL_CHECK_FILE_READ.
 int ShowRecordedLabel(Stream* check);
+// Ends the console line of a check file that could not be read.
+void ReportCheckFileUnreadable(void);
 
 // Whether a write to the check file has failed since the last reset.
 int CheckFileWriteFailed(void);

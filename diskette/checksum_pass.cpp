@@ -91,7 +91,8 @@ static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, st
   if (fDisplay) ProgressBegin();
 
   std::uint32_t crc = 0xFFFFFFFFu;
-  std::uint32_t counter = 0;
+  std::uint32_t counter = 0;  // the display's count, 32 bits as it shows them
+  std::uint64_t total = 0;    // a file that grows while read passes `length`
   Md5Context context;
   Md5Init(&context);
   int status = 0;
@@ -99,7 +100,7 @@ static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, st
   for (;;) {
     std::uint32_t take;
     if (stream->position < stream->windowEnd) {
-      std::int32_t available = stream->windowEnd - stream->position;
+      StreamOffset available = stream->windowEnd - stream->position;
       take = static_cast<std::uint32_t>(available);
       if (fDisplay) {
         std::uint32_t untilPoint = interval - counter % interval;
@@ -107,7 +108,7 @@ static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, st
       }
       Md5CrcUpdate(&context, table, &crc, stream->cursor, take);
       stream->cursor += take;
-      stream->position += static_cast<std::int32_t>(take);
+      stream->position += take;
     } else {
       int c = DiskReadByte(stream);
       if (c == ERR_EOF) break;
@@ -120,9 +121,16 @@ static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, st
       take = 1;
     }
     counter += take;
+    total += take;
+    if (total > length) {
+      status = ERR_READ;
+      break;
+    }
     if (fDisplay && counter % interval == 0) ProgressShow(ProgressPercent(counter, length));
   }
 
+  // A file cut short while read ends early: its CRC would be of fewer bytes.
+  if (status == 0 && total != length) status = ERR_READ;
   if (status != 0) return status;
   Md5Final(&context);
   std::memcpy(g_digest, context.digest, sizeof g_digest);
@@ -136,6 +144,6 @@ int ChecksumPassWithDisplay(Stream* stream, const std::uint32_t* table, std::uin
   return RunPass(stream, table, true, length, bufferSize, crc);
 }
 
-int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t* crc) {
-  return RunPass(stream, table, false, 0, 0, crc);
+int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t length, std::uint32_t* crc) {
+  return RunPass(stream, table, false, length, 0, crc);
 }

@@ -22,8 +22,10 @@ void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t
 // quarter of `bufferSize` bytes (at least 1), and "100% " at the end.
 // Returns 0 with the CRC-32 in *crc and the digest in g_digest, or the
 // stream's failure code when a read fails; the pass then ends at once and
-// shows no "100%".
+// shows no "100%". A file whose bytes read differ from `length`, the
+// length it had when it was opened (it shrank or grew meanwhile), fails
+// the same way with ERR_READ, as soon as the difference shows.
 int ChecksumPassWithDisplay(Stream* stream, const std::uint32_t* table, std::uint32_t length,
                             std::uint16_t bufferSize, std::uint32_t* crc);
 // The same without any console output.
-int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t* crc);
+int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t length, std::uint32_t* crc);

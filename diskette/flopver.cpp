@@ -8,6 +8,7 @@
 #include "diskette/console_output.h"
 #include "diskette/crc32.h"
 #include "diskette/heading_index.h"
+#include "host/dos/dos.h"
 #include "lib/memory.h"
 #include "lib/path.h"
 #include "lib/status.h"
@@ -72,13 +73,29 @@ static const char* FailureReason(int failure) {
     case FAIL_NO_LABEL: return "No disk label found in DISKFILE.CHK.";
     case FAIL_CHECK_FILE_WRITE: return "Check file could not be written.";
     case FAIL_FILE_READ: return "File could not be read.";
+    case FAIL_CHECK_FILE_READ: return "Check file could not be read.";
+    case FAIL_FILE_TOO_LARGE: return "File too large for DISKFILE.CHK.";
     default: return "";
   }
+}
+
+// Whether the drive of the drive text is there but holds no diskette. The
+// run-time library's error number says only "access denied" for that, so
+// the drive itself is asked.
+static int DriveNotReady(void) {
+  char letter = g_run.szDrive[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return 0;
+  return host::dos::System().GetDriveInfo(letter - 'A', nullptr) == host::dos::kDosNotReady;
 }
 
 // The reason an open or create failed, from the library's code.
 static void DescribeOpenFailure(int status, int fCreate, char* out, std::size_t size) {
   const char* text = nullptr;
+  if (DriveNotReady()) {
+    std::snprintf(out, size, "the drive is not ready (no diskette in it?)");
+    return;
+  }
   switch (status) {
     case ERR_NO_MEMORY: text = "not enough memory"; break;
     case ERR_OPEN - 2: text = "no such file or directory (is the drive there?)"; break;
@@ -86,6 +103,7 @@ static void DescribeOpenFailure(int status, int fCreate, char* out, std::size_t 
     case ERR_OPEN - 13: text = fCreate ? "access denied (is the diskette write-protected?)" : "access denied"; break;
     case ERR_OPEN - 19: text = "no such drive"; break;
     case ERR_OPEN - 24: text = "too many open files"; break;
+    case ERR_OPEN - 27: text = "the file is too large"; break;
     case ERR_OPEN - 28: text = "no space left on the diskette"; break;
     case ERR_OPEN - 30: text = "the diskette is write-protected"; break;
     default: break;
@@ -169,6 +187,10 @@ static int OpenCheckFile(void) {
   }
 
   if (g_run.fCreate) {
+    // Until its label is written the check file records only part of the
+    // diskette; a run stopped before that must not leave it to be compared
+    // against.
+    host::dos::System().RemoveOnStop(path, true);
     ConsolePrintf("Creating %s on drive %s\n", CHECK_FILE_NAME, g_run.szDrive);
     return 0;
   }
@@ -181,7 +203,6 @@ static int OpenCheckFile(void) {
     if (fObtained && size > STREAM_BUFFER_SIZE) StreamSetBuffer(g_run.check, size);
   }
   ConsolePrintf("Comparing files on drive %s with %s\n", g_run.szDrive, CHECK_FILE_NAME);
-  HeadingIndexBuild(&g_run.headings, g_run.check);
   return 0;
 }
 
@@ -219,7 +240,16 @@ static int WalkRootDirectory(void) {
       if (same) continue;
     }
 
-    if (StreamOpen(&g_run.data, g_run.szFullPath, OPEN_READ) != 0) {
+    int opened = StreamOpen(&g_run.data, g_run.szFullPath, OPEN_READ);
+    if (opened == static_cast<int>(ERR_OPEN) - static_cast<int>(host::dos::kErrnoFileTooLarge)) {
+      // 4 GiB or more: no record could hold its length.
+      g_run.data = nullptr;
+      PrintHeadingOnly();
+      ConsolePrintf("too large for %s\n", CHECK_FILE_NAME);
+      SetFailure(FAIL_FILE_TOO_LARGE);
+      continue;
+    }
+    if (opened != 0) {
       g_run.data = nullptr;
       PrintHeadingOnly();
       ConsolePrint(" could not be opened");
@@ -238,7 +268,7 @@ static int WalkRootDirectory(void) {
     SetFailure(result);
     DiskClose(g_run.data);
     g_run.data = nullptr;
-    if (result == FAIL_LENGTH_KEY || result == FAIL_CRC_KEY) break;
+    if (result == FAIL_LENGTH_KEY || result == FAIL_CRC_KEY || result == FAIL_CHECK_FILE_READ) break;
   }
   DirSearchClose(g_run.search);
   g_run.search = nullptr;
@@ -322,7 +352,12 @@ int FlopverMain(int argc, char** argv) {
     ReleaseRun();
     return failure;
   }
-  if (WalkRootDirectory() != 0) {
+  // A check file that cannot be read is no record of anything: the
+  // comparison stops before its first file.
+  if (!g_run.fCreate && HeadingIndexBuild(&g_run.headings, g_run.check) != 0) {
+    ReportCheckFileUnreadable();
+    SetFailure(FAIL_CHECK_FILE_READ);
+  } else if (WalkRootDirectory() != 0) {
     ConsolePrint("\nNot enough memory\n");
     bool fCreated = g_run.fCreate != 0;
     CloseCheckFile();
@@ -335,11 +370,16 @@ int FlopverMain(int argc, char** argv) {
     ReleaseRun();
     return EXIT_USAGE;
   }
-  LabelStep();
+  // After an unreadable check file, a label read from it would be no more
+  // trustworthy than the records.
+  if (g_run.failure != FAIL_CHECK_FILE_READ) LabelStep();
 
   if (g_run.fCreate) {
     CloseCheckFile();
     if (CheckFileWriteFailed()) SetFailure(FAIL_CHECK_FILE_WRITE);
+    // The record is as complete as this run makes it.
+    std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
+    host::dos::System().RemoveOnStop(g_run.pszLine, false);
   }
   if (g_run.failure == 0)
     ConsolePrint("\nDone!\n");

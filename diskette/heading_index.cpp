@@ -25,9 +25,9 @@ void HeadingIndexClear(HeadingIndex* index) {
 // index holds the 21 bytes after each of its occurrences. The last 32
 // bytes read are kept in a ring; at most four occurrences wait for their
 // 21 bytes at a time.
-void HeadingIndexBuild(HeadingIndex* index, Stream* stream) {
+int HeadingIndexBuild(HeadingIndex* index, Stream* stream) {
   HeadingIndexClear(index);
-  if (DiskSeek(stream, 0, 0) != 0) return;
+  if (DiskSeek(stream, 0, 0) != 0) return KEY_UNREADABLE;
 
   std::uint8_t history[HISTORY_SIZE];
   std::int32_t pending[PENDING_MAX];
@@ -43,16 +43,12 @@ void HeadingIndexBuild(HeadingIndex* index, Stream* stream) {
     } else {
       c = DiskReadByte(stream);
       if (c < 0) {
-        if (c == ERR_EOF) {
-          index->fComplete = 1;
-          index->coveredEnd = offset;
-        } else {
-          // Headings that could reach into the unread part are left to
-          // the plain search.
-          index->coveredEnd = offset > static_cast<std::int32_t>(HEADING_LENGTH) - 1
-                                  ? offset - static_cast<std::int32_t>(HEADING_LENGTH - 1)
-                                  : 0;
+        if (c != ERR_EOF) {
+          HeadingIndexClear(index);
+          return KEY_UNREADABLE;
         }
+        index->fComplete = 1;
+        index->coveredEnd = offset;
         break;
       }
     }
@@ -86,6 +82,7 @@ void HeadingIndexBuild(HeadingIndex* index, Stream* stream) {
     offset++;
   }
   std::sort(index->entries.begin(), index->entries.end(), EntryBefore);
+  return 0;
 }
 
 int HeadingIndexFind(const HeadingIndex* index, Stream* stream, const char* heading) {
@@ -96,12 +93,12 @@ int HeadingIndexFind(const HeadingIndex* index, Stream* stream, const char* head
   probe.offset = INT32_MIN;
   auto hit = std::lower_bound(index->entries.begin(), index->entries.end(), probe, EntryBefore);
   if (hit != index->entries.end() && std::memcmp(hit->text, heading, HEADING_LENGTH) == 0)
-    return DiskSeek(stream, hit->offset + static_cast<std::int32_t>(HEADING_LENGTH), 0) == 0;
+    return DiskSeek(stream, hit->offset + static_cast<std::int32_t>(HEADING_LENGTH), 0) == 0 ? KEY_FOUND
+                                                                                           : KEY_UNREADABLE;
 
   if (!index->fComplete) {
-    if (DiskSeek(stream, index->coveredEnd, 0) != 0) return 0;
+    if (DiskSeek(stream, index->coveredEnd, 0) != 0) return KEY_UNREADABLE;
     return FindKey(stream, heading, 0);
   }
-  DiskSeek(stream, 0, 2);
-  return 0;
+  return DiskSeek(stream, 0, 2) == 0 ? KEY_NOT_FOUND : KEY_UNREADABLE;
 }

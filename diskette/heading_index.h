@@ -22,17 +22,20 @@ struct HeadingEntry {
 struct HeadingIndex {
   std::vector<HeadingEntry> entries;  // sorted by text, then offset
   // Every heading that starts before coveredEnd is in the index; when the
-  // read stopped early (too many headings, a failed read) the part from
-  // coveredEnd on is searched the plain way.
+  // read stopped early (too many headings) the part from coveredEnd on is
+  // searched the plain way.
   std::int32_t coveredEnd;
   int fComplete;
 };
 
 // Reads the whole check file once and fills the index. The stream's
-// position afterwards is left to the next lookup.
-void HeadingIndexBuild(HeadingIndex* index, Stream* stream);
+// position afterwards is left to the next lookup. Returns 0, or
+// KEY_UNREADABLE when a read or seek of the file failed: then no lookup
+// can be trusted.
+int HeadingIndexBuild(HeadingIndex* index, Stream* stream);
 void HeadingIndexClear(HeadingIndex* index);
 
-// Finds the heading text as a search from the start would: 1 with the
-// stream right after it, 0 with the stream at the end of the file.
+// Finds the heading text as a search from the start would (FindKey's
+// results): KEY_FOUND with the stream right after it, KEY_NOT_FOUND with
+// the stream at the end of the file, KEY_UNREADABLE.
 int HeadingIndexFind(const HeadingIndex* index, Stream* stream, const char* heading);

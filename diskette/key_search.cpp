@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lib/status.h"
+
 int FindKey(Stream* stream, const char* key, int fFromStart) {
   std::size_t length = std::strlen(key);
-  if (length > KEY_MAX_LENGTH) return 0;
-  if (fFromStart && DiskSeek(stream, 0, 0) != 0) return 0;
-  if (length == 0) return 1;
+  if (length > KEY_MAX_LENGTH) return KEY_NOT_FOUND;
+  if (fFromStart && DiskSeek(stream, 0, 0) != 0) return KEY_UNREADABLE;
+  if (length == 0) return KEY_FOUND;
 
   const std::uint8_t* k = reinterpret_cast<const std::uint8_t*>(key);
   // border[m]: length of the longest proper prefix of key[0..m) that is
@@ -24,12 +26,11 @@ int FindKey(Stream* stream, const char* key, int fFromStart) {
   for (;;) {
     int c;
     if (stream->position < stream->windowEnd) {
-      std::int32_t available = stream->windowEnd - stream->position;
+      StreamOffset available = stream->windowEnd - stream->position;
       if (matched == 0) {
         // Nothing matched yet: skip straight to the next candidate start.
         const void* hit = std::memchr(stream->cursor, k[0], static_cast<std::size_t>(available));
-        std::int32_t skip = hit ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - stream->cursor)
-                                : available;
+        StreamOffset skip = hit ? static_cast<const std::uint8_t*>(hit) - stream->cursor : available;
         stream->cursor += skip;
         stream->position += skip;
         if (!hit) continue;
@@ -38,10 +39,10 @@ int FindKey(Stream* stream, const char* key, int fFromStart) {
       stream->position++;
     } else {
       c = DiskReadByte(stream);
-      if (c < 0) return 0;
+      if (c < 0) return c == ERR_EOF ? KEY_NOT_FOUND : KEY_UNREADABLE;
     }
     while (matched > 0 && c != k[matched]) matched = border[matched];
     if (c == k[matched]) matched++;
-    if (matched == length) return 1;
+    if (matched == length) return KEY_FOUND;
   }
 }

@@ -37,16 +37,21 @@ typedef int (*StreamWriteByteFn)(Stream* stream, std::uint8_t value);
 typedef int (*StreamSeekFn)(Stream* stream, std::int32_t offset, int whence);
 typedef int (*StreamCloseFn)(Stream* stream);
 
+// Offsets within a file. A file may be read from start to end up to
+// 4 GiB - 1, past what a signed 32-bit position holds, so the offsets are
+// wider; seeks still take and reach 32-bit signed offsets only.
+typedef std::int64_t StreamOffset;
+
 struct Stream {
   std::uint16_t handle;
   std::uint16_t flags;
   std::int16_t status;
-  std::int32_t position;
-  std::int32_t filePosition;
+  StreamOffset position;
+  StreamOffset filePosition;
   std::uint8_t* buffer;
   std::uint8_t* cursor;
-  std::int32_t windowStart;
-  std::int32_t windowEnd;
+  StreamOffset windowStart;
+  StreamOffset windowEnd;
   std::uint16_t bufferSize;
   std::uint16_t dirty;
   char* deleteName;

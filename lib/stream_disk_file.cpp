@@ -75,7 +75,7 @@ std::uint16_t DiskReadBlock(Stream* stream, void* destination, std::uint16_t cou
   std::uint16_t rest = count;
   if (InWindow(stream)) {
     auto m = static_cast<std::uint16_t>(
-        std::min<std::int32_t>(rest, stream->windowEnd - stream->position));
+        std::min<StreamOffset>(rest, stream->windowEnd - stream->position));
     FarCopy(out, stream->cursor, m);
     stream->cursor += m;
     stream->position += m;
@@ -201,10 +201,10 @@ std::uint16_t WriteBlock(Stream* stream, const void* source, std::uint16_t count
 
   std::uint16_t accepted = 0;
   std::uint16_t rest = count;
-  const std::int32_t bufferLimit = stream->windowStart + stream->bufferSize;
+  const StreamOffset bufferLimit = stream->windowStart + stream->bufferSize;
   if (stream->windowStart <= stream->position && stream->position <= stream->windowEnd &&
       stream->position < bufferLimit) {
-    auto m = static_cast<std::uint16_t>(std::min<std::int32_t>(rest, bufferLimit - stream->position));
+    auto m = static_cast<std::uint16_t>(std::min<StreamOffset>(rest, bufferLimit - stream->position));
     std::uint8_t* at = stream->buffer + (stream->position - stream->windowStart);
     FarCopy(at, in, m);
     stream->cursor = at + m;

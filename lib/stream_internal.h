@@ -11,7 +11,7 @@ namespace stream_detail {
 
 // filePosition when nobody knows where the platform's file pointer stands
 // (after a failed read, write or seek): the next transfer seeks first.
-constexpr std::int32_t kUnknownFilePosition = INT32_MIN;
+constexpr StreamOffset kUnknownFilePosition = INT32_MIN;
 
 constexpr std::uint16_t kAccessMask = 0x0003;
 
@@ -84,7 +84,7 @@ inline int CallSeek(Stream* stream, std::int32_t offset, int whence) {
 
 // Platform file calls of the disk back end. Each keeps filePosition
 // truthful: it advances on success and becomes unknown on failure.
-bool PlatformSeek(Stream* stream, std::int32_t target);
+bool PlatformSeek(Stream* stream, StreamOffset target);  // false past 32-bit signed offsets
 bool PlatformSeekToPosition(Stream* stream);  // only when not already there
 bool PlatformRead(Stream* stream, void* destination, std::uint16_t count, std::uint16_t* done);
 bool PlatformWrite(Stream* stream, const void* source, std::uint16_t count, std::uint16_t* done);

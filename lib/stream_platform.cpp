@@ -5,9 +5,10 @@
 
 namespace stream_detail {
 
-bool PlatformSeek(Stream* stream, std::int32_t target) {
+bool PlatformSeek(Stream* stream, StreamOffset target) {
   std::int32_t reached = 0;
-  if (host::dos::System().Seek(stream->handle, target, host::dos::kSeekSet, &reached) != 0) {
+  if (target < 0 || target > INT32_MAX ||
+      host::dos::System().Seek(stream->handle, static_cast<std::int32_t>(target), host::dos::kSeekSet, &reached) != 0) {
     stream->filePosition = kUnknownFilePosition;
     return false;
   }

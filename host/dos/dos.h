@@ -31,6 +31,9 @@ enum DosError : int {
   kDosReadFault = 30,
   kDosGeneralFailure = 31,
   kDosDiskFull = 39,  // not a real INT 21h code; used by the host for ENOSPC
+  // Not a real INT 21h code either: a file of 4 GiB or more, whose length
+  // and positions the 32-bit interface cannot name, is refused by Open.
+  kDosFileTooLarge = 223,
   kDosFileExists = 80,
 };
 
@@ -44,6 +47,7 @@ enum RtErrno : int {
   kErrnoCrossDevice = 18,  // EXDEV
   kErrnoInvalid = 22,    // EINVAL
   kErrnoTooMany = 24,    // EMFILE
+  kErrnoFileTooLarge = 27,  // EFBIG
   kErrnoNoSpace = 28,    // ENOSPC
 };
 
@@ -161,6 +165,7 @@ class Dos {
   virtual int GetDriveInfo(int drive, DriveInfo* out) const = 0;
 
   // File handles. Open never creates; Create creates or empties a file.
+  // Open refuses a file of 4 GiB or more with kDosFileTooLarge.
   virtual int Open(const char* path, int access, int* handle) = 0;
   virtual int Create(const char* path, std::uint8_t attrib, int* handle) = 0;
   virtual int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
@@ -169,7 +174,9 @@ class Dos {
   virtual int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) = 0;
   virtual int Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) = 0;
   virtual int Close(int handle) = 0;
-  // Length of an open file (the run-time library's filelength).
+  // Length of an open file (the run-time library's filelength). Lengths
+  // from 2 GiB to 4 GiB - 1 come as their 32-bit pattern, so negative, as
+  // DOS reports them in DX:AX: a caller that takes them reads it unsigned.
   virtual int FileLength(int handle, std::int32_t* length) = 0;
   // DOS packed date and time of an open file (function 57h).
   virtual int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) = 0;

@@ -363,8 +363,11 @@ int LinuxDos::Open(const char* path, int access, int* handle) {
   int error = drives_[at.drive].tree->OpenFile(at.dir, at.entry, flags, &fd);
   if (error != 0) return error == ENOENT ? kDosFileNotFound : NameError(error);
   struct stat st;
+  bool known = ::fstat(fd.get(), &st) == 0;
   // A read-only file is refused for writing even where the host would allow it.
-  if (mode != kOpenRead && (::fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0)) return kDosAccessDenied;
+  if (mode != kOpenRead && (!known || (st.st_mode & S_IWUSR) == 0)) return kDosAccessDenied;
+  // Past 4 GiB - 1 no 32-bit length or position names the file's bytes.
+  if (known && static_cast<std::uint64_t>(st.st_size) > UINT32_MAX) return kDosFileTooLarge;
   return AddHandle(std::move(fd), handle);
 }
 
@@ -523,8 +526,9 @@ int LinuxDos::FileLength(int handle, std::int32_t* length) {
   int* slot = Slot(handle);
   if (slot == nullptr) return kDosInvalidHandle;
   struct stat st;
-  if (::fstat(*slot, &st) != 0 || st.st_size > INT32_MAX) return kDosGeneralFailure;
-  if (length) *length = static_cast<std::int32_t>(st.st_size);
+  if (::fstat(*slot, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > UINT32_MAX) return kDosGeneralFailure;
+  // 2 GiB and more: the 32-bit pattern, as DOS gives it.
+  if (length) *length = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size));
   return kDosOk;
 }
 

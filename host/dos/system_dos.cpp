@@ -45,6 +45,8 @@ int DosErrorToErrno(int dosError) {
       return kErrnoNoSpace;
     case kDosFileExists:
       return kErrnoExists;
+    case kDosFileTooLarge:
+      return kErrnoFileTooLarge;
     default:
       // The device and sharing errors (write protect, not ready, faults)
       // are all "access denied" to the run-time library.

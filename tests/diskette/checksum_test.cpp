@@ -287,7 +287,7 @@ TEST_F(ChecksumPass, SameValuesAndDisplayForEveryBufferAndLength) {
 
     stream = OpenData(bytes, c.streamBuffer);
     console.output.clear();
-    ASSERT_EQ(ChecksumPassQuiet(stream, table_, &got), 0);
+    ASSERT_EQ(ChecksumPassQuiet(stream, table_, static_cast<std::uint32_t>(c.length), &got), 0);
     EXPECT_EQ(got, crc);
     EXPECT_EQ(Hex(g_digest, 16), digest);
     EXPECT_EQ(console.output, "");

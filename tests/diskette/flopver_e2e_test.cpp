@@ -2,6 +2,9 @@
 // as drives, with exact console output, check-file bytes and exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +341,15 @@ TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
   EXPECT_EQ(r.exitCode, 11);
 }
 
+// A drive whose directory is missing has no diskette in it.
+TEST_F(Flopver, AbsentDisketteIsNotReady) {
+  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_DRIVE_A=" + (other_.path() / "gone").string()});
+  EXPECT_EQ(r.out, kBanner + "\nCheck file a:\\DISKFILE.CHK could not be created: the drive is not ready (no "
+                             "diskette in it?).\n");
+  EXPECT_EQ(r.exitCode, 11);
+  EXPECT_FALSE(fs::exists(other_.path() / "gone"));
+}
+
 // A creation run that cannot even start its walk ends before the label,
 // and the check file it began is gone again: left behind, it would make the
 // next run compare the diskette against nothing. Which allocation the walk
@@ -374,19 +386,156 @@ TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
 TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
-  // The first read of the run is ABC.TXT's.
-  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1"});
+  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
   EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + "Generating CRC-32  00% could not be read\n" +
                        Created("HELLO.TXT") + kPrompt + Failed("File could not be read."));
   EXPECT_EQ(r.exitCode, 13);
   EXPECT_EQ(Check(), kHelloRecord + "DISKETTE LABEL: L");  // no record with wrong values
 
   PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
-  // Reads 1 and 2 build the index of the check file, read 3 fills its
-  // buffer at ABC.TXT's record again; read 4 is ABC.TXT's.
   ExpectComparison(Heading("ABC.TXT") + "Calculating CRC-32 and MD5  00% could not be read\n" + Compared("HELLO.TXT") +
                        Label("L") + Failed("File could not be read."),
-                   13, {"ZKMEDIA_FAULTS=read=4"});
+                   13, {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
+}
+
+// A check file that cannot be read says nothing about the files: the run
+// stops there, shows no label and ends with its own reason, whichever read
+// of the check file fails (the index of its headings, a record's lookup,
+// a value, the label).
+TEST_F(Flopver, CheckFileThatCannotBeReadEndsTheComparison) {
+  Put("ABC.TXT", "abc");
+  Put("HELLO.TXT", "hello\n");
+  const std::string unreadable = "DISKFILE.CHK could not be read\n" + Failed("Check file could not be read.");
+  PutCheck(kAbcRecord + kHelloRecord + "DISKETTE LABEL: L");
+  // Reads 1 and 2 of the check file build the index of its headings; read
+  // 3 fills its buffer at ABC.TXT's record.
+  ExpectComparison(unreadable, 14, {"ZKMEDIA_FAULTS=read=1@DISKFILE.CHK"});
+  ExpectComparison(Heading("ABC.TXT") + unreadable, 14, {"ZKMEDIA_FAULTS=read=3@DISKFILE.CHK"});
+
+  int checkFaults = 0;
+  for (int n = 1; n <= 12; n++) {
+    SCOPED_TRACE(n);
+    zktest::ProgramResult r = Run({"a:"}, "", {"ZKMEDIA_FAULTS=read=" + std::to_string(n) + "@DISKFILE.CHK"});
+    if (r.exitCode == 0) continue;  // past the last read of the check file
+    checkFaults++;
+    EXPECT_EQ(r.exitCode, 14) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - unreadable.size()), unreadable);
+    EXPECT_EQ(r.out.find("Diskette should be labeled"), std::string::npos);
+  }
+  EXPECT_GE(checkFaults, 5);  // the index, both lookups, the label at least
+}
+
+// A file cut short while it is read is a read error of that file: no
+// record with the CRC of fewer bytes, and never Done!.
+TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
+  const std::uint64_t length = std::uint64_t{1} << 30;
+  for (bool fCreate : {true, false}) {
+    SCOPED_TRACE(fCreate ? "creation run" : "comparison run");
+    Put("BIG.BIN", "");
+    fs::resize_file(Root() / "BIG.BIN", length);
+    Put("ZED.TXT", "abc");
+    if (fCreate) {
+      fs::remove(Root() / "DISKFILE.CHK");
+    } else {
+      PutCheck(Heading("BIG.BIN") + "File Length: 40000000 - CRC-32: 00000000  MD5: " + std::string(32, '0') +
+               "\r\nFILE: ZED.TXT      - File Length: 00000003 - CRC-32: 352441C2  MD5: "
+               "9FA874C90B5B31D1039D3A3A3487A58D\r\nDISKETTE LABEL: L");
+    }
+    zktest::LiveProgram run(kBinary, {"a:"},
+                            {"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()});
+    ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
+    fs::resize_file(Root() / "BIG.BIN", 1000);
+    run.Send("L\n");
+    zktest::ProgramResult r = run.Finish();
+    EXPECT_NE(r.out.find(" could not be read\n" + (fCreate ? Created("ZED.TXT") : Compared("ZED.TXT"))),
+              std::string::npos)
+        << r.out.substr(0, 300);
+    const std::string verdict = Failed("File could not be read.");
+    EXPECT_EQ(r.out.substr(r.out.size() - verdict.size()), verdict);
+    EXPECT_EQ(r.exitCode, 13);
+    if (fCreate) {
+      EXPECT_EQ(Check(), "FILE: ZED.TXT      - File Length: 00000003 - CRC-32: 352441C2  MD5: "
+                         "9FA874C90B5B31D1039D3A3A3487A58D\r\nDISKETTE LABEL: L");
+    }
+  }
+}
+
+// Lengths past 2 GiB are recorded and compared exactly (zlib gives the
+// CRC-32 of 2^31 + 1000 zero bytes as 4DDD4364).
+TEST_F(Flopver, FilesPastTwoGibibytes) {
+  Put("BIG.BIN", "");
+  fs::resize_file(Root() / "BIG.BIN", (std::uint64_t{1} << 31) + 1000);
+  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+  std::string check = Check();
+  EXPECT_EQ(check.substr(0, 61), Heading("BIG.BIN") + "File Length: 800003E8 - CRC-32: 4DDD4364");
+  // The display counts up to 99% on the way.
+  EXPECT_NE(r.out.find("\b\b\b49%\b\b\b50%"), std::string::npos);
+  EXPECT_NE(r.out.find("\b\b\b99%\b\b\b\b100% - Done\n"), std::string::npos);
+
+  r = Run({"a:", "-q"});
+  EXPECT_EQ(r.out, kBanner + kComparing + Heading("BIG.BIN") + "Calculating CRC-32 and MD5 - OK!\n" + Label("L") + kDone);
+  EXPECT_EQ(r.exitCode, 0);
+
+  // One byte more than recorded is a wrong length, not a wrapped one.
+  fs::resize_file(Root() / "BIG.BIN", (std::uint64_t{1} << 31) + 1001);
+  r = Run({"a:", "-q"});
+  EXPECT_NE(r.out.find("\n\tFile Length: 800003E9 does not match\n\t             800003E8 found in DISKFILE.CHK"),
+            std::string::npos);
+  EXPECT_EQ(r.exitCode, 5);
+}
+
+// A file of 4 GiB or more cannot be opened through the 32-bit interface:
+// it is reported as too large, never recorded, and the walk goes on.
+TEST_F(Flopver, FilesOfFourGibibytesAreTooLarge) {
+  Put("AAA.BIN", "");
+  fs::resize_file(Root() / "AAA.BIN", std::uint64_t{1} << 32);
+  Put("ABC.TXT", "abc");
+  const std::string tooLarge = Heading("AAA.BIN") + "too large for DISKFILE.CHK\n";
+  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  EXPECT_EQ(r.out, kBanner + kCreating + tooLarge + Created("ABC.TXT") + kPrompt +
+                       Failed("File too large for DISKFILE.CHK."));
+  EXPECT_EQ(r.exitCode, 15);
+  EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: L");
+  ExpectComparison(tooLarge + Compared("ABC.TXT") + Label("L") + Failed("File too large for DISKFILE.CHK."), 15);
+}
+
+// A creation run stopped by a signal, at the label prompt or during the
+// walk, leaves no check file behind to be compared against later, and ends
+// by that signal. A comparison run stopped so keeps the check file.
+TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
+  Put("ABC.TXT", "abc");
+  const std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    fs::remove(Root() / "DISKFILE.CHK");
+    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    ASSERT_TRUE(run.WaitFor(kPrompt));
+    EXPECT_TRUE(fs::exists(Root() / "DISKFILE.CHK"));
+    run.Signal(sig);
+    zktest::ProgramResult r = run.Finish();
+    EXPECT_EQ(r.exitCode, 128 + sig);
+    EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
+  }
+
+  Put("BIG.BIN", "");
+  fs::resize_file(Root() / "BIG.BIN", std::uint64_t{1} << 30);
+  fs::remove(Root() / "DISKFILE.CHK");
+  for (bool fCreate : {true, false}) {
+    SCOPED_TRACE(fCreate ? "creation run" : "comparison run");
+    const std::string recorded = kAbcRecord + Heading("BIG.BIN") + "File Length: 40000000 - CRC-32: 00000000\r\n" +
+                                 "DISKETTE LABEL: L";
+    if (!fCreate) PutCheck(recorded);
+    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
+    run.Signal(SIGTERM);
+    zktest::ProgramResult r = run.Finish();
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(fs::exists(Root() / "DISKFILE.CHK"), !fCreate);
+    if (!fCreate) {
+      EXPECT_EQ(Check(), recorded);
+    }
+  }
 }
 
 TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
