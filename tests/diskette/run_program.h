@@ -21,6 +21,19 @@ struct ProgramResult {
   int exitCode = -1;
 };
 
+// In a forked child: becomes the program, or ends with 127.
+[[noreturn]] inline void ExecProgram(const std::string& binary, const std::string& argv0,
+                                     const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<char*> argv{const_cast<char*>(argv0.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(binary.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
 inline ProgramResult RunProgram(const std::string& binary, const std::string& argv0,
                                 const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 const std::string& input) {
@@ -32,14 +45,7 @@ inline ProgramResult RunProgram(const std::string& binary, const std::string& ar
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char*> argv{const_cast<char*>(argv0.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(binary.c_str(), argv.data(), envp.data());
-    _exit(127);
+    ExecProgram(binary, argv0, args, env);
   }
   close(in[0]);
   close(out[1]);
@@ -87,14 +93,7 @@ class LiveProgram {
       dup2(out[1], 1);
       dup2(out[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-      envp.push_back(nullptr);
-      execve(binary.c_str(), argv.data(), envp.data());
-      _exit(127);
+      ExecProgram(binary, binary, args, env);
     }
     close(in[0]);
     close(out[1]);
