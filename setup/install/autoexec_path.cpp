@@ -23,22 +23,19 @@ std::size_t TrimmedLength(const char* directory) {
 
 // The search key: the directory the destination names, as a full path
 // ("C:\ZKWIN", the root as "C:\"): a destination without a drive is on the
-// current drive, a relative one starts at its drive's current directory;
-// letters folded (a to z only), one trailing backslash dropped. An empty
-// key names nothing: so does a destination that is empty or only a
-// backslash, or one whose full path cannot be had. 0, or -1 when the
-// directory does not fit the key buffer.
+// current drive, a relative one starts at its drive's current directory,
+// "/", "." and ".." are taken as DOS takes them; letters folded (a to z
+// only), no trailing backslash. An empty key names nothing: so does a
+// destination that is empty or only a backslash, or one whose full path
+// cannot be had. 0, or -1 when the directory does not fit the key buffer.
 int MakeSearchKey(const char* directory, char* key) {
   key[0] = '\0';
   std::size_t length = TrimmedLength(directory);
   if (length >= AUTOEXEC_KEY_SIZE) return -1;
   if (length == 0) return 0;
-  char full[FULL_PATH_SIZE];
-  if (FullPathInto(full, sizeof full, directory, "") == nullptr) return 0;
+  char full[AUTOEXEC_KEY_SIZE];
+  if (ResolveDirectory(directory, full, sizeof full) == 0) return 0;
   length = std::strlen(full);
-  if (length < 3 || full[1] != ':' || full[2] != '\\') return 0;  // still relative
-  if (length > 3 && full[length - 1] == '\\') --length;
-  if (length >= AUTOEXEC_KEY_SIZE) return 0;
   for (std::size_t i = 0; i < length; ++i) key[i] = FoldLetter(full[i]);
   key[length] = '\0';
   return 0;
@@ -61,9 +58,14 @@ bool EndsEntry(char c) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+bool IsSlash(char c) { return c == '\\' || c == '/'; }
+
 // Whether one entry names the key's directory. An entry without a drive is
 // on AUTOEXEC.BAT's drive; a relative entry ("ZKWIN", "C:ZKWIN") depends on
-// whatever directory is current when DOS searches, so it names none.
+// whatever directory is current when DOS searches, so it names none. The
+// entry is taken as the key is ("/", "." and ".." as DOS takes them), so
+// the entry adding wrote in the form typed is the one removing finds; an
+// empty name inside it ("C:\ZKWIN\\") names no directory.
 bool EntryNames(const char* entry, std::size_t length, char autoexecDrive, const char* key) {
   char drive = FoldLetter(autoexecDrive);
   if (length >= 2 && IsLetter(entry[0]) && entry[1] == ':') {
@@ -71,15 +73,25 @@ bool EntryNames(const char* entry, std::size_t length, char autoexecDrive, const
     entry += 2;
     length -= 2;
   }
-  if (length == 0 || entry[0] != '\\') return false;
-  if (length > 1 && entry[length - 1] == '\\') --length;
-  if (key[0] != drive) return false;
-  const char* keyPath = key + 2;
-  if (std::strlen(keyPath) != length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (FoldLetter(entry[i]) != keyPath[i]) return false;
+  if (length == 0 || !IsSlash(entry[0])) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (IsSlash(entry[i]) && IsSlash(entry[i - 1])) return false;
   }
-  return true;
+  if (length > 1 && IsSlash(entry[length - 1])) --length;
+  if (key[0] != drive) return false;
+  // An entry that long holds more than a full path, "." and ".." aside.
+  char text[2 * AUTOEXEC_KEY_SIZE];
+  if (length + 3 > sizeof text) return false;
+  text[0] = drive;
+  text[1] = ':';
+  std::memcpy(text + 2, entry, length);
+  text[2 + length] = '\0';
+  char full[AUTOEXEC_KEY_SIZE];
+  if (ResolveDirectory(text, full, sizeof full) == 0) return false;
+  for (std::size_t i = 0;; ++i) {
+    if (FoldLetter(full[i]) != key[i]) return false;
+    if (full[i] == '\0') return true;
+  }
 }
 
 // The first entry of a PATH line that names the key's directory: its place

@@ -25,9 +25,10 @@ struct AutoexecLine {
 // One rule says whether a PATH line holds the directory, for all three
 // operations: an entry (the text between ";", blanks and TABs behind the
 // word PATH) holds it when both name the same full directory, letter case
-// and one trailing backslash aside. An entry without a drive is on
-// AUTOEXEC.BAT's drive, a directory without one on the current drive; a
-// relative entry holds nothing. Removing takes that entry out whole.
+// and one trailing backslash aside, "/", "." and ".." taken as DOS takes
+// them in both. An entry without a drive is on AUTOEXEC.BAT's drive, a
+// directory without one on the current drive; a relative entry holds
+// nothing. Removing takes that entry out whole.
 
 // The results of adding and removing.
 enum : int {

@@ -179,6 +179,46 @@ TEST(AutoexecRuns, ABackupThatCannotBeMadeLeavesAutoexecAlone) {
   }
 }
 
+// A destination typed with forward slashes or with "." and ".." names the
+// same directory as the entry: the install finds it already there, and the
+// removal finds and takes the entry it wrote itself in the form typed.
+TEST(AutoexecRuns, ADestinationSpelledAnotherWayNamesItsEntry) {
+  const std::string kSlashed = "echo off\r\nPATH C:/ZELKON;c:\\dos;c:\\windows\r\n";
+  for (const char* typed : {"C:/ZELKON", "C:\\ZELKON\\.", "C:\\ZELKON\\..\\ZELKON"}) {
+    SCOPED_TRACE(typed);
+    auto install = [&](const std::string& before) {
+      SetupPc pc(Build::kZelkon);
+      pc.Set("ZKMEDIA_WINVER", "3.0");
+      pc.WriteC("AUTOEXEC.BAT", before);
+      e2e::SetupResult run = pc.Run(
+          "expect ASKPATH\ntype 156 " + std::string(typed) +
+              "\nclick OK\nexpect MAINMENU\nclick 106\nclick OK\nexpect For proper operation\nclick Yes\n"
+              "expect AUTOEXEC\nclick OK\nexpect Installation complete.\nclick OK\n",
+          {"A:\\"});
+      EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+      return pc.ReadC("AUTOEXEC.BAT");
+    };
+    EXPECT_EQ(install(kNew), kNew);
+    auto removal = [&](const std::string& before) {
+      SetupPc pc(Build::kZelkon);
+      pc.Set("ZKMEDIA_WINVER", "3.0");
+      pc.WriteC("AUTOEXEC.BAT", before);
+      pc.WriteC("ZELKON/ZKWIN.EXE", "zkwin");
+      e2e::SetupResult run = pc.Run(
+          "expect ASKPATH\ntype 156 " + std::string(typed) +
+              "\nclick OK\nexpect Directory exists. Overwrite?\nclick Yes\nexpect MAINMENU\nclick 109\n"
+              "click OK\nexpect Remove directory\nclick Yes\nexpect should be removed from the path statement\n"
+              "click Yes\nexpect AUTOEXEC\nclick OK\nexpect removal complete.\nclick OK\n",
+          {"A:\\"});
+      EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+      EXPECT_EQ(OutcomeShown(run.transcript), kUpdated) << run.transcript;
+      return pc.ReadC("AUTOEXEC.BAT");
+    };
+    EXPECT_EQ(removal(kNew), kRemoved);
+    EXPECT_EQ(removal(kSlashed), kRemoved);
+  }
+}
+
 // Without AUTOEXEC.BAT nothing needs backing up: Yes makes the file.
 TEST(AutoexecRuns, NoAutoexecToBackUp) {
   SetupPc pc(Build::kZelkon);
