@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/dos/dos.h"
+#include "lib/path.h"
 #include "setup/install/path_helpers.h"
 #include "setup/install/tree_removal.h"
 
@@ -40,6 +41,43 @@ bool IsCandidate(const Candidate& c, const char* other) {
          identity == c.identity;
 }
 
+// Whether the tree below `directory`, walked as the tree removal walks it
+// (the same device only, names that fit only), holds a directory of one of
+// the identities. Another drive's host directory can lie below the
+// destination, and what that drive holds then goes with the destination,
+// though no path on the destination's drive names it.
+bool TreeHolds(const char* directory, std::uint64_t device, const host::dos::DirectoryIdentity* wanted,
+               int count) {
+  constexpr std::size_t kSearchOutSize = 2 + DIRSEARCH_DIRECTORY_SIZE + DIRSEARCH_DIRECTORY_SIZE + 16;
+  if (count == 0 || std::strlen(directory) >= DIRSEARCH_DIRECTORY_SIZE) return false;
+  DirSearch* search = DirSearchOpen(directory, "*.*", TREE_SEARCH_ATTRIBUTES);
+  if (search == nullptr) return false;
+  bool holds = false;
+  char found[kSearchOutSize];
+  while (!holds && DirSearchNext(search, found) != nullptr) {
+    std::size_t length = std::strlen(found);
+    if (length == 0 || length >= TREE_PATH_SIZE || (search->findData.attrib & host::dos::kAttrDirectory) == 0 ||
+        found[length - 1] == '.') {
+      continue;
+    }
+    host::dos::DirectoryIdentity identity;
+    if (host::dos::System().GetDirectoryIdentity(found, &identity) != host::dos::kDosOk ||
+        identity.device != device) {
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (identity == wanted[i]) holds = true;
+    }
+    if (!holds) {
+      char entry[TREE_PATH_SIZE];
+      std::memcpy(entry, found, length + 1);
+      holds = TreeHolds(entry, device, wanted, count);
+    }
+  }
+  DirSearchClose(search);
+  return holds;
+}
+
 void CopyCut(char* out, std::uint16_t size, const char* text) {
   std::size_t n = std::strlen(text);
   if (n >= size) n = size - 1u;
@@ -69,17 +107,25 @@ int DirectoryRemovable(const char* directory, const char* windowsDir, const char
     }
   }
   char above[TREE_PATH_SIZE];
+  // The identities of the Windows directory and the source, as far as the
+  // host tells them, for the walk below.
+  host::dos::DirectoryIdentity kept[2];
+  int nKept = 0;
   // The Windows directory and every directory up to its root.
   if (windowsDir != nullptr && *windowsDir != '\0' && ResolveDirectory(windowsDir, above, sizeof above) == 1) {
+    if (host::dos::System().GetDirectoryIdentity(above, &kept[nKept]) == host::dos::kDosOk) ++nKept;
     do {
       if (IsCandidate(self, above)) return 0;
     } while (ToParent(above));
   }
   // Every directory above the source, but not the source itself.
   if (sourceDir != nullptr && *sourceDir != '\0' && ResolveDirectory(sourceDir, above, sizeof above) == 1) {
+    if (host::dos::System().GetDirectoryIdentity(above, &kept[nKept]) == host::dos::kDosOk) ++nKept;
     while (ToParent(above)) {
       if (IsCandidate(self, above)) return 0;
     }
   }
+  // Either of them below the destination by another drive's letter.
+  if (self.known && TreeHolds(out, self.identity.device, kept, nKept)) return 0;
   return 1;
 }

@@ -82,6 +82,20 @@ TEST(RemovalRefusal, DestinationsThatHoldWhatMustStay) {
       // The root of another drive.
       {"C:\\ZKWIN", "C:\\ZKWIN", nullptr, "A:\\",
        [](SetupPc& pc) { pc.Set("ZKMEDIA_DRIVE_D", (pc.C() / "ZKWIN").string()); }},
+      // Another drive whose host directory lies below the destination,
+      // holding the source or the Windows directory.
+      {"C:\\MEDIA", "C:\\MEDIA", nullptr, "A:\\",
+       [](SetupPc& pc) {
+         fs::create_directories(pc.C() / "MEDIA");
+         fs::copy(pc.Media(), pc.C() / "MEDIA" / "DISK1", fs::copy_options::recursive);
+         pc.Set("ZKMEDIA_DRIVE_A", (pc.C() / "MEDIA" / "DISK1").string());
+       }},
+      {"C:\\OS", "C:\\OS", nullptr, "A:\\",
+       [](SetupPc& pc) {
+         pc.WriteC("OS/SUB/WINDOWS/WIN.INI", "[windows]\r\n");
+         pc.Set("ZKMEDIA_DRIVE_D", (pc.C() / "OS" / "SUB").string());
+         pc.Set("ZKMEDIA_WINDIR", "D:\\WINDOWS");
+       }},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.destination);
