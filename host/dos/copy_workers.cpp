@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/dos/stop_signals.h"
+
 namespace host::dos {
 
 namespace {
@@ -66,6 +68,9 @@ bool CopyWorkers::Wait(const CopyTask& task, std::uint64_t reported) {
 }
 
 void CopyWorkers::Serve() {
+  // The program's own thread takes the stop signals: a worker in the middle
+  // of making a temporary is waited for, never stopped there by one.
+  stop::BlockInThisThread();
   std::vector<char> buffer;
   for (;;) {
     CopyTask* task = nullptr;

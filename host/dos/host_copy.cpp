@@ -333,12 +333,22 @@ class HostCopy {
       return;
     }
     // Marked before it is made, so that no signal finds it made but unmarked.
+    // On a worker the two are one making, which a signal ending the program
+    // waits for (stop_signals.h); once it is ending, nothing more is made.
+    const bool worker = workers_.Threaded();
+    if (worker && !stop::BeginMaking()) {
+      Fail(&task, CopyStage::kTemporary, kDosAccessDenied);
+      return;
+    }
     task.stopMark = stop::Mark(task.place->dir.Fd(), task.temporary.c_str());
     UniqueFd target(::openat(task.place->dir.Fd(), task.temporary.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const int openError = errno;
+    if (worker) stop::EndMaking();
     if (!target.valid()) {
       stop::Unmark(task.stopMark);
       task.stopMark = -1;
+      errno = openError;
       if (errno == EEXIST) {
         task.taken = true;
       } else {

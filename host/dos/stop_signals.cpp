@@ -4,6 +4,8 @@
 #include "host/dos/stop_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +37,8 @@ std::atomic<int> g_signal{0};
 std::atomic<Restorer> g_restorer{nullptr};
 struct sigaction g_before[kSignalCount];
 std::atomic<bool> g_installed{false};
+std::atomic<bool> g_ending{false};  // a signal is ending the process
+std::atomic<int> g_making{0};       // makings under way on helper threads
 
 void TakeMark(MarkSlot& slot, bool unlink) {
   int expected = kSet;
@@ -77,6 +81,11 @@ void OnSignal(int sig) {
       return;
     }
   }
+  // No mark is given from here on, so none takes a slot the removal has
+  // passed; a file another thread is making is made before it.
+  g_ending.store(true);
+  struct timespec pause = {0, 1000000};
+  for (int waited = 0; waited < 1000 && g_making.load() > 0; ++waited) nanosleep(&pause, nullptr);
   RemoveAll();
   EndBy(sig);
 }
@@ -107,7 +116,7 @@ void ClearRequest() { g_signal.store(0); }
 void SetRestorer(Restorer restorer) { g_restorer.store(restorer); }
 
 int Mark(int dirFd, const char* name) {
-  if (name == nullptr || std::strlen(name) >= kNameBytes) return -1;
+  if (name == nullptr || std::strlen(name) >= kNameBytes || g_ending.load()) return -1;
   for (int i = 0; i < kMarks; ++i) {
     int expected = kFree;
     if (!g_marks[i].state.compare_exchange_strong(expected, kFilling)) continue;
@@ -130,5 +139,21 @@ void Unmark(int mark) {
 }
 
 void RemoveMarked() { RemoveAll(); }
+
+void BlockInThisThread() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int sig : kSignals) sigaddset(&blocked, sig);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+bool BeginMaking() {
+  g_making.fetch_add(1);
+  if (!g_ending.load()) return true;
+  g_making.fetch_sub(1);
+  return false;
+}
+
+void EndMaking() { g_making.fetch_sub(1); }
 
 }  // namespace host::dos::stop

@@ -4,7 +4,7 @@
 // Files that must not outlive a stopped run (temporaries, a check file
 // being made) are marked; a signal that ends the process removes them and
 // restores the terminal first. The handler uses only async-signal-safe
-// calls (unlinkat, the restorer, sigaction, raise).
+// calls (unlinkat, the restorer, nanosleep, sigaction, raise).
 //
 // kEnd: the signal ends the process at once, by that signal, after the
 // marked files are gone and the terminal is restored.
@@ -43,5 +43,19 @@ int Mark(int dirFd, const char* name);
 void Unmark(int mark);
 // Removes every marked file now and forgets the marks.
 void RemoveMarked();
+
+// Helper threads (a batch copy's workers) make marked files while the
+// program's own thread takes the signal. A signal that ends the process
+// could then remove the marked files between another thread's mark and
+// its creation of the file, or end the process before that thread can
+// clean up. So such a thread blocks the stop signals (BlockInThisThread)
+// and puts each mark and creation between BeginMaking and EndMaking:
+// BeginMaking gives false once a signal is ending the process (make
+// nothing then), and a signal ending the process waits for the makings
+// under way, up to a second, before it removes the marked files. From
+// then on Mark gives no mark.
+void BlockInThisThread();
+bool BeginMaking();
+void EndMaking();
 
 }  // namespace host::dos::stop

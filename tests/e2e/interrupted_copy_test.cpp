@@ -66,4 +66,35 @@ TEST(InterruptedCopy, EverySignalStopsTheScriptRunCleanly) {
   }
 }
 
+// Ctrl+C pressed twice: the second signal ends the run at once, while the
+// copy's workers are still making files ahead; none of their temporaries
+// is left, whatever moment it comes at.
+TEST(InterruptedCopy, ASecondSignalEndsTheRunAndLeavesNoTemporary) {
+  for (int delayUs : {0, 50, 100, 200, 400, 800, 1600, 3200}) {
+    SCOPED_TRACE(delayUs);
+    SetupPc pc(Build::kZelkon);
+    e2e::MakeCopySlow(pc);
+    pc.Set("ZKMEDIA_COPY_THREADS", "4");
+    e2e::fs::path responses = pc.root() / "run.rsp";
+    std::ofstream(responses) << "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
+                                "expect Installation complete.\nclick OK\n";
+    zktest::PtyOptions options;
+    options.argv = {pc.Binary(), "A:\\"};
+    options.env = pc.Environment();
+    options.env.push_back({"ZKMEDIA_RESPONSES", responses.string()});
+    zktest::Pty run(options);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(CopyUnderWay(pc, "ZKWIN"));
+    run.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    run.Signal(SIGINT);
+    std::optional<int> status = run.Wait();
+    ASSERT_TRUE(status.has_value());
+    // Ended by the second signal, or on its own after the first.
+    EXPECT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGTERM || *status == 3) << *status;
+    EXPECT_EQ(e2e::Temporaries(pc), std::vector<std::string>{});
+    EXPECT_EQ(e2e::CheckSlowFiles(pc, "ZKWIN").incomplete, std::vector<std::string>{});
+  }
+}
+
 }  // namespace

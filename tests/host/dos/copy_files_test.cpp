@@ -164,6 +164,46 @@ TEST_P(CopyFilesTest, ASignalThatEndsTheProgramLeavesNoTemporary) {
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
 }
 
+// A second signal ends the program at once while files are still being
+// copied ahead of the one in hand: no temporary outlives it, not even one
+// made while the marked files were being removed.
+TEST_P(CopyFilesTest, ASecondSignalWhileFilesAreCopiedAheadLeavesNoTemporary) {
+  std::vector<std::string> sources, destinations;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".BIN";
+    fs::resize_file(pc.WriteFile('C', "SRC/" + name, name), 256u << 10);
+    sources.push_back("C:\\SRC\\" + name);
+    destinations.push_back("C:\\DEST\\" + name);
+  }
+  std::vector<CopyJob> jobs;
+  for (std::size_t i = 0; i < sources.size(); ++i) jobs.push_back({sources[i].c_str(), destinations[i].c_str()});
+  // The race is narrow: a few rounds make it show.
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      host::dos::stop::Install(host::dos::stop::Mode::kTell);
+      bool sent = false;
+      watch.onCopied = [&](std::size_t job) {
+        if (job < 3 || sent) return;
+        sent = true;
+        ::raise(SIGTERM);  // told: the copy would stop at its next step
+        ::raise(SIGINT);   // a second one ends the program here
+      };
+      dos().CopyFiles(jobs.data(), jobs.size(), watch);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    for (const std::string& name : Names(Dest())) {
+      EXPECT_NE(name.rfind("~STF", 0), 0u) << name;
+      fs::remove(Dest() / name);
+    }
+  }
+}
+
 TEST_P(CopyFilesTest, StopsAtTheFirstFileItCannotDoAndSaysWhere) {
   fs::create_symlink("/etc/hostname", pc.Root('C') / "SRC/OUT.TXT");  // leads off the drive
   fs::create_symlink("A.TXT", pc.Root('C') / "SRC/IN.TXT");           // stays on it: a file like any
