@@ -97,12 +97,12 @@ int Directory::FreeSlot(RegionIo& io, FatTable& fat, std::size_t* slot) {
 int Directory::Remove(RegionIo& io, std::size_t slot, bool keepEntry) {
   std::uint8_t sum = slots_[slot].ShortNameChecksum();
   for (std::size_t i = slot; i-- > 0;) {
-    const DirEntry& part = slots_[i];
+    DirEntry part = slots_[i];
     if (part.IsDeleted() || !part.IsLongName() || part.raw[13] != sum) break;
-    DirEntry gone = part;
-    gone.raw[0] = kDeletedMark;
-    if (int error = WriteSlot(io, i, gone)) return error;
-    if (part.raw[0] & 0x40) break;  // the first of the long name's entries
+    bool first = (part.raw[0] & 0x40) != 0;  // the first of the long name's entries
+    part.raw[0] = kDeletedMark;
+    if (int error = WriteSlot(io, i, part)) return error;
+    if (first) break;
   }
   if (keepEntry) return kDosOk;
   DirEntry gone = slots_[slot];

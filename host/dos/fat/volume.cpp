@@ -152,12 +152,16 @@ int Volume::Stat(const std::string& path, EntryInfo* out) {
 }
 
 int Volume::OpenFile(const std::string& path, bool writable, std::unique_ptr<File>* out) {
+  return OpenEntry(path, writable, false, out);
+}
+
+int Volume::OpenEntry(const std::string& path, bool writable, bool created, std::unique_ptr<File>* out) {
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
   const DirEntry& entry = found.directory.Slot(found.slot);
   if (entry.attrib() & kAttrDirectory) return kDosAccessDenied;
-  if (writable && (entry.attrib() & kAttrReadOnly)) return kDosAccessDenied;
+  if (writable && !created && (entry.attrib() & kAttrReadOnly)) return kDosAccessDenied;
   if (writable && CanWrite() == kDosWriteProtect) return kDosWriteProtect;
   std::uint64_t offset = found.directory.SlotOffset(found.slot);
   std::shared_ptr<OpenNode> node = open_[offset].lock();
@@ -205,7 +209,8 @@ int Volume::CreateFile(const std::string& path, std::uint8_t attrib, std::unique
     if (int error = found.directory.WriteSlot(region_, slot, entry)) return Fault(error);
     found.slot = slot;
   }
-  return OpenFile(path, true, out) == kDosOk ? kDosOk : kDosGeneralFailure;
+  // The handle writes even when the new file is read-only, as DOS's does.
+  return OpenEntry(path, true, true, out);
 }
 
 int Volume::Delete(const std::string& path) {
