@@ -174,6 +174,7 @@ int Volume::OpenEntry(const std::string& path, bool writable, bool created, std:
     if (int error = fat_.Chain(entry.cluster(), &node->clusters)) return Fault(error);
     std::uint64_t room = std::uint64_t{node->clusters.size()} * layout_.ClusterBytes();
     if (room < node->size) return Fault(kDosReadFault);  // the chain ends before the file
+    std::erase_if(open_, [](const auto& item) { return item.second.expired(); });
     open_[offset] = node;
   }
   out->reset(new File(*this, node, writable));
