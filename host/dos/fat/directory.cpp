@@ -1,0 +1,113 @@
+#include "host/dos/fat/directory.h"
+
+#include <cstring>
+
+#include "host/dos/dos.h"
+
+namespace host::dos::fat {
+namespace {
+
+// DOS never makes a directory longer than this; one that is, is damaged.
+constexpr std::size_t kMostSlots = 65536;
+
+}  // namespace
+
+int Directory::Load(RegionIo& io, const Layout& layout, const FatTable& fat, std::uint32_t first) {
+  layout_ = &layout;
+  first_ = first;
+  clusters_.clear();
+  slots_.clear();
+  std::vector<unsigned char> bytes;
+  if (first == 0) {
+    bytes.resize(layout.RootBytes());
+    if (io.ReadAt(layout.RootOffset(), bytes.data(), bytes.size()) != kDosOk) return kDosReadFault;
+  } else {
+    if (fat.Chain(first, &clusters_) != kDosOk) return kDosReadFault;
+    std::uint32_t clusterBytes = layout.ClusterBytes();
+    if (clusters_.size() * clusterBytes / kEntryBytes > kMostSlots) return kDosReadFault;
+    bytes.resize(clusters_.size() * clusterBytes);
+    for (std::size_t i = 0; i < clusters_.size(); i++)
+      if (io.ReadAt(layout.ClusterOffset(clusters_[i]), bytes.data() + i * clusterBytes, clusterBytes) != kDosOk)
+        return kDosReadFault;
+  }
+  slots_.resize(bytes.size() / kEntryBytes);
+  used_ = slots_.size();
+  for (std::size_t i = 0; i < slots_.size(); i++) {
+    std::memcpy(slots_[i].raw.data(), bytes.data() + i * kEntryBytes, kEntryBytes);
+    if (used_ == slots_.size() && slots_[i].IsEnd()) used_ = i;
+  }
+  return kDosOk;
+}
+
+std::uint64_t Directory::SlotOffset(std::size_t slot) const {
+  if (first_ == 0) return layout_->RootOffset() + slot * kEntryBytes;
+  std::size_t perCluster = layout_->ClusterBytes() / kEntryBytes;
+  return layout_->ClusterOffset(clusters_[slot / perCluster]) + (slot % perCluster) * kEntryBytes;
+}
+
+std::size_t Directory::Find(const std::array<char, 11>& name) const {
+  for (std::size_t i = 0; i < used_; i++) {
+    const DirEntry& entry = slots_[i];
+    if (entry.IsDeleted() || entry.IsLongName() || entry.IsVolumeLabel()) continue;
+    if (entry.ShortName() == name) return i;
+  }
+  return kNoSlot;
+}
+
+std::size_t Directory::FindLabel() const {
+  for (std::size_t i = 0; i < used_; i++)
+    if (!slots_[i].IsDeleted() && slots_[i].IsVolumeLabel()) return i;
+  return kNoSlot;
+}
+
+int Directory::WriteSlot(RegionIo& io, std::size_t slot, const DirEntry& entry) {
+  if (int error = io.WriteAt(SlotOffset(slot), entry.raw.data(), kEntryBytes)) return error;
+  slots_[slot] = entry;
+  if (slot >= used_ && !entry.IsEnd()) used_ = slot + 1;
+  return kDosOk;
+}
+
+int Directory::FreeSlot(RegionIo& io, FatTable& fat, std::size_t* slot) {
+  for (std::size_t i = 0; i < used_; i++) {
+    if (slots_[i].IsDeleted()) {
+      *slot = i;
+      return kDosOk;
+    }
+  }
+  if (used_ < slots_.size()) {
+    *slot = used_;
+    return kDosOk;
+  }
+  if (first_ == 0) return kDosAccessDenied;
+  std::uint32_t clusterBytes = layout_->ClusterBytes();
+  if ((slots_.size() + clusterBytes / kEntryBytes) > kMostSlots) return kDosAccessDenied;
+  std::vector<std::uint32_t> fresh = fat.FindFree(1, clusters_.back() + 1);
+  if (fresh.empty()) return kDosDiskFull;
+  std::vector<unsigned char> zeros(clusterBytes, 0);
+  if (int error = io.WriteAt(layout_->ClusterOffset(fresh[0]), zeros.data(), zeros.size())) return error;
+  fat.Set(fresh[0], fat.EndMark());
+  fat.Set(clusters_.back(), fresh[0]);
+  if (int error = fat.Commit(io)) return error;
+  clusters_.push_back(fresh[0]);
+  *slot = slots_.size();
+  slots_.resize(slots_.size() + clusterBytes / kEntryBytes);
+  return kDosOk;
+}
+
+int Directory::Remove(RegionIo& io, std::size_t slot, bool keepEntry) {
+  std::uint8_t sum = slots_[slot].ShortNameChecksum();
+  for (std::size_t i = slot; i-- > 0;) {
+    DirEntry part = slots_[i];
+    if (part.IsDeleted() || !part.IsLongName() || part.raw[13] != sum) break;
+    bool first = (part.raw[0] & 0x40) != 0;  // the first of the long name's entries
+    part.raw[0] = kDeletedMark;
+    if (int error = WriteSlot(io, i, part)) return error;
+    if (first) break;
+  }
+  if (keepEntry) return kDosOk;
+  DirEntry gone = slots_[slot];
+  gone.raw[0] = kDeletedMark;
+  return WriteSlot(io, slot, gone);
+}
+
+}  // namespace host::dos::fat

@@ -1,0 +1,109 @@
+#include "host/dos/fat/fat_table.h"
+
+#include <algorithm>
+
+#include "host/dos/dos.h"
+
+namespace host::dos::fat {
+
+int FatTable::Load(RegionIo& io, const Layout& layout) {
+  type_ = layout.type;
+  last_ = layout.clusterCount + 1;
+  endMin_ = type_ == FatType::kFat12 ? 0xFF8 : 0xFFF8;
+  endMark_ = type_ == FatType::kFat12 ? 0xFFF : 0xFFFF;
+  fatOffset_ = layout.FatOffset(0);
+  fatBytes_ = layout.FatBytes();
+  copies_ = layout.fatCount;
+  bytes_.assign(fatBytes_, 0);
+  if (io.ReadAt(fatOffset_, bytes_.data(), bytes_.size()) != kDosOk) return kDosReadFault;
+  free_ = 0;
+  for (std::uint32_t c = 2; c <= last_; c++)
+    if (Get(c) == 0) free_++;
+  dirtyFrom_ = dirtyTo_ = 0;
+  return kDosOk;
+}
+
+std::uint32_t FatTable::Get(std::uint32_t cluster) const {
+  if (type_ == FatType::kFat16) {
+    std::size_t at = std::size_t{cluster} * 2;
+    return bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+  }
+  std::size_t at = std::size_t{cluster} * 3 / 2;
+  std::uint32_t pair = bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+  return (cluster & 1) ? pair >> 4 : pair & 0xFFF;
+}
+
+void FatTable::Set(std::uint32_t cluster, std::uint32_t value) {
+  if (cluster < 2 || cluster > last_) return;
+  std::uint32_t old = Get(cluster);
+  if (old == 0 && value != 0) free_--;
+  if (old != 0 && value == 0) free_++;
+  std::size_t at;
+  if (type_ == FatType::kFat16) {
+    at = std::size_t{cluster} * 2;
+    bytes_[at] = static_cast<unsigned char>(value);
+    bytes_[at + 1] = static_cast<unsigned char>(value >> 8);
+  } else {
+    at = std::size_t{cluster} * 3 / 2;
+    value &= 0xFFF;
+    if (cluster & 1) {
+      bytes_[at] = static_cast<unsigned char>((bytes_[at] & 0x0F) | (value << 4));
+      bytes_[at + 1] = static_cast<unsigned char>(value >> 4);
+    } else {
+      bytes_[at] = static_cast<unsigned char>(value);
+      bytes_[at + 1] = static_cast<unsigned char>((bytes_[at + 1] & 0xF0) | (value >> 8));
+    }
+  }
+  if (dirtyFrom_ == dirtyTo_) {
+    dirtyFrom_ = at;
+    dirtyTo_ = at + 2;
+  } else {
+    dirtyFrom_ = std::min(dirtyFrom_, at);
+    dirtyTo_ = std::max(dirtyTo_, at + 2);
+  }
+}
+
+int FatTable::Commit(RegionIo& io) {
+  if (dirtyFrom_ == dirtyTo_) return kDosOk;
+  for (std::uint32_t copy = 0; copy < copies_; copy++) {
+    std::uint64_t at = fatOffset_ + copy * fatBytes_ + dirtyFrom_;
+    if (int error = io.WriteAt(at, bytes_.data() + dirtyFrom_, dirtyTo_ - dirtyFrom_)) return error;
+  }
+  dirtyFrom_ = dirtyTo_ = 0;
+  return kDosOk;
+}
+
+int FatTable::Chain(std::uint32_t first, std::vector<std::uint32_t>* clusters) const {
+  clusters->clear();
+  if (first == 0) return kDosOk;
+  std::uint32_t at = first;
+  for (;;) {
+    if (!IsData(at)) return kDosReadFault;
+    // No chain is longer than the clusters there are: one that is, loops.
+    if (clusters->size() >= last_ - 1) return kDosReadFault;
+    clusters->push_back(at);
+    std::uint32_t next = Get(at);
+    if (IsEnd(next)) return kDosOk;
+    if (next == 0 || !IsData(next)) return kDosReadFault;  // free, reserved, bad or out of range
+    at = next;
+  }
+}
+
+std::vector<std::uint32_t> FatTable::FindFree(std::uint32_t count, std::uint32_t near) const {
+  std::vector<std::uint32_t> found;
+  if (count == 0) return found;
+  if (!IsData(near)) near = 2;
+  for (std::uint32_t pass = 0; pass < 2 && found.size() < count; pass++) {
+    std::uint32_t from = pass == 0 ? near : 2;
+    std::uint32_t to = pass == 0 ? last_ : near - 1;
+    for (std::uint32_t c = from; c <= to && found.size() < count; c++)
+      if (Get(c) == 0) found.push_back(c);
+  }
+  return found;
+}
+
+void FatTable::FreeChain(const std::vector<std::uint32_t>& clusters, std::size_t from) {
+  for (std::size_t i = from; i < clusters.size(); i++) Set(clusters[i], 0);
+}
+
+}  // namespace host::dos::fat

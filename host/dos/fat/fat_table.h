@@ -1,0 +1,53 @@
+// The file allocation table of a volume, held in memory as read from its
+// first copy. Changes collect in memory and Commit writes the changed span
+// to every copy, first to last, so the copies stay the same.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/dos/fat/layout.h"
+#include "host/dos/fat/region_io.h"
+
+namespace host::dos::fat {
+
+class FatTable {
+ public:
+  // Reads the first copy; kDosReadFault when it cannot be read.
+  int Load(RegionIo& io, const Layout& layout);
+
+  std::uint32_t Get(std::uint32_t cluster) const;
+  void Set(std::uint32_t cluster, std::uint32_t value);
+  // Writes what Set changed to every FAT copy; kDosOk or the write's error.
+  int Commit(RegionIo& io);
+
+  bool IsData(std::uint32_t cluster) const { return cluster >= 2 && cluster <= last_; }
+  bool IsEnd(std::uint32_t value) const { return value >= endMin_; }
+  std::uint32_t EndMark() const { return endMark_; }
+  std::uint32_t FreeCount() const { return free_; }
+
+  // The clusters of the chain from `first`, in order: kDosReadFault when it
+  // leaves the data area, meets a free or bad cluster, or loops. A first
+  // cluster of 0 is an empty chain.
+  int Chain(std::uint32_t first, std::vector<std::uint32_t>* clusters) const;
+  // Up to `count` free clusters, runs from `near` onward first; fewer when
+  // the volume fills. Not marked: the caller links them with Set.
+  std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t near) const;
+  // Marks a whole chain free (Commit writes it).
+  void FreeChain(const std::vector<std::uint32_t>& clusters, std::size_t from = 0);
+
+ private:
+  std::vector<unsigned char> bytes_;
+  FatType type_ = FatType::kFat12;
+  std::uint32_t last_ = 1;  // highest data cluster number
+  std::uint32_t endMin_ = 0xFF8;
+  std::uint32_t endMark_ = 0xFFF;
+  std::uint32_t free_ = 0;
+  std::uint64_t fatOffset_ = 0;
+  std::uint64_t fatBytes_ = 0;
+  std::uint32_t copies_ = 0;
+  std::size_t dirtyFrom_ = 0;
+  std::size_t dirtyTo_ = 0;  // exclusive; empty when equal
+};
+
+}  // namespace host::dos::fat

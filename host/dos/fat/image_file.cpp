@@ -1,0 +1,89 @@
+// ImageIo over a file descriptor: pread/pwrite, retried on EINTR and on
+// short transfers.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/dos/dos.h"
+#include "host/dos/fat/image_io.h"
+#include "host/dos/unique_fd.h"
+
+namespace host::dos::fat {
+namespace {
+
+class FileImage final : public ImageIo {
+ public:
+  FileImage(UniqueFd fd, std::uint64_t size, bool writable)
+      : fd_(std::move(fd)), size_(size), writable_(writable) {}
+
+  int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    auto* at = static_cast<unsigned char*>(buffer);
+    while (count > 0) {
+      ssize_t got = ::pread(fd_.get(), at, count, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return kDosReadFault;
+      at += got;
+      offset += static_cast<std::uint64_t>(got);
+      count -= static_cast<std::size_t>(got);
+    }
+    return kDosOk;
+  }
+
+  int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) override {
+    if (!writable_) return kDosWriteProtect;
+    const auto* at = static_cast<const unsigned char*>(buffer);
+    while (count > 0) {
+      ssize_t put = ::pwrite(fd_.get(), at, count, static_cast<off_t>(offset));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == ENOSPC) return kDosDiskFull;
+      if (put < 0 && (errno == EROFS || errno == EBADF || errno == EACCES)) return kDosWriteProtect;
+      if (put <= 0) return kDosWriteFault;
+      at += put;
+      offset += static_cast<std::uint64_t>(put);
+      count -= static_cast<std::size_t>(put);
+    }
+    return kDosOk;
+  }
+
+  std::uint64_t Size() const override { return size_; }
+  bool Writable() const override { return writable_; }
+
+  int Sync() override {
+    if (!writable_) return kDosOk;
+    return ::fsync(fd_.get()) == 0 ? kDosOk : kDosWriteFault;
+  }
+
+ private:
+  UniqueFd fd_;
+  std::uint64_t size_;
+  bool writable_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* error) {
+  UniqueFd fd;
+  bool canWrite = false;
+  if (writable) {
+    fd.Reset(::open(path, O_RDWR | O_CLOEXEC));
+    canWrite = fd.valid();
+  }
+  if (!fd.valid()) fd.Reset(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    *error = errno == ENOENT ? kDosFileNotFound : kDosNotReady;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = kDosNotReady;
+    return nullptr;
+  }
+  // A file without any write bit is a write-protected diskette, even to a
+  // user (root) whom the open above let write all the same.
+  if (canWrite && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) canWrite = false;
+  *error = kDosOk;
+  return std::make_unique<FileImage>(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite);
+}
+
+}  // namespace host::dos::fat

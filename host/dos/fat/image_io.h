@@ -1,0 +1,32 @@
+// The one seam between the FAT engine and the bytes of an image: a read at
+// an offset and a write at an offset. Tests (and the fault plan) put their
+// own implementation here to fault either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace host::dos::fat {
+
+class ImageIo {
+ public:
+  virtual ~ImageIo() = default;
+  // kDosOk, or kDosReadFault (a short read is a fault).
+  virtual int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+  // kDosOk, kDosWriteProtect (no write access), kDosDiskFull, kDosWriteFault.
+  virtual int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) = 0;
+  // The image's length in bytes, as it was when opened.
+  virtual std::uint64_t Size() const = 0;
+  // Whether writes may succeed at all (false: a write-protected diskette).
+  virtual bool Writable() const = 0;
+  // Forces what was written onto the disk.
+  virtual int Sync() = 0;
+};
+
+// An image in a regular file. `writable` asks for write access; without it
+// (or when the file refuses it) the image opens read-only. Null with
+// *error set (kDosNotReady, kDosFileNotFound) when the file cannot be read.
+std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* error);
+
+}  // namespace host::dos::fat

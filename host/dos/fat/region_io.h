@@ -1,0 +1,38 @@
+// The volume's window on its image: every read and write of the engine goes
+// through here, offsets counted from the volume's start, and nothing outside
+// the volume (or past the image's end) is ever reached.
+#pragma once
+
+#include <cstdint>
+
+#include "host/dos/dos.h"
+#include "host/dos/fat/image_io.h"
+
+namespace host::dos::fat {
+
+class RegionIo {
+ public:
+  RegionIo(ImageIo& io, std::uint64_t base, std::uint64_t length) : io_(io), base_(base), length_(length) {}
+
+  int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    if (!Inside(offset, count)) return kDosReadFault;
+    return io_.ReadAt(base_ + offset, buffer, count);
+  }
+  int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) {
+    if (!Inside(offset, count)) return kDosWriteFault;
+    return io_.WriteAt(base_ + offset, buffer, count);
+  }
+  int Sync() { return io_.Sync(); }
+  bool Writable() const { return io_.Writable(); }
+
+ private:
+  bool Inside(std::uint64_t offset, std::size_t count) const {
+    return offset <= length_ && count <= length_ - offset && base_ + offset + count <= io_.Size();
+  }
+
+  ImageIo& io_;
+  std::uint64_t base_;
+  std::uint64_t length_;
+};
+
+}  // namespace host::dos::fat

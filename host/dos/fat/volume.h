@@ -1,0 +1,162 @@
+// One open FAT12/FAT16 volume over one image: the operations a kind of
+// drive offers the DOS rules, on paths inside the volume ("DIR\FILE.TXT",
+// '\' or '/' between components, no drive, no "." or ".."), every status a
+// DosError.
+//
+// Metadata is written through in a kill-safe order and never cached to be
+// written later: new data first, then every FAT copy, then the entry; a
+// delete or truncate changes the entry first and frees clusters after. Once
+// any structure was read with a fault (or a write failed), nothing more is
+// written to the image: writes give kDosGeneralFailure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dos/fat/directory.h"
+#include "host/dos/fat/fat_table.h"
+#include "host/dos/fat/image_io.h"
+#include "host/dos/fat/layout.h"
+#include "host/dos/fat/region_io.h"
+
+namespace host::dos::fat {
+
+// A directory entry as listed.
+struct EntryInfo {
+  std::string name;  // "README.TXT", ".", "..", or a label's text
+  std::uint8_t attrib = 0;
+  std::uint16_t time = 0;  // DOS packed
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;
+  std::uint16_t cluster = 0;
+};
+
+// The DOS date and time to stamp changes with.
+using Clock = void (*)(std::uint16_t* time, std::uint16_t* date);
+
+class Volume;
+struct OpenNode;
+
+// An open file of a volume; it must not outlive its volume. Positions are
+// the caller's: every transfer names its offset.
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Up to `count` bytes from `offset`; fewer (or none) at the end.
+  int ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count, std::uint32_t* done);
+  // Writes at `offset`, the file growing as needed and a gap before it
+  // reading as zeros. A full disk is a short write (*done < count), not an
+  // error. kDosAccessDenied for a file opened to read.
+  int WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t count, std::uint32_t* done);
+  // Cuts the file to `size`, or extends it with zeros.
+  int Truncate(std::uint32_t size);
+  std::uint32_t Size() const;
+  void GetTime(std::uint16_t* time, std::uint16_t* date) const;
+  // Stamps the entry now; a later close keeps this stamp.
+  int SetTime(std::uint16_t time, std::uint16_t date);
+  // Forces what was written onto the disk.
+  int Commit();
+  // Stamps a written file with the clock (and its archive bit) unless
+  // SetTime came after the last write. The destructor closes too.
+  int Close();
+
+ private:
+  friend class Volume;
+  File(Volume& volume, std::shared_ptr<OpenNode> node, bool writable);
+  int Place(std::uint32_t offset, const unsigned char* data, std::uint32_t count, std::uint32_t* done);
+
+  Volume& volume_;
+  std::shared_ptr<OpenNode> node_;
+  bool writable_;
+  bool written_ = false;
+  bool stamped_ = false;
+  bool closed_ = false;
+};
+
+class Volume {
+ public:
+  // Recognises and opens the volume in `io` (a FAT boot sector, a BPB-less
+  // early diskette, or an MBR's first FAT partition). kDosNotReady with
+  // `reason` for an image that is none of these or is damaged.
+  static int Open(std::unique_ptr<ImageIo> io, std::unique_ptr<Volume>* out, std::string* reason);
+  ~Volume();  // flushes the image
+  Volume(const Volume&) = delete;
+  Volume& operator=(const Volume&) = delete;
+
+  const Layout& layout() const { return layout_; }
+  bool Writable() const { return io_->Writable(); }
+  void SetClock(Clock clock) { clock_ = clock; }
+
+  // Space.
+  std::uint32_t ClusterBytes() const { return layout_.ClusterBytes(); }
+  std::uint64_t FreeBytes() const { return std::uint64_t{fat_.FreeCount()} * layout_.ClusterBytes(); }
+  std::uint64_t TotalBytes() const { return std::uint64_t{layout_.clusterCount} * layout_.ClusterBytes(); }
+
+  // Every entry of a directory ("" is the root) in on-disk order, "." and
+  // ".." and the label included, long-name and deleted entries left out.
+  int List(const std::string& directory, std::vector<EntryInfo>* out);
+  // The entry a path names; the root gives a directory entry named "".
+  int Stat(const std::string& path, EntryInfo* out);
+
+  int OpenFile(const std::string& path, bool writable, std::unique_ptr<File>* out);
+  // Creates the file, or empties an existing one (its attributes replaced);
+  // a read-only file or a directory gives kDosAccessDenied.
+  int CreateFile(const std::string& path, std::uint8_t attrib, std::unique_ptr<File>* out);
+  int Delete(const std::string& path);
+  // Refuses an existing target (kDosAccessDenied); moves between
+  // directories, a directory's ".." following it.
+  int Rename(const std::string& from, const std::string& to);
+  // Puts the file `from` in the place of the file `to` (which takes over
+  // `to`'s attributes); a plain rename when `to` is missing.
+  int Replace(const std::string& from, const std::string& to);
+  int MakeDirectory(const std::string& path);
+  int RemoveDirectory(const std::string& path);
+  // Read-only, hidden, system and archive bits; the directory bit stays.
+  int SetAttributes(const std::string& path, std::uint8_t attrib);
+  int SetTimes(const std::string& path, std::uint16_t time, std::uint16_t date);
+  // The label ("" when there is none); SetLabel("") removes it.
+  int GetLabel(std::string* out);
+  int SetLabel(const std::string& label);
+  int Flush();
+
+ private:
+  friend class File;
+  struct Found {
+    Directory directory;
+    std::size_t slot = kNoSlot;
+    std::array<char, 11> name{};
+  };
+
+  Volume(std::unique_ptr<ImageIo> io, const Layout& layout);
+  // A read fault marks the volume so nothing more is written to it.
+  int Fault(int error);
+  int CanWrite() const;
+  int LoadDirectory(std::uint32_t cluster, Directory* out);
+  // The directory a path names (its first cluster; 0 the root).
+  int WalkTo(const std::vector<std::string>& parts, std::size_t count, std::uint32_t* cluster);
+  // The parent directory of the last component and its slot (kNoSlot when
+  // the name is free).
+  int Locate(const std::string& path, Found* out);
+  bool IsOpen(const Found& found) const;
+  int OpenEntry(const std::string& path, bool writable, bool created, std::unique_ptr<File>* out);
+  int MoveEntry(Found& from, Found& to, const DirEntry& entry);
+  int FreeClusters(const std::vector<std::uint32_t>& clusters, std::size_t from);
+  void Now(std::uint16_t* time, std::uint16_t* date) const { clock_(time, date); }
+
+  std::unique_ptr<ImageIo> io_;
+  Layout layout_;
+  RegionIo region_;
+  FatTable fat_;
+  bool damaged_ = false;
+  Clock clock_;
+  std::map<std::uint64_t, std::weak_ptr<OpenNode>> open_;  // by the entry's offset
+};
+
+}  // namespace host::dos::fat
