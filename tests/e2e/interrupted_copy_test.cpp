@@ -25,22 +25,28 @@ bool CopyUnderWay(const SetupPc& pc, const std::string& destination) {
   return false;
 }
 
+// A full install of the slow media in script mode on a terminal, its
+// responses in the virtual PC; the transcript goes to `transcript` if given.
+zktest::PtyOptions SlowInstall(const SetupPc& pc, const char* threads, const e2e::fs::path* transcript) {
+  e2e::fs::path responses = pc.root() / "run.rsp";
+  std::ofstream(responses) << "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
+                              "expect Installation complete.\nclick OK\n";
+  zktest::PtyOptions options;
+  options.argv = {pc.Binary(), "A:\\"};
+  options.env = pc.Environment();
+  options.env.push_back({"ZKMEDIA_COPY_THREADS", threads});
+  options.env.push_back({"ZKMEDIA_RESPONSES", responses.string()});
+  if (transcript != nullptr) options.env.push_back({"ZKMEDIA_TRANSCRIPT", transcript->string()});
+  return options;
+}
+
 TEST(InterruptedCopy, EverySignalStopsTheScriptRunCleanly) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     SetupPc pc(Build::kZelkon);
     e2e::MakeCopySlow(pc);
-    pc.Set("ZKMEDIA_COPY_THREADS", "0");
-    e2e::fs::path responses = pc.root() / "run.rsp";
     e2e::fs::path transcript = pc.root() / "transcript.txt";
-    std::ofstream(responses) << "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
-                                "expect Installation complete.\nclick OK\n";
-    zktest::PtyOptions options;
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
-    options.env.push_back({"ZKMEDIA_RESPONSES", responses.string()});
-    options.env.push_back({"ZKMEDIA_TRANSCRIPT", transcript.string()});
-    zktest::Pty run(options);
+    zktest::Pty run(SlowInstall(pc, "0", &transcript));
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(CopyUnderWay(pc, "ZKWIN"));
     run.Signal(sig);
@@ -74,15 +80,7 @@ TEST(InterruptedCopy, ASecondSignalEndsTheRunAndLeavesNoTemporary) {
     SCOPED_TRACE(delayUs);
     SetupPc pc(Build::kZelkon);
     e2e::MakeCopySlow(pc);
-    pc.Set("ZKMEDIA_COPY_THREADS", "4");
-    e2e::fs::path responses = pc.root() / "run.rsp";
-    std::ofstream(responses) << "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
-                                "expect Installation complete.\nclick OK\n";
-    zktest::PtyOptions options;
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
-    options.env.push_back({"ZKMEDIA_RESPONSES", responses.string()});
-    zktest::Pty run(options);
+    zktest::Pty run(SlowInstall(pc, "4", nullptr));
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(CopyUnderWay(pc, "ZKWIN"));
     run.Signal(SIGTERM);
