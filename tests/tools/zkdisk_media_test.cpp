@@ -1,0 +1,43 @@
+// The zelkon diskette images made at build time: mtools lists each with
+// its label, and every source file stands at the root of its disk intact.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/dos/fat/fat_judges.h"
+
+namespace fs = std::filesystem;
+using namespace fattest;
+
+namespace {
+
+TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
+  fs::path source = fs::path(ZK_SOURCE_DIR) / "media" / "zelkon" / "content";
+  fs::path images = fs::path(ZK_BINARY_DIR) / "media" / "zelkon-disks";
+  fs::path scratch = fs::temp_directory_path() / "zk-zelkon-disks";
+  fs::create_directories(scratch);
+  for (int n = 1; n <= 3; n++) {
+    SCOPED_TRACE(n);
+    fs::path image = images / ("DISK" + std::to_string(n) + ".IMG");
+    ASSERT_EQ(fs::file_size(image), 1474560u);
+    ExpectClean(image);
+    RunResult listing = Shell("mdir -i " + Quote(image) + " ::/");
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_NE(listing.output.find("Volume in drive : is ZKDISK" + std::to_string(n)), std::string::npos)
+        << listing.output;
+    fs::path folder = n == 1 ? source : source / ("disk" + std::to_string(n));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::string name = entry.path().filename().string();
+      std::string upper;
+      for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      SCOPED_TRACE(upper);
+      EXPECT_EQ(MtoolsRead(image, upper, scratch), ReadHostFile(entry.path()));
+    }
+  }
+  EXPECT_EQ(MtoolsRead(images / "DISK1.IMG", "ZKWIN.INF", scratch), ReadHostFile(source / "zkwin.inf"));
+  fs::remove_all(scratch);
+}
+
+}  // namespace
