@@ -6,23 +6,13 @@
 #include <string>
 
 #include "host/dos/dos.h"
+#include "host/dos/dos_paths.h"
 #include "host/dos/temporary_names.h"
 
 namespace host::dos {
 namespace {
 
 // The directory part of a DOS path: "C:\A\B.TXT" gives "C:\A", "C:B.TXT" "C:".
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
-  if (cut == 0 || (cut == 2 && path[1] == ':')) return path.substr(0, cut + 1);
-  return path.substr(0, cut);
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':') return dir + name;
-  return dir + "\\" + name;
-}
 
 bool IsNotFound(int err) { return err == kDosFileNotFound || err == kDosPathNotFound; }
 
@@ -80,7 +70,7 @@ class PerFileCopy {
     int err = dos_.Open(job.source, kOpenRead, &pending->source);
     if (err != kDosOk) return At(CopyStage::kSource, err);
     const std::string destination = job.destination;
-    const std::string dir = DirectoryOf(destination);
+    const std::string dir = DosDirectoryOf(destination);
     std::string temporary;
     err = Temporary(dir, &temporary);
     if (err != kDosOk) return At(IsNotFound(err) ? CopyStage::kDirectory : CopyStage::kTemporary, err);
@@ -116,7 +106,7 @@ class PerFileCopy {
       return kDosOk;
     }
     for (int n = 0; n < kTemporaryNames; ++n) {
-      const std::string path = Join(dir, TemporaryName(n));
+      const std::string path = DosPathIn(dir, TemporaryName(n));
       std::uint8_t attrib = 0;
       const int err = dos_.GetAttributes(path.c_str(), &attrib);
       if (err == kDosPathNotFound) return err;  // no such directory

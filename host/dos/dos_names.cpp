@@ -130,10 +130,16 @@ void NameImage(std::string_view name, char* out) {
 
 std::string FoldName(std::string_view name) {
   std::string out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = FoldLetter(c);
   return out;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+  }
+  return true;
 }
 
 bool IsDosNameChar(char c) {
@@ -153,6 +159,21 @@ bool IsValidDosName(std::string_view name) {
   if (dot == std::string_view::npos) return true;
   std::string_view ext = name.substr(dot + 1);
   return !ext.empty() && ValidField(ext, kExtMax, false);
+}
+
+bool IsDosComponent(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > kBaseMax) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > kExtMax)) return false;
+  for (char c : base) {
+    if (!IsDosNameChar(c)) return false;
+  }
+  for (char c : ext) {
+    if (!IsDosNameChar(c)) return false;
+  }
+  return true;
 }
 
 std::optional<std::string> NormalizeComponent(std::string_view raw, bool allowWildcards) {

@@ -11,13 +11,20 @@
 namespace host::dos {
 
 // Upper case of the letters a to z only; every other byte stays.
+inline char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string FoldName(std::string_view name);
+
+// Equal once both are folded.
+bool EqualFolded(std::string_view a, std::string_view b);
 
 // A character DOS accepts in a name (the dot excluded).
 bool IsDosNameChar(char c);
 
 // True for BASE or BASE.EXT with 1-8 and 1-3 valid characters, upper case.
 bool IsValidDosName(std::string_view name);
+
+// IsValidDosName of the name folded: lower-case letters pass too.
+bool IsDosComponent(std::string_view name);
 
 // A name component as a program typed it, made into the DOS name it stands
 // for: folded, base cut to 8 and extension to 3 characters, a trailing dot

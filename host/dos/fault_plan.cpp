@@ -64,8 +64,11 @@ bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error
       std::size_t colon = value.find(':');
       if (colon != std::string_view::npos) {
         std::string_view how = value.substr(colon + 1);
-        if (how != "short" && how != "fail") return Fail(error, item, "expected :short or :fail");
+        if (how != "short" && how != "fail" && how != "kill") {
+          return Fail(error, item, "expected :short, :fail or :kill");
+        }
         result.shortWrite = how == "short";
+        result.killWrite = how == "kill";
         value = value.substr(0, colon);
       }
       if (!ParseCount(value, &result.failWrite)) return Fail(error, item, "the count must be a number from 1");

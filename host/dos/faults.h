@@ -1,13 +1,14 @@
 // The test-only seam: DOS and memory services that fail on purpose.
 //
 // A FaultPlan names which call fails: the Nth open (with a chosen DOS
-// error), the Nth read, the Nth write (short by some bytes, or failing),
-// the Nth close, the Nth allocation. Counting starts at 1 from when the
+// error), the Nth read, the Nth write (short by some bytes, failing, or
+// the program killed), the Nth close, the Nth allocation. Counting starts at 1 from when the
 // plan is installed. Opens, reads and writes may be aimed at one file by a
 // part of its DOS name, so that a test keeps hitting the file it means when
 // the calls made on other files change. The end-to-end tests reach it
 // through the variable ZKMEDIA_FAULTS, for example
-// "open=3:5@DISKFILE,read=2@WIN.INI,write=4:short,close=1,alloc=7".
+// "open=3:5@DISKFILE,read=2@WIN.INI,write=4:short,close=1,alloc=7", or
+// "write=9:kill@WIN.$$$" for a test of what a kill leaves on the disk.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@ struct FaultPlan {
   int failRead = 0;          // Nth Read fails (kDosReadFault)
   int failWrite = 0;         // Nth Write fails or is short
   bool shortWrite = false;   // short: writes half (at least one byte less)
+  bool killWrite = false;    // kill: SIGKILL to the program, the write not made
   int failClose = 0;         // Nth Close fails
   int failAlloc = 0;         // Nth allocation of any kind is refused
   // Optional DOS name filters, compared without regard to case; empty =
@@ -35,12 +37,13 @@ struct FaultPlan {
   std::string writeNameFilter;
 };
 
-// Parses "open=N[:err][@name],read=N[@name],write=N[:short|:fail][@name],
+// Parses "open=N[:err][@name],read=N[@name],write=N[:short|:fail|:kill][@name],
 // close=N,alloc=N": items in any order, each optional; N counts from 1; err
 // is a DOS error number (default 5); @name (everything after the first @)
 // counts only the calls on files whose DOS path, as the program gave it,
 // contains name without regard to case; write fails outright unless
-// :short. A failed
+// :short or :kill; :kill ends the program by SIGKILL at that write, before
+// any of it is made, so nothing of the program cleans up. A failed
 // read gives kDosReadFault, a failed write kDosWriteFault, and a failed
 // close kDosInvalidHandle after the handle has been closed all the same.
 // Anything else gives false with a message beginning "ZKMEDIA_FAULTS".

@@ -1,4 +1,7 @@
 // DOS services that fail on purpose, for tests of the failure paths.
+#include <signal.h>
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +39,8 @@ class FaultyDos final : public ForwardingDos {
   }
   int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
     if (Counts(handle, writeFilter_) && ++writes_ == plan_.failWrite) {
+      // As a kill from outside: no handler runs, no buffer is flushed.
+      if (plan_.killWrite) ::kill(::getpid(), SIGKILL);
       if (!plan_.shortWrite) {
         if (done) *done = 0;
         return kDosWriteFault;

@@ -20,6 +20,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/copy_workers.h"
@@ -41,22 +42,12 @@ constexpr std::size_t kMaxCurrentDirectory = 63;  // DOS keeps 64 bytes with the
 constexpr const char* kAttributeXattr = "user.DOSATTRIB";
 constexpr std::uint8_t kStoredAttributes = kAttrHidden | kAttrSystem | kAttrArchive;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 int DriveOfLetter(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a';
   return -1;
 }
 
-std::string JoinDos(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (!text.empty()) text += '\\';
-    text += part;
-  }
-  return text;
-}
 
 
 std::uint8_t StoredAttributes(const std::string& hostPath) {
@@ -196,7 +187,7 @@ LinuxDos::LinuxDos(const VirtualPcConfig& config)
         start = slash + 1;
       }
       std::vector<std::string> dosPath;
-      if (drives_[current_].tree->DosPathOf(hostPath, &dosPath) && JoinDos(dosPath).size() <= kMaxCurrentDirectory) {
+      if (drives_[current_].tree->DosPathOf(hostPath, &dosPath) && JoinDosNames(dosPath).size() <= kMaxCurrentDirectory) {
         drives_[current_].cwd = dosPath;
       }
     }
@@ -225,7 +216,7 @@ int LinuxDos::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) con
   if (!Mapped(drive)) return kDosPathNotFound;
 
   std::vector<std::string> names;
-  if (rest.empty() || !IsSeparator(rest[0])) names = drives_[drive].cwd;
+  if (rest.empty() || !IsDosSeparator(rest[0])) names = drives_[drive].cwd;
   std::string raw;
   if (keepLastRaw) {
     std::size_t cut = rest.find_last_of("\\/");
@@ -234,7 +225,7 @@ int LinuxDos::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) con
   }
   while (!rest.empty()) {
     std::size_t sep = 0;
-    while (sep < rest.size() && !IsSeparator(rest[sep])) ++sep;
+    while (sep < rest.size() && !IsDosSeparator(rest[sep])) ++sep;
     std::string_view part = rest.substr(0, sep);
     rest = sep == rest.size() ? std::string_view() : rest.substr(sep + 1);
     if (part.empty() || part == ".") continue;
@@ -314,7 +305,7 @@ int LinuxDos::SetCurrentDrive(int drive) {
 
 int LinuxDos::GetCurrentDirectory(int drive, char* out, std::size_t size) const {
   if (!Mapped(drive)) return kDosInvalidDrive;
-  std::string text = JoinDos(drives_[drive].cwd);
+  std::string text = JoinDosNames(drives_[drive].cwd);
   if (out == nullptr || text.size() + 1 > size) return kDosGeneralFailure;
   std::memcpy(out, text.c_str(), text.size() + 1);
   return kDosOk;
@@ -328,7 +319,7 @@ int LinuxDos::ChangeDirectory(const char* path) {
   HostDir dir;
   rc = drives_[parsed.drive].tree->OpenDirectory(parsed.directory, &dir);
   if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
-  if (JoinDos(dir.dosPath).size() > kMaxCurrentDirectory) return kDosPathNotFound;
+  if (JoinDosNames(dir.dosPath).size() > kMaxCurrentDirectory) return kDosPathNotFound;
   drives_[parsed.drive].cwd = dir.dosPath;
   return kDosOk;
 }
@@ -696,7 +687,7 @@ int LinuxDos::Commit(int handle) {
 std::string LinuxDos::MarkKey(const Located& at) {
   std::string key(1, static_cast<char>('A' + at.drive));
   key += ':';
-  key += JoinDos(at.dir.dosPath);
+  key += JoinDosNames(at.dir.dosPath);
   key += '\\';
   key += at.name;
   return key;

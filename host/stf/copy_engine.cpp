@@ -9,7 +9,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/path_limits.h"
 #include "host/stf/detection.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_paths.h"
 
 namespace host::stf {
 
@@ -21,15 +21,13 @@ std::string ErrorText(int err) {
   return err == dos::kDosDiskFull ? std::string("the disk is full") : DosErrorText(err);
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Appends the names of a DOS path to `names` as DOS resolves them: "." and
 // ".." taken away, each name folded and cut to 8.3. False for a name DOS
 // refuses.
 bool AddNames(std::string_view path, std::vector<std::string>* names) {
   while (!path.empty()) {
     std::size_t end = 0;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !dos::IsDosSeparator(path[end])) ++end;
     const std::string_view part = path.substr(0, end);
     path = end == path.size() ? std::string_view() : path.substr(end + 1);
     if (part.empty() || part == ".") continue;
@@ -52,12 +50,12 @@ bool FullNames(dos::Dos& dos, const std::string& path, std::vector<std::string>*
   std::string_view rest(path);
   int drive = dos.CurrentDrive();
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = DosDriveOf(rest);
+    drive = dos::DosDriveOf(rest);
     if (drive < 0) return false;
     rest.remove_prefix(2);
   }
   names->clear();
-  if (rest.empty() || !IsSeparator(rest[0])) {
+  if (rest.empty() || !dos::IsDosSeparator(rest[0])) {
     char current[dos::kMaxDirectoryPath + 1];
     if (dos.GetCurrentDirectory(drive, current, sizeof current) != dos::kDosOk) return false;
     if (!AddNames(current, names)) return false;
@@ -171,7 +169,7 @@ class Run : public dos::CopyWatch {
         return observer_.AskForDisk(file.diskLabel, file.diskDirectory) ? kCopyDone : kCopyCancelled;
       }
       case dos::CopyStage::kDirectory: {
-        const std::string dir = DosDirectoryOf(file.destination);
+        const std::string dir = dos::DosDirectoryOf(file.destination);
         if (made_.count(dir) == 0) return MakeParents(file.destination);
         return Fail("cannot create a file in " + dir + " (" + DosErrorText(err) + ")");
       }
@@ -198,7 +196,7 @@ class Run : public dos::CopyWatch {
 
   // Makes the directories below which `path` lies, as needed.
   int MakeParents(const std::string& path) {
-    const std::string dir = DosDirectoryOf(path);
+    const std::string dir = dos::DosDirectoryOf(path);
     if (dir.empty() || made_.count(dir) != 0) return kCopyDone;
     if (!DirectoryIsPresent(dir)) {
       const int parent = MakeParents(dir);

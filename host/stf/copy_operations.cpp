@@ -7,7 +7,8 @@
 #include "host/dos/stop_signals.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/detection.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/stf/setup_toolkit.h"
 #include "host/stf/toolkit.h"
 #include "host/ui/session.h"
@@ -21,7 +22,7 @@ bool IsNotFound(int err) { return err == dos::kDosFileNotFound || err == dos::kD
 // Makes the directory and every missing directory above it.
 bool MakeDirectoryPath(const std::string& path, std::string* reason) {
   dos::Dos& dos = dos::System();
-  const std::string trimmed = WithoutTrailingSeparator(path);
+  const std::string trimmed = dos::WithoutTrailingSeparator(path);
   if (DirectoryIsPresent(trimmed)) return true;
   std::uint8_t attrib = 0;
   const int err = dos.GetAttributes(trimmed.c_str(), &attrib);
@@ -29,7 +30,7 @@ bool MakeDirectoryPath(const std::string& path, std::string* reason) {
     *reason = trimmed + " exists and is not a directory";
     return false;
   }
-  const std::string parent = DosDirectoryOf(trimmed);
+  const std::string parent = dos::DosDirectoryOf(trimmed);
   if (parent.empty() || parent == trimmed) {
     *reason = trimmed + ": the drive is not ready";
     return false;
@@ -143,7 +144,7 @@ int DestinationWritable(const char* directory) {
   for (int n = 0; n < 0x10000; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "~WRT%04X.TMP", n);
-    const std::string probe = host::stf::JoinDos(dir, name);
+    const std::string probe = host::dos::JoinDos(dir, name);
     std::uint8_t attrib = 0;
     const int exists = dos.GetAttributes(probe.c_str(), &attrib);
     if (!host::stf::IsNotFound(exists)) continue;

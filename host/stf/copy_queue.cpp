@@ -5,7 +5,8 @@
 #include <map>
 
 #include "host/dos/dos.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/stf/detection.h"
 
 namespace host::stf {
@@ -22,11 +23,11 @@ const SizeMap& DirectorySizes(std::map<std::string, SizeMap>& cache, const std::
   SizeMap& sizes = cache[dir];
   dos::Dos& dos = dos::System();
   dos::FindData data{};
-  const std::string pattern = JoinDos(dir, "*.*");
+  const std::string pattern = dos::JoinDos(dir, "*.*");
   for (int err = dos.FindFirst(pattern.c_str(), dos::kAttrHidden, &data); err == dos::kDosOk;
        err = dos.FindNext(&data)) {
     if ((data.attrib & (dos::kAttrDirectory | dos::kAttrSystem | dos::kAttrVolume)) == 0) {
-      sizes[UpperFolded(data.name)] = data.size;
+      sizes[dos::FoldName(data.name)] = data.size;
     }
   }
   return sizes;
@@ -57,17 +58,17 @@ bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, con
       return false;
     }
     QueuedFile entry;
-    entry.diskDirectory = disk->directory.empty() ? sourceDir : JoinDos(sourceDir, disk->directory);
+    entry.diskDirectory = disk->directory.empty() ? sourceDir : dos::JoinDos(sourceDir, disk->directory);
     entry.diskLabel = disk->label;
-    entry.source = JoinDos(entry.diskDirectory, file.source);
-    entry.destination = JoinDos(destDir, file.destination);
+    entry.source = dos::JoinDos(entry.diskDirectory, file.source);
+    entry.destination = dos::JoinDos(destDir, file.destination);
     auto present = diskPresent.find(disk->id);
     if (present == diskPresent.end()) {
       present = diskPresent.emplace(disk->id, DirectoryIsPresent(entry.diskDirectory)).first;
     }
     if (present->second) {
-      const SizeMap& sizes = DirectorySizes(sizeCache, DosDirectoryOf(entry.source));
-      const auto size = sizes.find(UpperFolded(DosBaseName(entry.source)));
+      const SizeMap& sizes = DirectorySizes(sizeCache, dos::DosDirectoryOf(entry.source));
+      const auto size = sizes.find(dos::FoldName(dos::DosBaseName(entry.source)));
       if (size == sizes.end()) {
         if (reason) {
           *reason = "section [" + found->name + "] names " + entry.source + ", which is not on " + disk->label;
@@ -87,7 +88,7 @@ std::int32_t CopyQueue::Shortfall(std::string* summary) const {
   std::map<int, std::uint64_t> needed;
   std::map<int, std::uint32_t> unit;
   for (const QueuedFile& file : files_) {
-    int drive = DosDriveOf(file.destination);
+    int drive = dos::DosDriveOf(file.destination);
     if (drive < 0) drive = dos.CurrentDrive();
     if (unit.find(drive) == unit.end()) {
       dos::DriveInfo info{};

@@ -1,7 +1,8 @@
 #include "host/stf/detection.h"
 
 #include "host/dos/dos.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 
 namespace host::stf {
 
@@ -17,10 +18,10 @@ bool IsDriveRoot(const std::string& path) {
 bool DirectoryIsPresent(const std::string& path) {
   if (path.empty()) return false;
   dos::Dos& dos = dos::System();
-  const std::string trimmed = WithoutTrailingSeparator(path);
+  const std::string trimmed = dos::WithoutTrailingSeparator(path);
   // A root, or "C:" (the drive's current directory), exists when the drive is ready.
   if (IsDriveRoot(trimmed) || (trimmed.size() == 2 && trimmed[1] == ':')) {
-    int drive = DosDriveOf(trimmed);
+    int drive = dos::DosDriveOf(trimmed);
     if (drive < 0) drive = dos.CurrentDrive();
     dos::DriveInfo info{};
     return dos.GetDriveInfo(drive, &info) == dos::kDosOk;

@@ -4,20 +4,21 @@
 #include <set>
 
 #include "host/dos/dos.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 
 namespace host::stf {
 
 const InfDisk* InfSource::FindDisk(std::string_view id) const {
   for (const InfDisk& disk : disks) {
-    if (EqualFolded(disk.id, id)) return &disk;
+    if (dos::EqualFolded(disk.id, id)) return &disk;
   }
   return nullptr;
 }
 
 const InfSection* InfSource::FindSection(std::string_view name) const {
   for (const InfSection& section : sections) {
-    if (EqualFolded(section.name, name)) return &section;
+    if (dos::EqualFolded(section.name, name)) return &section;
   }
   return nullptr;
 }
@@ -112,14 +113,14 @@ class Parser {
     if (!IsIdentifier(name, kInfMaxSectionName)) {
       return Fail(number, "bad section name (1-13 letters, digits, '_' or '-')");
     }
-    if (EqualFolded(name, kDisksSection)) {
+    if (dos::EqualFolded(name, kDisksSection)) {
       if (sawDisks_) return Fail(number, "a second [disks] section");
       sawDisks_ = true;
       inDisks_ = true;
       current_ = kNone;
       return true;
     }
-    if (!sectionNames_.insert(UpperFolded(name)).second) return Fail(number, "section [" + std::string(name) + "] appears twice");
+    if (!sectionNames_.insert(dos::FoldName(name)).second) return Fail(number, "section [" + std::string(name) + "] appears twice");
     inDisks_ = false;
     out_->sections.push_back(InfSection{std::string(name), {}});
     current_ = out_->sections.size() - 1;
@@ -131,7 +132,7 @@ class Parser {
     if (eq == std::string_view::npos) return Fail(number, "a disk line is: id = directory, \"label\"");
     const std::string_view id = Trim(line.substr(0, eq));
     if (!IsIdentifier(id, 8)) return Fail(number, "bad disk id (1-8 letters, digits, '_' or '-')");
-    if (!diskIds_.insert(UpperFolded(id)).second) return Fail(number, "disk " + std::string(id) + " is described twice");
+    if (!diskIds_.insert(dos::FoldName(id)).second) return Fail(number, "disk " + std::string(id) + " is described twice");
     const std::vector<std::string_view> fields = SplitFields(line.substr(eq + 1));
     if (fields.size() > 2) return Fail(number, "a disk line is: id = directory, \"label\"");
     InfDisk disk;
@@ -139,7 +140,7 @@ class Parser {
     const std::string_view dir = fields[0];
     if (dir != ".") {
       std::string why;
-      if (!IsRelativeDosPath(dir, &why) || dir.size() > kInfMaxRelativePath) {
+      if (!dos::IsRelativeDosPath(dir, &why) || dir.size() > kInfMaxRelativePath) {
         if (dir.size() > kInfMaxRelativePath) why = "is too long";
         if (why == "leaves the destination") why = "leaves the source directory";
         return Fail(number, "disk directory \"" + std::string(dir) + "\" " + why);
@@ -162,7 +163,7 @@ class Parser {
 
   bool CheckName(int number, const char* what, std::string_view name) {
     std::string why;
-    if (!IsRelativeDosPath(name, &why)) {
+    if (!dos::IsRelativeDosPath(name, &why)) {
       return Fail(number, std::string(what) + " \"" + std::string(name) + "\" " + why);
     }
     if (name.size() > kInfMaxRelativePath) {
@@ -207,7 +208,7 @@ class Parser {
     if (out_->sections.empty()) return Fail(0, "no component sections (empty or not an INF file)");
     for (const InfSection& section : out_->sections) {
       for (const InfFile& file : section.files) {
-        if (diskIds_.count(UpperFolded(file.disk)) == 0) {
+        if (diskIds_.count(dos::FoldName(file.disk)) == 0) {
           return Fail(file.line, "unknown disk \"" + file.disk + "\" (not in [disks])");
         }
       }

@@ -4,7 +4,8 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/replace_file.h"
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 
 namespace host::stf {
 
@@ -27,7 +28,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string FilePath(const std::string& windowsDir, const char* name) { return JoinDos(windowsDir, name); }
+std::string FilePath(const std::string& windowsDir, const char* name) { return dos::JoinDos(windowsDir, name); }
 
 std::string_view WithoutLineEnd(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -95,7 +96,7 @@ void GroupsFile::Classify() {
     const std::string_view content = Content(line.text);
     if (!content.empty() && content.front() == '[') {
       const std::string_view name = HeaderName(content);
-      inGroup = IsValidGroupName(name) && seen.insert(UpperFolded(name)).second;
+      inGroup = IsValidGroupName(name) && seen.insert(dos::FoldName(name)).second;
       line.kind = inGroup ? Kind::kHeader : Kind::kForeignHeader;
       continue;
     }
@@ -124,7 +125,7 @@ std::vector<ProgramGroup> GroupsFile::Groups() const {
 
 std::size_t GroupsFile::HeaderOf(std::string_view name) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::kHeader && EqualFolded(HeaderName(Content(lines_[i].text)), name)) return i;
+    if (lines_[i].kind == Kind::kHeader && dos::EqualFolded(HeaderName(Content(lines_[i].text)), name)) return i;
   }
   return lines_.size();
 }
@@ -152,7 +153,7 @@ bool GroupsFile::PutItem(std::string_view group, const GroupItem& item) {
     if (line.kind == Kind::kHeader || line.kind == Kind::kForeignHeader) break;
     std::string_view title, command;
     if (line.kind != Kind::kItem || !SplitItem(Content(line.text), &title, &command)) continue;
-    if (EqualFolded(TitleKey(title), TitleKey(item.title))) {
+    if (dos::EqualFolded(TitleKey(title), TitleKey(item.title))) {
       const std::string_view text = line.text;
       lines_[i] = Raw(item.title + "=" + item.command + std::string(text.substr(WithoutLineEnd(text).size())));
       Classify();

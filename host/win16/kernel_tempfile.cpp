@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/dos/dos.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/win16/session_state.h"
 
 namespace {
@@ -18,16 +20,14 @@ constexpr std::size_t kMaxFilePath = 79;
 constexpr std::size_t kTempNameLength = 12;
 const char kFallbackDirectory[] = "C:\\";
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // True when the directory (given with its final separator) exists; a root
 // exists when its drive is ready.
 bool IsDirectory(host::dos::Dos& dos, std::string path) {
-  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  while (!path.empty() && host::dos::IsDosSeparator(path.back())) path.pop_back();
   if (path.empty() || (path.size() == 2 && path[1] == ':')) {
     int drive = dos.CurrentDrive();
     if (!path.empty()) {
-      const char letter = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 'a' + 'A' : path[0]);
+      const char letter = host::dos::FoldLetter(path[0]);
       if (letter < 'A' || letter > 'Z') return false;
       drive = letter - 'A';
     }
@@ -46,7 +46,7 @@ std::string TempDirectory() {
   const char* temp = dos.GetEnvironment("TEMP");
   if (temp == nullptr || *temp == '\0') return kFallbackDirectory;
   std::string dir = temp;
-  if (!IsSeparator(dir.back())) dir += '\\';
+  if (!host::dos::IsDosSeparator(dir.back())) dir += '\\';
   if (dir.size() > kMaxDirectoryWithSeparator || dir.size() + kTempNameLength > kMaxFilePath) {
     return kFallbackDirectory;
   }

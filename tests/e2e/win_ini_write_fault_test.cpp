@@ -1,7 +1,9 @@
 // A removal whose rewrite of WIN.INI fails: WIN.INI stays byte for byte
-// as it was, and no temporary is left beside it.
+// as it was, and no temporary is left beside it. Killed at that rewrite,
+// WIN.INI is still whole and only the temporary may remain.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +41,23 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
     EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
     EXPECT_EQ(pc.FilesBelowC("WINDOWS"), (std::vector<std::string>{"PMGROUPS.INI", "WIN.INI"}));
   }
+}
+
+// SIGKILL cannot be caught, so nothing cleans up: the temporary stays as
+// the kill found it (created, not yet written) and WIN.INI is untouched.
+TEST(WinIniWriteFault, KilledRewriteLeavesWinIniWhole) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("WINDOWS/WIN.INI", kWinIni);
+  e2e::SetupResult run = pc.Run(SampleResponses("zelkon_full.rsp"), {"A:\\"});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  ASSERT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
+
+  pc.Set("ZKMEDIA_FAULTS", "write=1:kill@WIN.$$$");
+  run = pc.Run(SampleResponses("zelkon_remove.rsp"), {"A:\\"});
+  EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.err << run.transcript;
+  EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
+  EXPECT_EQ(pc.FilesBelowC("WINDOWS"), (std::vector<std::string>{"PMGROUPS.INI", "WIN.$$$", "WIN.INI"}));
+  EXPECT_EQ(pc.ReadC("WINDOWS/WIN.$$$"), "");
 }
 
 }  // namespace

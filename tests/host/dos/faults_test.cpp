@@ -1,6 +1,9 @@
 // The test seam that makes chosen DOS calls fail.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "host/dos/faults.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
@@ -43,6 +46,72 @@ TEST(FaultPlan, ParsesEveryKindAndRefusesNonsense) {
     EXPECT_FALSE(ParseFaultPlan(bad, &plan, &error)) << bad;
     EXPECT_EQ(error.rfind("ZKMEDIA_FAULTS", 0), 0u) << error;
   }
+}
+
+// How each write fault reads: the count, what happens at it, the name.
+TEST(FaultPlan, ReadsEveryKindOfWriteFault) {
+  const struct {
+    const char* text;
+    int count;
+    bool shortWrite;
+    bool kill;
+    const char* filter;
+  } cases[] = {
+      {"write=3", 3, false, false, ""},
+      {"write=3:fail", 3, false, false, ""},
+      {"write=3:short", 3, true, false, ""},
+      {"write=5:kill", 5, false, true, ""},
+      {"write=1:kill@WIN.$$$", 1, false, true, "WIN.$$$"},
+      {"read=2,write=7:kill@DISKFILE,close=1", 7, false, true, "DISKFILE"},
+  };
+  for (const auto& c : cases) {
+    FaultPlan plan;
+    std::string error;
+    ASSERT_TRUE(ParseFaultPlan(c.text, &plan, &error)) << c.text << ": " << error;
+    EXPECT_EQ(plan.failWrite, c.count) << c.text;
+    EXPECT_EQ(plan.shortWrite, c.shortWrite) << c.text;
+    EXPECT_EQ(plan.killWrite, c.kill) << c.text;
+    EXPECT_EQ(plan.writeNameFilter, c.filter) << c.text;
+  }
+  for (const char* bad : {"write=0:kill", "write=:kill", "write=1:kill@", "write=1:Kill", "write=1:kill:short",
+                          "read=1:kill", "open=1:kill"}) {
+    FaultPlan plan;
+    std::string error;
+    EXPECT_FALSE(ParseFaultPlan(bad, &plan, &error)) << bad;
+    EXPECT_EQ(error.rfind("ZKMEDIA_FAULTS", 0), 0u) << error;
+  }
+}
+
+// A kill at the Nth write ends the program by SIGKILL before that write
+// reaches the file: the writes before it are there, nothing of it.
+TEST(FaultyDosDeathTest, KillsAtThePlannedWriteBeforeItHappens) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  VirtualPc pc;
+  pc.WriteFile('C', "DATA.BIN", "");
+  pc.WriteFile('C', "OTHER.BIN", "");
+  FaultPlan plan;
+  plan.failWrite = 2;
+  plan.killWrite = true;
+  plan.writeNameFilter = "data";
+  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
+  Dos& dos = *faulty;
+  int data = 0, other = 0;
+  ASSERT_EQ(dos.Open("C:\\DATA.BIN", kOpenReadWrite, &data), kDosOk);
+  ASSERT_EQ(dos.Open("C:\\OTHER.BIN", kOpenReadWrite, &other), kDosOk);
+  std::uint32_t done = 0;
+  ASSERT_EQ(dos.Write(data, "AB", 2, &done), kDosOk);
+  ASSERT_EQ(dos.Write(other, "xy", 2, &done), kDosOk);  // another file's writes do not count
+  ASSERT_EQ(dos.Close(other), kDosOk);
+  EXPECT_EXIT(
+      {
+        std::uint32_t n = 0;
+        dos.Write(data, "CD", 2, &n);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(pc.ReadFile('C', "DATA.BIN"), "AB");
+  EXPECT_EQ(pc.ReadFile('C', "OTHER.BIN"), "xy");
+  ASSERT_EQ(dos.Close(data), kDosOk);
 }
 
 TEST(FaultyDos, FailsExactlyThePlannedCalls) {

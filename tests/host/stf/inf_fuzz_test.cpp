@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/stf/inf_source.h"
 
 namespace {
@@ -30,14 +30,14 @@ double FuzzSeconds() {
 void CheckAccepted(const host::stf::InfSource& inf, const std::string& input) {
   std::string why;
   for (const auto& disk : inf.disks) {
-    ASSERT_TRUE(disk.directory.empty() || host::stf::IsRelativeDosPath(disk.directory, &why)) << input;
+    ASSERT_TRUE(disk.directory.empty() || host::dos::IsRelativeDosPath(disk.directory, &why)) << input;
   }
   for (const auto& section : inf.sections) {
     ASSERT_LE(section.name.size(), host::stf::kInfMaxSectionName) << input;
     for (const auto& file : section.files) {
       ASSERT_NE(inf.FindDisk(file.disk), nullptr) << input;
-      ASSERT_TRUE(host::stf::IsRelativeDosPath(file.destination, &why)) << input;
-      ASSERT_TRUE(host::stf::IsRelativeDosPath(file.source, &why)) << input;
+      ASSERT_TRUE(host::dos::IsRelativeDosPath(file.destination, &why)) << input;
+      ASSERT_TRUE(host::dos::IsRelativeDosPath(file.source, &why)) << input;
     }
   }
 }

@@ -2,7 +2,7 @@
 // uses for its INF's path, so files are looked for where the INF was read.
 #include <gtest/gtest.h>
 
-#include "host/stf/dos_names.h"
+#include "host/dos/dos_paths.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(JoinDos, ABareDriveOrNoDirectoryStandsForARoot) {
       {"", "ZKWIN.EX_", "\\ZKWIN.EX_"},     {"A:\\SETUP", "DISK2", "A:\\SETUP\\DISK2"},
       {"A:/SETUP/", "X", "A:/SETUP/X"},     {"SETUP", "X", "SETUP\\X"},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::stf::JoinDos(c.directory, c.name), c.joined) << c.directory;
+  for (const auto& c : cases) EXPECT_EQ(host::dos::JoinDos(c.directory, c.name), c.joined) << c.directory;
 }
 
 }  // namespace
