@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/dos/dos.h"
+#include "host/dos/dos_names.h"
 #include "host/dos/replace_file.h"
 #include "lib/memory.h"
 #include "lib/stream_internal.h"
@@ -37,15 +38,6 @@ char* TemporaryNameFor(const char* name) {
   return NearText(temporary.c_str(), temporary.size());
 }
 
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 'a' + 'A') : *a;
-    char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 'a' + 'A') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 void ForgetNames(Stream* stream) {
   if (stream->deleteName != nullptr) NearFree(stream->deleteName);
   if (stream->replaceName != nullptr) NearFree(stream->replaceName);
@@ -67,7 +59,7 @@ int stream_detail::OpenReplaceTemporary(Stream* stream, const char* name, int* h
     ForgetNames(stream);
     return noMemory ? ERR_NO_MEMORY : OpenFailureErrno(host::dos::kErrnoInvalid);
   }
-  if (SameName(stream->deleteName, stream->replaceName)) {
+  if (host::dos::EqualFolded(stream->deleteName, stream->replaceName)) {
     ForgetNames(stream);
     return OpenFailureErrno(host::dos::kErrnoInvalid);
   }

@@ -4,19 +4,12 @@
 #include <cstring>
 
 #include "host/dos/dos.h"
+#include "host/dos/dos_names.h"
 #include "lib/path.h"
 #include "setup/install/path_helpers.h"
 #include "setup/install/tree_removal.h"
 
 namespace {
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameText(const char* a, const char* b) {
-  for (; *a != '\0' && FoldLetter(*a) == FoldLetter(*b); ++a, ++b) {
-  }
-  return *a == '\0' && *b == '\0';
-}
 
 // A resolved full path's parent, in place; false at a root.
 bool ToParent(char* path) {
@@ -35,7 +28,7 @@ struct Candidate {
 };
 
 bool IsCandidate(const Candidate& c, const char* other) {
-  if (SameText(c.path, other)) return true;
+  if (host::dos::EqualFolded(c.path, other)) return true;
   host::dos::DirectoryIdentity identity;
   return c.known && host::dos::System().GetDirectoryIdentity(other, &identity) == host::dos::kDosOk &&
          identity == c.identity;
@@ -46,32 +39,24 @@ bool IsCandidate(const Candidate& c, const char* other) {
 // the identities. Another drive's host directory can lie below the
 // destination, and what that drive holds then goes with the destination,
 // though no path on the destination's drive names it.
-bool TreeHolds(const char* directory, std::uint64_t device, const host::dos::DirectoryIdentity* wanted,
+bool TreeHolds(const char* directory, const host::dos::DirectoryIdentity& top, const host::dos::DirectoryIdentity* wanted,
                int count) {
-  constexpr std::size_t kSearchOutSize = 2 + DIRSEARCH_DIRECTORY_SIZE + DIRSEARCH_DIRECTORY_SIZE + 16;
   if (count == 0 || std::strlen(directory) >= DIRSEARCH_DIRECTORY_SIZE) return false;
   DirSearch* search = DirSearchOpen(directory, "*.*", TREE_SEARCH_ATTRIBUTES);
   if (search == nullptr) return false;
   bool holds = false;
-  char found[kSearchOutSize];
+  char found[TREE_SEARCH_OUT_SIZE];
   while (!holds && DirSearchNext(search, found) != nullptr) {
     std::size_t length = std::strlen(found);
-    if (length == 0 || length >= TREE_PATH_SIZE || (search->findData.attrib & host::dos::kAttrDirectory) == 0 ||
-        found[length - 1] == '.') {
-      continue;
-    }
     host::dos::DirectoryIdentity identity;
-    if (host::dos::System().GetDirectoryIdentity(found, &identity) != host::dos::kDosOk ||
-        identity.device != device) {
-      continue;
-    }
+    if (!TreeEnters(found, length, search->findData.attrib, &top, &identity)) continue;
     for (int i = 0; i < count; ++i) {
       if (identity == wanted[i]) holds = true;
     }
     if (!holds) {
       char entry[TREE_PATH_SIZE];
       std::memcpy(entry, found, length + 1);
-      holds = TreeHolds(entry, device, wanted, count);
+      holds = TreeHolds(entry, top, wanted, count);
     }
   }
   DirSearchClose(search);
@@ -126,6 +111,6 @@ int DirectoryRemovable(const char* directory, const char* windowsDir, const char
     }
   }
   // Either of them below the destination by another drive's letter.
-  if (self.known && TreeHolds(out, self.identity.device, kept, nKept)) return 0;
+  if (self.known && TreeHolds(out, self.identity, kept, nKept)) return 0;
   return 1;
 }

@@ -8,14 +8,7 @@
 
 namespace {
 
-// What a directory search writes for an entry: a full path, which holds
-// the current directory when the tree was named relative to it.
-constexpr std::size_t kSearchOutSize = 2 + DIRSEARCH_DIRECTORY_SIZE + DIRSEARCH_DIRECTORY_SIZE + 16;
-
-// Removes what D holds and then D. With the identity of the tree's top
-// known, a subdirectory on another device (a file system mounted below
-// the top) or one the host cannot place is left whole: its files are not
-// the product's.
+// Removes what D holds and then D; subdirectories as TreeEnters says.
 void RemoveBelow(const char* directory, const host::dos::DirectoryIdentity* top) {
   if (directory == nullptr || *directory == '\0') return;
   std::size_t length = std::strlen(directory);
@@ -25,7 +18,7 @@ void RemoveBelow(const char* directory, const host::dos::DirectoryIdentity* top)
   if (length < DIRSEARCH_DIRECTORY_SIZE) {
     DirSearch* search = DirSearchOpen(directory, "*.*", TREE_SEARCH_ATTRIBUTES);
     if (search != nullptr) {
-      char found[kSearchOutSize];
+      char found[TREE_SEARCH_OUT_SIZE];
       char entry[TREE_PATH_SIZE];
       while (DirSearchNext(search, found) != nullptr) {
         std::size_t foundLength = std::strlen(found);
@@ -33,15 +26,7 @@ void RemoveBelow(const char* directory, const host::dos::DirectoryIdentity* top)
         if (foundLength == 0 || foundLength >= TREE_PATH_SIZE) continue;
         std::memcpy(entry, found, foundLength + 1);
         if (search->findData.attrib & host::dos::kAttrDirectory) {
-          if (entry[foundLength - 1] == '.') continue;
-          if (top != nullptr) {
-            host::dos::DirectoryIdentity identity;
-            if (host::dos::System().GetDirectoryIdentity(entry, &identity) != host::dos::kDosOk ||
-                identity.device != top->device) {
-              continue;
-            }
-          }
-          RemoveBelow(entry, top);
+          if (TreeEnters(entry, foundLength, search->findData.attrib, top, nullptr)) RemoveBelow(entry, top);
         } else {
           host::dos::System().SetAttributes(entry, 0);
           host::dos::System().Delete(entry);
@@ -59,6 +44,20 @@ void RemoveBelow(const char* directory, const host::dos::DirectoryIdentity* top)
 }
 
 }  // namespace
+
+int TreeEnters(const char* found, std::size_t length, std::uint8_t attrib, const host::dos::DirectoryIdentity* top,
+               host::dos::DirectoryIdentity* identity) {
+  if (length == 0 || length >= TREE_PATH_SIZE || (attrib & host::dos::kAttrDirectory) == 0 || found[length - 1] == '.') {
+    return 0;
+  }
+  if (top == nullptr) return 1;
+  host::dos::DirectoryIdentity own;
+  if (identity == nullptr) identity = &own;
+  return host::dos::System().GetDirectoryIdentity(found, identity) == host::dos::kDosOk &&
+                 identity->device == top->device
+             ? 1
+             : 0;
+}
 
 void RemoveTree(const char* directory) {
   if (directory == nullptr || *directory == '\0') return;
