@@ -8,15 +8,15 @@
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_paths.h"
+#include "host/dos/path_limits.h"
 #include "host/win16/session_state.h"
 
 namespace {
 
 constexpr std::size_t kTempPathSize = 144;
-// The DOS layer's limits: a directory's full path with its backslash, and
-// a file's full path (a temporary name is 12 characters).
+// TEMP with its backslash at most this long; with a temporary name (12
+// characters) within the DOS layer's limit for a file's full path.
 constexpr std::size_t kMaxDirectoryWithSeparator = 64;
-constexpr std::size_t kMaxFilePath = 79;
 constexpr std::size_t kTempNameLength = 12;
 const char kFallbackDirectory[] = "C:\\";
 
@@ -47,7 +47,7 @@ std::string TempDirectory() {
   if (temp == nullptr || *temp == '\0') return kFallbackDirectory;
   std::string dir = temp;
   if (!host::dos::IsDosSeparator(dir.back())) dir += '\\';
-  if (dir.size() > kMaxDirectoryWithSeparator || dir.size() + kTempNameLength > kMaxFilePath) {
+  if (dir.size() > kMaxDirectoryWithSeparator || dir.size() + kTempNameLength > host::dos::kMaxFilePath) {
     return kFallbackDirectory;
   }
   if (!IsDirectory(dos, dir)) return kFallbackDirectory;
