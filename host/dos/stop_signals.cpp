@@ -37,7 +37,8 @@ std::atomic<int> g_signal{0};
 std::atomic<Restorer> g_restorer{nullptr};
 struct sigaction g_before[kSignalCount];
 std::atomic<bool> g_installed{false};
-std::atomic<bool> g_ending{false};  // a signal is ending the process
+std::atomic<bool> g_ending{false};    // a signal is ending the process
+std::atomic<bool> g_removing{false};  // and is removing the marked files
 std::atomic<int> g_making{0};       // makings under way on helper threads
 
 void TakeMark(MarkSlot& slot, bool unlink) {
@@ -81,11 +82,13 @@ void OnSignal(int sig) {
       return;
     }
   }
-  // No mark is given from here on, so none takes a slot the removal has
-  // passed; a file another thread is making is made before it.
+  // No making begins from here on; those under way end, their marks given,
+  // before the removal. No mark is given once it starts, so none takes a
+  // slot the removal has passed.
   g_ending.store(true);
   struct timespec pause = {0, 1000000};
   for (int waited = 0; waited < 1000 && g_making.load() > 0; ++waited) nanosleep(&pause, nullptr);
+  g_removing.store(true);
   RemoveAll();
   EndBy(sig);
 }
@@ -116,7 +119,7 @@ void ClearRequest() { g_signal.store(0); }
 void SetRestorer(Restorer restorer) { g_restorer.store(restorer); }
 
 int Mark(int dirFd, const char* name) {
-  if (name == nullptr || std::strlen(name) >= kNameBytes || g_ending.load()) return -1;
+  if (name == nullptr || std::strlen(name) >= kNameBytes || g_removing.load()) return -1;
   for (int i = 0; i < kMarks; ++i) {
     int expected = kFree;
     if (!g_marks[i].state.compare_exchange_strong(expected, kFilling)) continue;

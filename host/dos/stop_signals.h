@@ -52,8 +52,8 @@ void RemoveMarked();
 // and puts each mark and creation between BeginMaking and EndMaking:
 // BeginMaking gives false once a signal is ending the process (make
 // nothing then), and a signal ending the process waits for the makings
-// under way, up to a second, before it removes the marked files. From
-// then on Mark gives no mark.
+// under way, up to a second, marks included, before it removes the marked
+// files. From then on Mark gives no mark.
 void BlockInThisThread();
 bool BeginMaking();
 void EndMaking();
