@@ -1,0 +1,30 @@
+// Drives that are images: a FAT diskette or hard-disk image in a regular
+// file, or a block device (a diskette in a USB drive, a loop device).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/dos/drive_kind.h"
+
+namespace host::dos {
+
+// What became of putting an image into a drive.
+enum class ImageOpening {
+  kReady,    // *out is the drive
+  kInUse,    // another program holds the image: the drive is there, not ready
+  kRefused,  // not an image we take (*reason says why): a configuration error
+};
+
+// Opens the image at `hostPath` and recognises its volume by content: a
+// FAT12/FAT16 boot sector, a 160K or 320K diskette without a BPB, or an
+// MBR's first FAT12/FAT16 partition. FAT32, exFAT, NTFS, images that are
+// not raw sectors and anything unrecognised are refused by name.
+//
+// A writable image is locked exclusively, a read-only one shared, so that
+// two programs never write one image; a block device is opened exclusively,
+// so a mounted one is refused. Without write permission (for root too) the
+// image is a write-protected diskette: writes fail with kDosWriteProtect.
+ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKind>* out, std::string* reason);
+
+}  // namespace host::dos
