@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   config.driveRoots['D' - 'A'] = dest.parent_path().string();
   config.defaultDrive = 'D' - 'A';
   config.cwd = "D:\\";
-  auto dos = host::dos::CreateLinuxDos(config);
+  auto dos = host::dos::CreateVirtualPcDos(config);
   host::dos::ScopedDos scope(*dos);
 
   const auto start = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
+#include "host/dos/host_calls.h"
 
 namespace host::dos {
 namespace {
@@ -228,7 +229,7 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   // Without openat2 (old kernels) links are simply never followed.
-  return static_cast<int>(::syscall(SYS_openat2, dir.Root(), relative.c_str(), &how, sizeof how));
+  return Calls().openat2(dir.Root(), relative.c_str(), &how, sizeof how);
 }
 
 int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const {
@@ -247,7 +248,7 @@ int DriveTree::OpenChecked(const HostDir& dir, const HostEntry& entry, int flags
   int fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (entry.kind == EntryKind::kFile) {
-    fd = ::openat(dir.Fd(), entry.hostName.c_str(), flags | O_NOFOLLOW);
+    fd = Calls().openat(dir.Fd(), entry.hostName.c_str(), flags | O_NOFOLLOW, 0);
   } else if (entry.kind == EntryKind::kFileLink) {
     fd = OpenBeneath(dir, entry.hostName, flags);
   } else {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/dos/copy_workers.h"
+#include "host/dos/host_calls.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/path_limits.h"
@@ -341,7 +342,7 @@ class HostCopy {
       return;
     }
     task.stopMark = stop::Mark(task.place->dir.Fd(), task.temporary.c_str());
-    UniqueFd target(::openat(task.place->dir.Fd(), task.temporary.c_str(),
+    UniqueFd target(Calls().openat(task.place->dir.Fd(), task.temporary.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     const int openError = errno;
     if (worker) stop::EndMaking();
@@ -368,7 +369,7 @@ class HostCopy {
       ::futimens(target.get(), times);
     }
     source.Reset();
-    if (::close(target.Release()) != 0 && errno != EINTR) Fail(&task, CopyStage::kWrite, kDosWriteFault);
+    if (Calls().close(target.Release()) != 0 && errno != EINTR) Fail(&task, CopyStage::kWrite, kDosWriteFault);
   }
 
   // Moves the bytes the source held when opened, inside the host where it
@@ -384,7 +385,7 @@ class HostCopy {
           std::min<off_t>(kCopyPieceBytes, size > copied ? size - copied : kCopyPieceBytes));
       ssize_t n;
       do {
-        n = ::copy_file_range(source, nullptr, target, nullptr, want, 0);
+        n = Calls().copy_file_range(source, nullptr, target, nullptr, want, 0);
       } while (n < 0 && errno == EINTR);
       if (n < 0) {
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -410,7 +411,7 @@ class HostCopy {
     }
     for (;;) {
       if (workers_.Stopping()) return false;
-      ssize_t got = ::read(source, buffer.data(), kCopyPieceBytes);
+      ssize_t got = Calls().read(source, buffer.data(), kCopyPieceBytes);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         Fail(&task, CopyStage::kRead, kDosReadFault);
@@ -418,7 +419,7 @@ class HostCopy {
       }
       if (got == 0) return true;
       for (ssize_t put = 0; put < got;) {
-        const ssize_t n = ::write(target, buffer.data() + put, static_cast<std::size_t>(got - put));
+        const ssize_t n = Calls().write(target, buffer.data() + put, static_cast<std::size_t>(got - put));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           Fail(&task, CopyStage::kWrite, n == 0 || Full(errno) ? kDosDiskFull : kDosWriteFault);

@@ -38,7 +38,8 @@ ProgramHost::ProgramHost(char** envp) : impl_(std::make_unique<Impl>()) {
   const char* faults = FindVariable(envp, "ZKMEDIA_FAULTS");
   if (faults != nullptr && !ParseFaultPlan(faults, &plan, &error)) BadConfig(error);
 
-  impl_->dos = CreateLinuxDos(config);
+  impl_->dos = CreateVirtualPcDos(config, &error);
+  if (impl_->dos == nullptr) BadConfig(error);
   if (!config.cwd.empty()) {
     // The starting directory must exist: a run in the wrong place is worse
     // than none.

@@ -16,8 +16,8 @@
 namespace host::dos {
 
 struct VirtualPcConfig {
-  // Host directory that is the root of each drive (index 0 = A:); unset
-  // drives are absent.
+  // Host directory that is the root of each drive (index 0 = A:), or the
+  // image file or block device that is its medium; unset drives are absent.
   std::array<std::optional<std::string>, 26> driveRoots;
   // ZKMEDIA_DRIVE_<L>_FREE: a cap on the free bytes a drive reports.
   std::array<std::optional<std::uint64_t>, 26> freeCaps;
@@ -41,8 +41,10 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
 // it is not set.
 const char* FindVariable(char** envp, const char* name);
 
-// The DOS services over a Linux directory tree.
-std::unique_ptr<Dos> CreateLinuxDos(const VirtualPcConfig& config);
+// The DOS services over the configured drives: a host directory, or an
+// image when the variable names a file or block device. Null, with a
+// message naming the variable and the reason, for an image refused.
+std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error = nullptr);
 
 // The host's memory services: a 19,000-byte local heap, global memory and
 // the run-time heaps.

@@ -61,7 +61,7 @@ void VirtualPc::Boot() {
   // never at wherever the test runner happens to stand.
   host::dos::VirtualPcConfig config = config_;
   if (config.cwd.empty()) config.cwd = std::string(1, static_cast<char>('A' + config.defaultDrive)) + ":\\";
-  dos_ = host::dos::CreateLinuxDos(config);
+  dos_ = host::dos::CreateVirtualPcDos(config);
   memory_ = host::dos::CreateHostMemory();
   speaker_ = host::dos::CreateHostSpeaker();
   dosScope_ = std::make_unique<host::dos::ScopedDos>(*dos_);

@@ -94,7 +94,7 @@ TEST(VirtualPcConfig, StartsInTheHostDirectorysPlaceInsideTheDrive) {
   ASSERT_EQ(::chdir((root.path() / "Work" / "sub").c_str()), 0);
   VirtualPcConfig config;
   config.driveRoots[2] = root.path().string();
-  std::unique_ptr<Dos> dos = CreateLinuxDos(config);
+  std::unique_ptr<Dos> dos = CreateVirtualPcDos(config);
   ASSERT_EQ(::chdir(saved), 0);
   char cwd[65];
   ASSERT_EQ(dos->GetCurrentDirectory(2, cwd, sizeof cwd), kDosOk);

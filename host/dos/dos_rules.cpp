@@ -1,0 +1,685 @@
+// The DOS rules over the drives of the virtual PC: handles and their
+// positions, paths and names, the path limits, current drives and
+// directories, directory search, the environment and the console. What a
+// drive stores, and how, is its kind's (drive_kind.h); the rules never ask
+// which kind a drive is.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dos/copy_workers.h"
+#include "host/dos/dos.h"
+#include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
+#include "host/dos/drive_kind.h"
+#include "host/dos/find_snapshots.h"
+#include "host/dos/host_copy.h"
+#include "host/dos/host_directory_drive.h"
+#include "host/dos/image_drive.h"
+#include "host/dos/listing_cache.h"
+#include "host/dos/path_limits.h"
+#include "host/dos/quoted_text.h"
+#include "host/dos/virtual_pc.h"
+
+namespace host::dos {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0-4 are DOS's standard devices
+constexpr int kHandleCount = 250;
+constexpr std::size_t kMaxPathText = 260;
+constexpr std::size_t kMaxCurrentDirectory = 63;  // DOS keeps 64 bytes with the NUL
+
+int DriveOfLetter(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  return -1;
+}
+
+struct ParsedPath {
+  int drive = 0;
+  DrivePath path;
+};
+
+// A drive that is there but cannot be used (its image is held by another
+// program): every call finds it not ready.
+class NotReadyDrive final : public DriveKind {
+ public:
+  int Info(DriveInfo*) override { return kDosNotReady; }
+  int Label(std::string*) override { return kDosNotReady; }
+  int FindDirectory(const std::vector<std::string>&, std::vector<std::string>*) override { return kDosNotReady; }
+  int GetDirectoryIdentity(const std::vector<std::string>&, DirectoryIdentity*) override { return kDosNotReady; }
+  int Open(const DrivePath&, int, std::unique_ptr<DriveFile>*) override { return kDosNotReady; }
+  int Create(const DrivePath&, std::uint8_t, std::unique_ptr<DriveFile>*) override { return kDosNotReady; }
+  int Delete(const DrivePath&) override { return kDosNotReady; }
+  int Rename(const DrivePath&, const DrivePath&) override { return kDosNotReady; }
+  int Replace(const DrivePath&, const DrivePath&) override { return kDosNotReady; }
+  int MakeDirectory(const DrivePath&) override { return kDosNotReady; }
+  int RemoveDirectory(const DrivePath&) override { return kDosNotReady; }
+  int GetAttributes(const DrivePath&, std::uint8_t*) override { return kDosNotReady; }
+  int SetAttributes(const DrivePath&, std::uint8_t) override { return kDosNotReady; }
+  int List(const std::vector<std::string>&, const std::function<bool(const std::string&)>&,
+           std::vector<FoundEntry>*) override {
+    return kDosNotReady;
+  }
+};
+
+class DosRules final : public Dos {
+ public:
+  DosRules(const VirtualPcConfig& config, std::array<std::unique_ptr<DriveKind>, 26> kinds,
+           std::unique_ptr<ListingCache> listings);
+  ~DosRules() override;
+
+  int CurrentDrive() const override { return current_; }
+  int SetCurrentDrive(int drive) override;
+  int GetCurrentDirectory(int drive, char* out, std::size_t size) const override;
+  int ChangeDirectory(const char* path) override;
+  int GetDriveInfo(int drive, DriveInfo* out) const override;
+
+  int Open(const char* path, int access, int* handle) override;
+  int Create(const char* path, std::uint8_t attrib, int* handle) override;
+  int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) override;
+  int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) override;
+  int Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) override;
+  int Close(int handle) override;
+  int FileLength(int handle, std::int32_t* length) override;
+  int GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) override;
+  int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) override;
+  int CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) override;
+  CopyOutcome CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) override;
+
+  int Delete(const char* path) override;
+  int Rename(const char* from, const char* to) override;
+  int Replace(const char* from, const char* to) override;
+  int Commit(int handle) override;
+  int RemoveOnStop(const char* path, bool remove) override;
+  int MakeDirectory(const char* path) override;
+  int RemoveDirectory(const char* path) override;
+  int GetAttributes(const char* path, std::uint8_t* attrib) override;
+  int SetAttributes(const char* path, std::uint8_t attrib) override;
+  int GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const override;
+
+  int FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) override;
+  int FindNext(FindData* data) override;
+
+  const char* GetEnvironment(const char* name) const override;
+
+  void ConsoleWrite(const char* text, std::size_t length) override;
+  bool ConsoleReadLine(char* out, std::size_t size) override;
+
+ private:
+  struct Drive {
+    std::unique_ptr<DriveKind> kind;
+    std::optional<std::uint64_t> freeCap;
+    std::vector<std::string> cwd;
+  };
+  struct Handle {
+    std::unique_ptr<DriveFile> file;
+    int drive = -1;
+    int access = kOpenRead;
+    std::uint64_t position = 0;
+  };
+
+  bool Mapped(int drive) const { return drive >= 0 && drive < 26 && drives_[drive].kind != nullptr; }
+  DriveKind& KindOf(int drive) const { return *drives_[drive].kind; }
+  int DriveOfPath(const char* path) const {
+    return path != nullptr && path[0] != '\0' && path[1] == ':' && DriveOfLetter(path[0]) >= 0
+               ? DriveOfLetter(path[0])
+               : current_;
+  }
+  // Splits a DOS path into drive, directory names and final name. With
+  // keepLastRaw the final piece is returned folded but otherwise as typed
+  // (a search pattern).
+  int ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) const;
+  Handle* Slot(int handle);
+  int AddHandle(Handle opened, int* handle);
+
+  // Declared first, the listings outlive the drives that keep them.
+  std::unique_ptr<ListingCache> listings_;
+  std::array<Drive, 26> drives_;
+  int current_ = 2;
+  std::map<std::string, std::string> environment_;
+  unsigned copyThreads_;
+  std::array<Handle, kHandleCount> handles_;
+  FindSnapshots finds_;
+};
+
+DosRules::DosRules(const VirtualPcConfig& config, std::array<std::unique_ptr<DriveKind>, 26> kinds,
+                   std::unique_ptr<ListingCache> listings)
+    : listings_(std::move(listings)),
+      current_(config.defaultDrive),
+      environment_(config.environment),
+      copyThreads_(config.copyThreads.value_or(CopyWorkerCount())) {
+  for (int d = 0; d < 26; ++d) {
+    drives_[d].kind = std::move(kinds[d]);
+    drives_[d].freeCap = config.freeCaps[d];
+  }
+  if (!Mapped(current_)) {
+    for (int d = 0; d < 26; ++d) {
+      if (Mapped(d)) {
+        current_ = d;
+        break;
+      }
+    }
+  }
+  if (!config.cwd.empty()) {
+    ChangeDirectory(config.cwd.c_str());
+    return;
+  }
+  // Default: where the host's current directory lies inside the drive.
+  if (!Mapped(current_)) return;
+  std::vector<std::string> place;
+  if (KindOf(current_).HostCurrentPlace(&place) && JoinDosNames(place).size() <= kMaxCurrentDirectory) {
+    drives_[current_].cwd = place;
+  }
+}
+
+DosRules::~DosRules() {
+  // Files close before their drives go, and the drives flush what was written.
+  for (Handle& open : handles_) open.file.reset();
+  for (Drive& drive : drives_) {
+    if (drive.kind) drive.kind->Flush();
+  }
+}
+
+int DosRules::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) const {
+  if (path == nullptr || path[0] == '\0') return kDosPathNotFound;
+  std::size_t length = std::strlen(path);
+  if (length > kMaxPathText) return kDosPathNotFound;
+  std::string_view rest(path, length);
+  int drive = current_;
+  if (rest.size() >= 2 && rest[1] == ':' && DriveOfLetter(rest[0]) >= 0) {
+    drive = DriveOfLetter(rest[0]);
+    rest.remove_prefix(2);
+  }
+  if (!Mapped(drive)) return kDosPathNotFound;
+
+  std::vector<std::string> names;
+  if (rest.empty() || !IsDosSeparator(rest[0])) names = drives_[drive].cwd;
+  std::string raw;
+  if (keepLastRaw) {
+    std::size_t cut = rest.find_last_of("\\/");
+    raw = FoldName(cut == std::string_view::npos ? rest : rest.substr(cut + 1));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut + 1);
+  }
+  while (!rest.empty()) {
+    std::size_t sep = 0;
+    while (sep < rest.size() && !IsDosSeparator(rest[sep])) ++sep;
+    std::string_view part = rest.substr(0, sep);
+    rest = sep == rest.size() ? std::string_view() : rest.substr(sep + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!names.empty()) names.pop_back();  // ".." at the root stays there
+      continue;
+    }
+    std::optional<std::string> name = NormalizeComponent(part);
+    if (!name) return rest.empty() && !keepLastRaw ? kDosFileNotFound : kDosPathNotFound;
+    names.push_back(std::move(*name));
+  }
+  out->drive = drive;
+  if (keepLastRaw) {
+    out->path.name = std::move(raw);
+  } else if (!names.empty()) {
+    out->path.name = std::move(names.back());
+    names.pop_back();
+  } else {
+    out->path.name.clear();
+  }
+  out->path.directory = std::move(names);
+  return kDosOk;
+}
+
+DosRules::Handle* DosRules::Slot(int handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return nullptr;
+  Handle* slot = &handles_[handle - kFirstHandle];
+  return slot->file ? slot : nullptr;
+}
+
+int DosRules::AddHandle(Handle opened, int* handle) {
+  for (int i = 0; i < kHandleCount; ++i) {
+    if (!handles_[i].file) {
+      handles_[i] = std::move(opened);
+      *handle = kFirstHandle + i;
+      return kDosOk;
+    }
+  }
+  return kDosTooManyOpenFiles;
+}
+
+int DosRules::SetCurrentDrive(int drive) {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  current_ = drive;
+  return kDosOk;
+}
+
+int DosRules::GetCurrentDirectory(int drive, char* out, std::size_t size) const {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  std::string text = JoinDosNames(drives_[drive].cwd);
+  if (out == nullptr || text.size() + 1 > size) return kDosGeneralFailure;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return kDosOk;
+}
+
+int DosRules::ChangeDirectory(const char* path) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return kDosPathNotFound;
+  std::vector<std::string> full = std::move(parsed.path.directory);
+  if (!parsed.path.name.empty()) full.push_back(parsed.path.name);
+  std::vector<std::string> spelled;
+  rc = KindOf(parsed.drive).FindDirectory(full, &spelled);
+  if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
+  if (JoinDosNames(spelled).size() > kMaxCurrentDirectory) return kDosPathNotFound;
+  drives_[parsed.drive].cwd = std::move(spelled);
+  return kDosOk;
+}
+
+int DosRules::GetDriveInfo(int drive, DriveInfo* out) const {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  DriveInfo info{};
+  int rc = KindOf(drive).Info(&info);
+  if (rc != kDosOk) return rc;
+  if (drives_[drive].freeCap) info.freeBytes = std::min(info.freeBytes, *drives_[drive].freeCap);
+  if (out) *out = info;
+  return kDosOk;
+}
+
+int DosRules::Open(const char* path, int access, int* handle) {
+  int mode = access & 7;
+  if (handle == nullptr || mode > kOpenReadWrite) return kDosInvalidFunction;
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc;
+  Handle opened;
+  rc = KindOf(parsed.drive).Open(parsed.path, mode, &opened.file);
+  if (rc != kDosOk) return rc;
+  opened.drive = parsed.drive;
+  opened.access = mode;
+  return AddHandle(std::move(opened), handle);
+}
+
+int DosRules::Create(const char* path, std::uint8_t attrib, int* handle) {
+  if (handle == nullptr) return kDosInvalidFunction;
+  if (attrib & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+  if (parsed.path.IsRoot()) return kDosAccessDenied;
+  if (FullPathLength(parsed.path.directory, parsed.path.name) > kMaxFilePath) return kDosPathNotFound;
+  Handle opened;
+  rc = KindOf(parsed.drive).Create(parsed.path, attrib, &opened.file);
+  if (rc != kDosOk) return rc;
+  opened.drive = parsed.drive;
+  opened.access = kOpenReadWrite;
+  return AddHandle(std::move(opened), handle);
+}
+
+int DosRules::Read(int handle, void* buffer, std::uint32_t count, std::uint32_t* done) {
+  if (done) *done = 0;
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  if (buffer == nullptr && count != 0) return kDosInvalidFunction;
+  if (open->access == kOpenWrite) return kDosAccessDenied;
+  std::uint32_t got = 0;
+  if (count > 0) {
+    int rc = open->file->ReadAt(open->position, buffer, count, &got);
+    if (rc != kDosOk) return rc;
+  }
+  open->position += got;
+  if (done) *done = got;
+  return kDosOk;
+}
+
+// A full disk is not an error but a short write, as DOS reports it: the
+// call succeeds with fewer bytes done than asked.
+int DosRules::Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t* done) {
+  if (done) *done = 0;
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  if (buffer == nullptr && count != 0) return kDosInvalidFunction;
+  if (open->access == kOpenRead) return kDosAccessDenied;
+  std::uint32_t put = 0;
+  if (count > 0) {
+    int rc = open->file->WriteAt(open->position, buffer, count, &put);
+    if (rc != kDosOk) return rc;
+  }
+  open->position += put;
+  if (done) *done = put;
+  return kDosOk;
+}
+
+int DosRules::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* done) {
+  if (done) *done = 0;
+  Handle* in = Slot(from);
+  Handle* out = Slot(to);
+  if (in == nullptr || out == nullptr) return kDosInvalidHandle;
+  if (in->access == kOpenWrite || out->access == kOpenRead) return kDosAccessDenied;
+  std::uint32_t moved = 0;
+  int rc = in->file->CopyTo(*out->file, in->position, out->position, count, &moved);
+  if (rc != kDosOk) return rc;
+  in->position += moved;
+  out->position += moved;
+  if (done) *done = moved;
+  return kDosOk;
+}
+
+// Between drives that are host trees the batch takes the host's fast path:
+// each directory found once, worker threads moving the data. Any other
+// drive in the batch sends it through the calls one by one.
+CopyOutcome DosRules::CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) {
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const char* path : {jobs[i].source, jobs[i].destination}) {
+      const int drive = DriveOfPath(path);
+      if (Mapped(drive) && KindOf(drive).HostTree() == nullptr) return Dos::CopyFiles(jobs, count, watch);
+    }
+  }
+  const TreePathOf pathOf = [this](const char* path, TreePath* out) {
+    ParsedPath parsed;
+    const int rc = ParsePath(path, false, &parsed);
+    if (rc != kDosOk) return rc;
+    if (parsed.path.name.empty()) return static_cast<int>(kDosAccessDenied);
+    out->tree = KindOf(parsed.drive).HostTree();
+    out->directory = std::move(parsed.path.directory);
+    out->name = std::move(parsed.path.name);
+    return static_cast<int>(kDosOk);
+  };
+  return CopyOnHost(jobs, count, watch, pathOf, copyThreads_);
+}
+
+int DosRules::Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  std::int64_t base = 0;
+  if (origin == kSeekCur) {
+    base = static_cast<std::int64_t>(open->position);
+  } else if (origin == kSeekEnd) {
+    std::uint64_t size = 0;
+    if (open->file->Size(&size) != kDosOk) return kDosInvalidFunction;
+    base = static_cast<std::int64_t>(size);
+  } else if (origin != kSeekSet) {
+    return kDosInvalidFunction;
+  }
+  std::int64_t target = base + offset;
+  if (target < 0 || target > INT32_MAX) return kDosInvalidFunction;
+  open->position = static_cast<std::uint64_t>(target);
+  if (position) *position = static_cast<std::int32_t>(target);
+  return kDosOk;
+}
+
+int DosRules::Close(int handle) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  std::unique_ptr<DriveFile> file = std::move(open->file);
+  *open = Handle();
+  return file->Close();
+}
+
+int DosRules::FileLength(int handle, std::int32_t* length) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  std::uint64_t size = 0;
+  if (open->file->Size(&size) != kDosOk || size > UINT32_MAX) return kDosGeneralFailure;
+  // 2 GiB and more: the 32-bit pattern, as DOS gives it.
+  if (length) *length = static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
+  return kDosOk;
+}
+
+int DosRules::GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  std::uint16_t t = 0;
+  std::uint16_t d = 0;
+  int rc = open->file->GetTime(&t, &d);
+  if (rc != kDosOk) return rc;
+  if (time) *time = t;
+  if (date) *date = d;
+  return kDosOk;
+}
+
+int DosRules::SetFileTime(int handle, std::uint16_t time, std::uint16_t date) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  return open->file->SetTime(time, date);
+}
+
+int DosRules::Commit(int handle) {
+  Handle* open = Slot(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  return open->file->Commit();
+}
+
+int DosRules::Delete(const char* path) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc;
+  if (parsed.path.IsRoot()) return kDosAccessDenied;
+  return KindOf(parsed.drive).Delete(parsed.path);
+}
+
+int DosRules::Rename(const char* from, const char* to) {
+  ParsedPath source;
+  int rc = ParsePath(from, false, &source);
+  if (rc != kDosOk) return rc;
+  if (source.path.IsRoot()) return kDosAccessDenied;
+  ParsedPath target;
+  rc = ParsePath(to, false, &target);
+  if (rc != kDosOk) return kDosPathNotFound;
+  if (target.drive != source.drive) return kDosNotSameDevice;
+  if (target.path.name.empty()) return kDosAccessDenied;
+  // A directory's path is held to the shorter limit; the kind is asked
+  // only when the length lies between the two.
+  const std::size_t length = FullPathLength(target.path.directory, target.path.name);
+  if (length > kMaxFilePath) return kDosPathNotFound;
+  if (length > kMaxDirectoryPath) {
+    std::uint8_t attrib = 0;
+    rc = KindOf(source.drive).GetAttributes(source.path, &attrib);
+    if (rc != kDosOk) return rc;
+    if (attrib & kAttrDirectory) return kDosPathNotFound;
+  }
+  return KindOf(source.drive).Rename(source.path, target.path);
+}
+
+int DosRules::Replace(const char* from, const char* to) {
+  ParsedPath source;
+  int rc = ParsePath(from, false, &source);
+  if (rc != kDosOk) return rc;
+  if (source.path.IsRoot()) return kDosAccessDenied;
+  ParsedPath target;
+  rc = ParsePath(to, false, &target);
+  if (rc != kDosOk) return kDosPathNotFound;
+  if (target.drive != source.drive) return kDosNotSameDevice;
+  if (target.path.IsRoot()) return kDosAccessDenied;
+  if (FullPathLength(target.path.directory, target.path.name) > kMaxFilePath) return kDosPathNotFound;
+  return KindOf(source.drive).Replace(source.path, target.path);
+}
+
+int DosRules::RemoveOnStop(const char* path, bool remove) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc;
+  if (parsed.path.IsRoot()) return kDosAccessDenied;
+  return KindOf(parsed.drive).MarkOnStop(parsed.path, remove);
+}
+
+int DosRules::MakeDirectory(const char* path) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+  if (parsed.path.IsRoot()) return kDosAccessDenied;
+  if (FullPathLength(parsed.path.directory, parsed.path.name) > kMaxDirectoryPath) {
+    // An existing name is refused as such, however long its path.
+    std::uint8_t attrib = 0;
+    if (KindOf(parsed.drive).GetAttributes(parsed.path, &attrib) == kDosOk) return kDosAccessDenied;
+    return kDosPathNotFound;
+  }
+  return KindOf(parsed.drive).MakeDirectory(parsed.path);
+}
+
+int DosRules::RemoveDirectory(const char* path) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+  if (parsed.path.IsRoot()) return kDosCurrentDirectory;
+  std::vector<std::string> full = parsed.path.directory;
+  full.push_back(parsed.path.name);
+  std::vector<std::string> spelled;
+  if (KindOf(parsed.drive).FindDirectory(full, &spelled) == kDosOk && drives_[parsed.drive].cwd == spelled) {
+    return kDosCurrentDirectory;
+  }
+  return KindOf(parsed.drive).RemoveDirectory(parsed.path);
+}
+
+int DosRules::GetAttributes(const char* path, std::uint8_t* attrib) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc;
+  std::uint8_t value = 0;
+  rc = KindOf(parsed.drive).GetAttributes(parsed.path, &value);
+  if (rc != kDosOk) return rc;
+  if (attrib) *attrib = value;
+  return kDosOk;
+}
+
+int DosRules::SetAttributes(const char* path, std::uint8_t attrib) {
+  ParsedPath parsed;
+  int rc = ParsePath(path, false, &parsed);
+  if (rc != kDosOk) return rc;
+  if (parsed.path.IsRoot()) return kDosAccessDenied;
+  return KindOf(parsed.drive).SetAttributes(parsed.path, attrib);
+}
+
+// The directory is reached as ChangeDirectory reaches it, so the identity
+// is that of the directory every other call would use.
+int DosRules::GetDirectoryIdentity(const char* path, DirectoryIdentity* out) const {
+  if (out == nullptr) return kDosInvalidFunction;
+  ParsedPath parsed;
+  if (ParsePath(path, false, &parsed) != kDosOk) return kDosPathNotFound;
+  std::vector<std::string> full = std::move(parsed.path.directory);
+  if (!parsed.path.name.empty()) full.push_back(parsed.path.name);
+  return KindOf(parsed.drive).GetDirectoryIdentity(full, out);
+}
+
+int DosRules::FindFirst(const char* pattern, std::uint16_t attrib, FindData* data) {
+  if (data == nullptr) return kDosInvalidFunction;
+  ParsedPath parsed;
+  int rc = ParsePath(pattern, true, &parsed);
+  if (rc != kDosOk) return kDosPathNotFound;
+  DriveKind& kind = KindOf(parsed.drive);
+  const std::string& wanted = parsed.path.name;
+  std::vector<FoundEntry> found;
+  rc = kind.List(parsed.path.directory, [&](const std::string& name) { return MatchesPattern(wanted, name); },
+                 &found);
+  if (rc != kDosOk) return kDosPathNotFound;
+  if (wanted.empty()) return kDosFileNotFound;
+
+  // The label alone answers a search for the label; no other search sees it.
+  const bool label = attrib == kAttrVolume;
+  const std::uint8_t allowed = attrib & (kAttrHidden | kAttrSystem | kAttrDirectory);
+  std::vector<FoundEntry> kept;
+  for (FoundEntry& entry : found) {
+    if (((entry.attrib & kAttrVolume) != 0) != label) continue;
+    if (!label && (entry.attrib & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~allowed)) continue;
+    kept.push_back(std::move(entry));
+  }
+  if (kept.empty()) return kDosFileNotFound;
+  finds_.Start(std::move(kept), data);
+  return kDosOk;
+}
+
+int DosRules::FindNext(FindData* data) {
+  if (data == nullptr) return kDosInvalidFunction;
+  return finds_.Next(data) ? kDosOk : kDosNoMoreFiles;
+}
+
+const char* DosRules::GetEnvironment(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = environment_.find(FoldName(name));
+  return it == environment_.end() ? nullptr : it->second.c_str();
+}
+
+void DosRules::ConsoleWrite(const char* text, std::size_t length) {
+  while (text != nullptr && length > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Reads a byte at a time so that nothing past the line is taken from
+// standard input.
+bool DosRules::ConsoleReadLine(char* out, std::size_t size) {
+  std::size_t stored = 0;
+  bool any = false;
+  bool pendingCr = false;
+  for (;;) {
+    char c;
+    ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    any = true;
+    if (c == '\n') {
+      pendingCr = false;
+      break;
+    }
+    if (pendingCr && out != nullptr && stored + 1 < size) out[stored++] = '\r';
+    pendingCr = c == '\r';
+    if (!pendingCr && out != nullptr && stored + 1 < size) out[stored++] = c;
+  }
+  if (pendingCr && out != nullptr && stored + 1 < size) out[stored++] = '\r';
+  if (out != nullptr && size > 0) out[stored] = '\0';
+  return any;
+}
+
+// A drive variable that names something other than a directory: an image
+// (or something to refuse as one). A missing path stays a drive without
+// its medium, as a missing directory is.
+bool IsImagePath(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error) {
+  auto listings = std::make_unique<ListingCache>();
+  std::array<std::unique_ptr<DriveKind>, 26> kinds;
+  for (int d = 0; d < 26; ++d) {
+    if (!config.driveRoots[d]) continue;
+    const std::string& root = *config.driveRoots[d];
+    const std::string variable = std::string("ZKMEDIA_DRIVE_") + static_cast<char>('A' + d);
+    if (!IsImagePath(root)) {
+      kinds[d] = CreateHostDirectoryDrive(root, *listings);
+      continue;
+    }
+    std::string reason;
+    switch (OpenImageDrive(root, &kinds[d], &reason)) {
+      case ImageOpening::kReady:
+        break;
+      case ImageOpening::kInUse: {
+        // The drive is there, not ready; the user is told why, once.
+        const std::size_t slash = root.find_last_of('/');
+        const std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
+        std::fprintf(stderr, "zkmedia: %s: %s is in use by another program\n", variable.c_str(), base.c_str());
+        kinds[d] = std::make_unique<NotReadyDrive>();
+        break;
+      }
+      case ImageOpening::kRefused:
+        if (error) *error = variable + ": " + EscapeText(root) + ": " + reason;
+        return nullptr;
+    }
+  }
+  return std::make_unique<DosRules>(config, std::move(kinds), std::move(listings));
+}
+
+}  // namespace host::dos
