@@ -28,10 +28,10 @@ struct FaultPlan {
   bool killWrite = false;    // kill: SIGKILL to the program, the write not made
   int failClose = 0;         // Nth Close fails
   int failAlloc = 0;         // Nth allocation of any kind is refused
-  // Optional DOS name filters, compared without regard to case; empty =
-  // every call counts. An open counts only when its path contains the
-  // filter; a read or write only on a handle opened or created (through
-  // this plan's decorator) with a path that contains it.
+  // Optional name filters, compared without regard to case; empty = every
+  // call counts. An open counts only when its DOS path contains the
+  // filter; a read or write only on a host file whose name (its last
+  // component as the host has it now) contains it.
   std::string openNameFilter;
   std::string readNameFilter;
   std::string writeNameFilter;
@@ -40,8 +40,9 @@ struct FaultPlan {
 // Parses "open=N[:err][@name],read=N[@name],write=N[:short|:fail|:kill][@name],
 // close=N,alloc=N": items in any order, each optional; N counts from 1; err
 // is a DOS error number (default 5); @name (everything after the first @)
-// counts only the calls on files whose DOS path, as the program gave it,
-// contains name without regard to case; write fails outright unless
+// counts only the opens whose DOS path, as the program gave it, or the
+// reads and writes on host files whose name, contains name without regard
+// to case; write fails outright unless
 // :short or :kill; :kill ends the program by SIGKILL at that write, before
 // any of it is made, so nothing of the program cleans up. A failed
 // read gives kDosReadFault, a failed write kDosWriteFault, and a failed
@@ -50,6 +51,10 @@ struct FaultPlan {
 bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error);
 
 // Decorators that pass every call to `inner` except the planned failures.
+// Opens and closes fail in the decorator; reads and writes fail in the
+// table of host calls (host_calls.h) while the decorator lives, so they
+// strike every read and write on a host file or an image, whoever makes
+// it. One decorator at a time.
 std::unique_ptr<Dos> CreateFaultyDos(Dos& inner, const FaultPlan& plan);
 std::unique_ptr<Memory> CreateFaultyMemory(Memory& inner, const FaultPlan& plan);
 

@@ -63,15 +63,16 @@ class HostFile final : public DriveFile {
   int ReadAt(std::uint64_t offset, void* buffer, std::uint32_t count, std::uint32_t* done) override {
     std::uint32_t total = 0;
     while (total < count) {
-      ssize_t n = Calls().pread(fd_.get(), static_cast<char*>(buffer) + total, count - total,
-                                static_cast<off_t>(offset + total));
+      const std::uint32_t asked = count - total;
+      ssize_t n = Calls().pread(fd_.get(), static_cast<char*>(buffer) + total, asked, static_cast<off_t>(offset + total));
       if (n < 0) {
         if (errno == EINTR) continue;
         if (total > 0) break;  // deliver what came; the next read reports the fault
         return errno == EBADF ? kDosAccessDenied : kDosReadFault;
       }
-      if (n == 0) break;
       total += static_cast<std::uint32_t>(n);
+      // Only regular files are opened: fewer bytes than asked is the end.
+      if (static_cast<std::uint32_t>(n) < asked) break;
     }
     *done = total;
     return kDosOk;

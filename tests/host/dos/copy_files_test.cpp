@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/dos/fault_calls.h"
 #include "host/dos/faults.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/stop_signals.h"
@@ -370,6 +371,57 @@ TEST_P(CopyFilesTest, AForeignFileUnderATemporaryNameIsLeftAlone) {
   EXPECT_EQ(pc.ReadFile('C', "DEST/~STF0000.TMP"), "foreign");
   EXPECT_EQ(pc.ReadFile('C', "DEST/~STF0010.TMP"), "foreign");
   EXPECT_EQ(Names(Dest()).size(), 26u);
+}
+
+// Faults in the host's reads and writes, wherever the batch meets them (a
+// worker ahead of the file in hand included): the batch stops at the file
+// that failed, says why, and leaves no temporary and the older file as it
+// was.
+TEST_P(CopyFilesTest, AFailedReadOrWriteStopsTheBatchAtItsFile) {
+  fs::resize_file(pc.WriteFile('C', "SRC/BIG.BIN", "big"), 3u << 20);
+  pc.WriteFile('C', "DEST/BIG.BIN", "older");
+  struct Case {
+    const char* faults;
+    CopyStage stage;
+    int error;
+  };
+  for (const Case& c : {
+           Case{"write=2:fail@~STF", CopyStage::kWrite, host::dos::kDosWriteFault},
+           Case{"write=2:short@~STF", CopyStage::kWrite, host::dos::kDosDiskFull},
+           Case{"read=2@BIG.BIN", CopyStage::kRead, host::dos::kDosReadFault},
+           Case{"read=1@BIG.BIN", CopyStage::kRead, host::dos::kDosReadFault},
+       }) {
+    SCOPED_TRACE(c.faults);
+    host::dos::FaultPlan plan;
+    std::string error;
+    ASSERT_TRUE(host::dos::ParseFaultPlan(c.faults, &plan, &error)) << error;
+    // The host's batch meets the faults in the table of host calls; the
+    // per-file calls through the plan's decorator.
+    std::unique_ptr<host::dos::CallFaults> calls;
+    std::unique_ptr<host::dos::Dos> faulty;
+    if (GetParam() == Way::kPerFile) {
+      faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
+    } else {
+      calls = std::make_unique<host::dos::CallFaults>(plan);
+    }
+    host::dos::Dos& way = faulty ? *faulty : pc.dos();
+    const std::vector<CopyJob> jobs = {{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"},
+                                       {"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}};
+    // With the read fault on BIG.BIN alone, A.TXT is put in place first;
+    // the write faults count every temporary's writes, so they are asked of
+    // the big file alone.
+    const bool both = std::string(c.faults).rfind("read", 0) == 0;
+    const CopyOutcome outcome = way.CopyFiles(both ? jobs.data() : jobs.data() + 1, both ? 2 : 1, watch);
+    calls.reset();
+    faulty.reset();
+    EXPECT_EQ(outcome.done, both ? 1u : 0u);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.stage, c.stage);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
+    for (const std::string& name : Names(Dest())) EXPECT_NE(name.rfind("~STF", 0), 0u) << name;
+    fs::remove(Dest() / "A.TXT");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(HostAndPerFile, CopyFilesTest, testing::Values(Way::kThreads, Way::kNoThreads, Way::kPerFile),

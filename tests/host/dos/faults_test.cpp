@@ -158,8 +158,8 @@ TEST(FaultyDos, FailsExactlyThePlannedCalls) {
   EXPECT_EQ(pc.ReadFile('C', "DISKFILE.CHK"), "WXQ");
 }
 
-// A read or write counts only on a handle opened or created through a path
-// holding the name, whatever other files are read or written in between.
+// A read or write counts only on a file whose name holds the filter,
+// whatever other files are read or written in between.
 TEST(FaultyDos, ReadAndWriteFiltersCountOnlyHandlesOfTheNamedFile) {
   VirtualPc pc;
   pc.WriteFile('C', "DATA.BIN", "0123456789");
@@ -168,7 +168,7 @@ TEST(FaultyDos, ReadAndWriteFiltersCountOnlyHandlesOfTheNamedFile) {
   plan.failRead = 2;
   plan.readNameFilter = "win.ini";
   plan.failWrite = 2;
-  plan.writeNameFilter = "\\sub\\";
+  plan.writeNameFilter = "new.txt";
   std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
   Dos& dos = *faulty;
 
