@@ -205,7 +205,7 @@ bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* i
   return true;
 }
 
-int PutFile(Volume& volume, const Item& item) {
+int PutFile(Volume& volume, const Item& item, std::vector<char>& buffer) {
   std::ifstream in(item.host, std::ios::binary);
   if (!in) {
     Fail(item.host.string(), "cannot be read");
@@ -221,7 +221,6 @@ int PutFile(Volume& volume, const Item& item) {
     Fail(item.dos, std::string("cannot be created: ") + ErrorText(error));
     return kExitFailed;
   }
-  std::vector<char> buffer(64 * 1024);
   std::uint32_t offset = 0;
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -268,13 +267,16 @@ int Put(const std::string& image, const fs::path& hostDir, const std::string& do
       return kExitFailed;
     }
   }
+  // One buffer for every file, small enough to stay in the processor's
+  // cache between the read and the write.
+  std::vector<char> buffer(std::size_t{1} << 16);
   for (const Item& item : items) {
     if (item.directory) {
       if (int error = MakeDirectories(*volume, item.dos, &failed)) {
         Fail(failed, std::string("cannot be made: ") + ErrorText(error));
         return kExitFailed;
       }
-    } else if (int status = PutFile(*volume, item)) {
+    } else if (int status = PutFile(*volume, item, buffer)) {
       return status;
     }
   }
