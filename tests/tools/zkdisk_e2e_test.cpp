@@ -2,6 +2,8 @@
 // fsck.fat as judges of what it writes, images damaged on purpose for check.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,7 +23,8 @@ class ZkdiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("zk-zkdisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("zk-zkdisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
