@@ -498,6 +498,63 @@ TEST(ImageDrive, AWritableImageIsHeldByOneProgram) {
   EXPECT_NE(Shell("flock -n -x " + Quote(image) + " true").status, 0);
 }
 
+// Whether process `pid` has `device` open.
+bool HasOpen(const std::string& pid, const std::string& device) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + pid + "/fd", error)) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path(), ignored) == device) return true;
+  }
+  return false;
+}
+
+// A loop device stands in for a diskette in a USB drive. It is opened
+// exclusively (O_EXCL), which mtools does for a drive marked "exclusive":
+// each then sees the other holding the device.
+TEST(ImageDrive, ABlockDeviceIsHeldExclusively) {
+  if (::geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+  zktest::TempDir dir;
+  fs::path image = MakeImage(dir.path(), "device.img", 1440);
+  RunResult attach = Shell("losetup -f --show " + Quote(image));
+  if (attach.status != 0) GTEST_SKIP() << "no loop device: " << attach.output;
+  std::string device = attach.output.substr(0, attach.output.find('\n'));
+  struct Detach {
+    std::string device;
+    ~Detach() { Shell("losetup -d " + device); }
+  } detach{device};
+  fs::path rc = dir.path() / "mtoolsrc";
+  WriteHostFile(rc, "drive z: file=\"" + device + "\" exclusive\n");
+  const std::string mtools = "MTOOLSRC=" + Quote(rc) + " ";
+  {
+    auto drive = MustOpen(device);
+    ASSERT_TRUE(drive);
+    Put(*drive, "DEV.TXT", "on the device");
+    std::string reason;
+    EXPECT_EQ(TryOpen(device, &reason), ImageOpening::kInUse) << reason;
+    RunResult refused = Shell(mtools + "mdir z:");
+    EXPECT_NE(refused.status, 0) << refused.output;
+  }
+  EXPECT_EQ(MtoolsRead(device, "DEV.TXT", dir.path()), "on the device");
+
+  // mcopy holds the device while it waits for its source, a FIFO.
+  fs::path fifo = dir.path() / "source";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  RunResult started = Shell(mtools + "mcopy " + Quote(fifo) + " z:/FIFO.TXT </dev/null >/dev/null 2>&1 & echo $!");
+  std::string pid = started.output.substr(0, started.output.find('\n'));
+  ASSERT_FALSE(pid.empty());
+  for (int i = 0; i < 500 && !HasOpen(pid, device); i++) ::usleep(10000);
+  EXPECT_TRUE(HasOpen(pid, device));
+  EXPECT_EQ(TryOpen(device), ImageOpening::kInUse);
+  int writer = ::open(fifo.c_str(), O_WRONLY);  // lets mcopy finish
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "fifo", 4), 4);
+  ::close(writer);
+  for (int i = 0; i < 500 && HasOpen(pid, device); i++) ::usleep(10000);
+  auto drive = MustOpen(device);
+  ASSERT_TRUE(drive);
+  EXPECT_EQ(Get(*drive, "FIFO.TXT"), "fifo");
+}
+
 // The image's one read and one write go through the table of host calls,
 // where the fault plan sets its faults.
 ssize_t FailingWrite(int, const void*, std::size_t, off_t) {
