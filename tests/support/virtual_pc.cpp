@@ -61,7 +61,11 @@ void VirtualPc::Boot() {
   // never at wherever the test runner happens to stand.
   host::dos::VirtualPcConfig config = config_;
   if (config.cwd.empty()) config.cwd = std::string(1, static_cast<char>('A' + config.defaultDrive)) + ":\\";
-  dos_ = host::dos::CreateVirtualPcDos(config);
+  // The drives before go first: an image is held by one program at a time.
+  dos_.reset();
+  std::string error;
+  dos_ = host::dos::CreateVirtualPcDos(config, &error);
+  if (!dos_) throw std::runtime_error(error);
   memory_ = host::dos::CreateHostMemory();
   speaker_ = host::dos::CreateHostSpeaker();
   dosScope_ = std::make_unique<host::dos::ScopedDos>(*dos_);
