@@ -54,15 +54,48 @@ std::vector<std::pair<std::string, std::string>> SetupPc::Environment() const {
   return {env_.begin(), env_.end()};
 }
 
-SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::string>& args) {
+std::vector<std::string> SetupPc::RunEnvironment(const std::string& responses) const {
   fs::path rsp = root_ / "run.rsp";
-  fs::path transcript = root_ / "transcript.txt";
   std::ofstream(rsp, std::ios::binary) << responses;
-  fs::remove(transcript);
   std::vector<std::string> env;
   for (const auto& [name, value] : env_) env.push_back(name + "=" + value);
   env.push_back("ZKMEDIA_RESPONSES=" + rsp.string());
-  env.push_back("ZKMEDIA_TRANSCRIPT=" + transcript.string());
+  env.push_back("ZKMEDIA_TRANSCRIPT=" + (root_ / "transcript.txt").string());
+  return env;
+}
+
+std::string SetupPc::MakeCImage(const std::string& size, bool whole) {
+  const std::string zkdisk = std::string(ZK_BINARY_DIR) + "/bin/zkdisk";
+  std::vector<std::string> format{"format", CImage().string(), size};
+  if (whole) format.push_back("--whole");
+  for (const std::vector<std::string>& args : {format, {"put", CImage().string(), C().string()}}) {
+    zktest::ProgramResult run = zktest::RunProgram(zkdisk, zkdisk, args, {}, "");
+    if (run.exitCode != 0) return "zkdisk " + args[0] + " failed (" + std::to_string(run.exitCode) + "): " + run.err;
+  }
+  wholeImage_ = whole;
+  env_["ZKMEDIA_DRIVE_C"] = CImage().string();
+  return "";
+}
+
+std::string SetupPc::MtoolsImage() const {
+  return "'" + CImage().string() + "'" + (wholeImage_ ? "" : "@@32256");
+}
+
+fs::path SetupPc::CVolume() const {
+  if (wholeImage_) return CImage();
+  fs::path volume = root_ / "c-volume.img";
+  std::ifstream in(CImage(), std::ios::binary);
+  in.seekg(63 * 512);
+  std::ofstream out(volume, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  return volume;
+}
+
+SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::string>& args) {
+  fs::path rsp = root_ / "run.rsp";
+  fs::path transcript = root_ / "transcript.txt";
+  fs::remove(transcript);
+  std::vector<std::string> env = RunEnvironment(responses);
   zktest::ProgramResult run = zktest::RunProgram(Binary(), Binary(), args, env, "");
   SetupResult result;
   result.exitCode = run.exitCode;

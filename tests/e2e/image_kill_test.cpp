@@ -1,0 +1,238 @@
+// A Zelkon full install into a FAT16 hard-disk image, killed at many
+// points: at the Nth write of the image for N over the whole install, and
+// by real SIGKILLs at random times. After each kill fsck.fat may report
+// only what a kill can leave behind when metadata is written through in
+// order, and every file under its final name must be whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <regex>
+
+#include "tests/e2e/fat_copies.h"
+#include "tests/e2e/image_judges.h"
+
+namespace {
+
+using e2e::Build;
+using e2e::SetupPc;
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// How many kill points each part tries: enough to land in every stage of
+// the install, few enough that the test stays within seconds.
+constexpr int kFaultKills = kSanitized ? 25 : 70;
+constexpr int kSignalKills = kSanitized ? 8 : 20;
+
+// What fsck.fat -n may say after a kill, line by line (its wording as of
+// dosfstools 4.2, found on images damaged on purpose). Every other line
+// fails the test.
+enum class Finding { kNoise, kLost, kLongChain, kFatsDiffer, kTwoNames };
+struct AllowedLine {
+  const char* pattern;
+  Finding finding;
+  int extraLines;  // lines of the same finding that follow, each matched below
+};
+const AllowedLine kAllowed[] = {
+    {R"(fsck\.fat \d.*)", Finding::kNoise, 0},
+    {R"()", Finding::kNoise, 0},
+    {R"(Leaving filesystem unchanged\.)", Finding::kNoise, 0},
+    {R"(\S+: \d+ files, \d+/\d+ clusters)", Finding::kNoise, 0},
+    // Lost clusters: in use in the FAT, in no file.
+    {R"(Reclaimed \d+ unused clusters? \(\d+ bytes\)\.)", Finding::kLost, 0},
+    // A chain longer than its file's size.
+    {R"(/.*\n  File size is (\d+) bytes, cluster chain length is > \d+ bytes\.\n  Truncating file to \1 bytes\.)",
+     Finding::kLongChain, 2},
+    // The two FAT copies differ (where, fsck.fat does not say).
+    {R"(FATs differ but appear to be intact\.\n  Using first FAT\.)", Finding::kFatsDiffer, 1},
+    // One file under two names (a rename between directories cut short).
+    {R"((/.*)  and\n(/.*)\n  share clusters\.\n  Truncating second to 0 bytes\.\n\2\n  File size is \d+ bytes, )"
+     R"(cluster chain length is 0 bytes\.\n  Truncating file to 0 bytes\.)",
+     Finding::kTwoNames, 6},
+};
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// Names of the copy's and the rewrites' temporaries, which a kill may leave.
+bool IsTemporary(const std::string& path) {
+  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
+  return std::regex_match(path, kTemporary);
+}
+
+// The group file as each of its saves leaves it: the group alone, then
+// one more item per save.
+bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
+  std::size_t end = complete.find("\r\n") + 2;
+  for (; end <= complete.size(); end = complete.find("\r\n", end) + 2) {
+    if (bytes == complete.substr(0, end)) return true;
+    if (end == complete.size()) break;
+  }
+  return false;
+}
+
+class ImageKill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc_.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
+    pc_.WriteC("AUTOEXEC.BAT", e2e::kImageAutoexec);
+    ASSERT_EQ(pc_.MakeCImage("32M"), "");
+    pristine_ = fattest::ReadHostFile(pc_.CImage());
+    wanted_ = e2e::FullInstallResult(pc_);
+  }
+
+  void Fresh() { fattest::WriteHostFile(pc_.CImage(), pristine_); }
+
+  // One run with a write fault plan (empty: none); its exit code.
+  int RunWithFaults(const std::string& plan) {
+    Fresh();
+    if (plan.empty())
+      pc_.Unset("ZKMEDIA_FAULTS");
+    else
+      pc_.Set("ZKMEDIA_FAULTS", plan);
+    int code = pc_.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode;
+    pc_.Unset("ZKMEDIA_FAULTS");
+    return code;
+  }
+  static std::string KillAt(int n) { return "write=" + std::to_string(n) + ":kill@c.img"; }
+
+  // Fails with everything fsck.fat said and what the image holds when the
+  // image is anything but what a kill may leave.
+  void Judge(const std::string& what) {
+    SCOPED_TRACE(what);
+    fs::path volume = pc_.CVolume();
+    fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
+    ASSERT_TRUE(fsck.status == 0 || fsck.status == 1) << fsck.output;
+    std::vector<std::string> lines = e2e::Lines(fsck.output);
+    for (std::size_t i = 0; i < lines.size();) {
+      const AllowedLine* match = nullptr;
+      std::smatch parts;
+      std::string text;
+      for (const AllowedLine& allowed : kAllowed) {
+        if (i + allowed.extraLines >= lines.size()) continue;
+        text = lines[i];
+        for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
+        if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
+          match = &allowed;
+          break;
+        }
+      }
+      ASSERT_NE(match, nullptr) << "fsck.fat found what a kill must not leave, at \"" << lines[i] << "\":\n"
+                                << fsck.output;
+      if (match->finding == Finding::kFatsDiffer) {
+        e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
+        ASSERT_TRUE(copies.readable);
+        std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
+        EXPECT_TRUE(bad.empty()) << "the FAT copies differ in cluster " << bad.front()
+                                 << ", which a file uses:\n" << fsck.output;
+      }
+      if (match->finding == Finding::kTwoNames) {
+        EXPECT_NE(DirectoryOf(parts[1]), DirectoryOf(parts[2]))
+            << "one file under two names in one directory:\n" << fsck.output;
+      }
+      i += 1 + match->extraLines;
+    }
+
+    // Files under their final names are whole; C:'s own files stay.
+    std::string image = fattest::Quote(volume);
+    std::set<std::string> files = e2e::MtoolsFiles(image);
+    for (const char* kept : {"AUTOEXEC.BAT", "WINDOWS/WIN.INI"}) EXPECT_TRUE(files.count(kept)) << kept;
+    for (const std::string& name : files) {
+      auto found = wanted_.find(name);
+      if (found == wanted_.end()) {
+        EXPECT_TRUE(IsTemporary(name)) << "unexpected file " << name;
+        continue;
+      }
+      std::string bytes = e2e::MtoolsBytes(image, name, pc_.root());
+      if (name == "WINDOWS/PMGROUPS.INI")
+        EXPECT_TRUE(IsSavedGroupFile(bytes, found->second)) << name << " holds:\n" << bytes;
+      else
+        EXPECT_TRUE(bytes == found->second) << name << " is not whole (" << bytes.size() << " bytes of "
+                                            << found->second.size() << ")";
+    }
+  }
+
+  SetupPc pc_{Build::kZelkon};
+  std::string pristine_;
+  std::map<std::string, std::string> wanted_;
+};
+
+TEST_F(ImageKill, KilledAtTheNthWriteOfTheImage) {
+  // The install's writes of the image: the largest N whose write still
+  // comes (doubling, then halving the gap).
+  ASSERT_EQ(RunWithFaults(""), 0);
+  Judge("the install not killed");
+  int low = 0, high = 1;  // a kill at `low` comes (0: none tried), at `high` unknown
+  while (RunWithFaults(KillAt(high)) == 128 + SIGKILL) {
+    low = high;
+    high *= 2;
+    ASSERT_LT(high, 1 << 24) << "the install never ends";
+  }
+  while (high - low > 1) {
+    int mid = low + (high - low) / 2;
+    (RunWithFaults(KillAt(mid)) == 128 + SIGKILL ? low : high) = mid;
+  }
+  const int writes = low;
+  ASSERT_GT(writes, 0) << "no write of the image was counted";
+  std::cout << "the install writes the image " << writes << " times\n";
+
+  // Both ends, and points spread evenly between them.
+  std::set<int> points{1, 2, 3, writes - 1, writes};
+  int stride = std::max(1, writes / kFaultKills);
+  for (int n = 1; n <= writes; n += stride) points.insert(n);
+  for (int n : points) {
+    if (n < 1) continue;
+    ASSERT_EQ(RunWithFaults(KillAt(n)), 128 + SIGKILL) << "write " << n;
+    Judge("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(ImageKill, KilledBySignalAtRandomTimes) {
+  // The time a whole install takes sets the range of the kills.
+  Fresh();
+  std::vector<std::string> env = pc_.RunEnvironment(e2e::SampleResponses("zelkon_full.rsp"));
+  auto start = std::chrono::steady_clock::now();
+  {
+    zktest::LiveProgram whole(pc_.Binary(), {"A:\\"}, env);
+    ASSERT_EQ(whole.Finish().exitCode, 0);
+  }
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  const char* given = std::getenv("ZK_KILL_SEED");
+  unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (run again with ZK_KILL_SEED=" + std::to_string(seed) + ")");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, static_cast<long>(span.count()));
+  for (int i = 0; i < kSignalKills; i++) {
+    Fresh();
+    long after = delay(random);
+    int code;
+    {
+      zktest::LiveProgram run(pc_.Binary(), {"A:\\"}, env);
+      ::usleep(static_cast<useconds_t>(after));
+      run.Signal(SIGKILL);
+      code = run.Finish().exitCode;
+    }
+    ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
+    Judge("SIGKILL after " + std::to_string(after) + " us");
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
