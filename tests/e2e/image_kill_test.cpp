@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -86,6 +87,41 @@ bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
   return false;
 }
 
+// What fsck.fat -n says of a volume that a kill must not leave ("" when
+// each finding is one of the table's), with its whole output.
+std::string KillFindings(const fs::path& volume) {
+  fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
+  if (fsck.status != 0 && fsck.status != 1) return "fsck.fat ended with " + std::to_string(fsck.status) + ":\n" + fsck.output;
+  std::vector<std::string> lines = e2e::Lines(fsck.output);
+  for (std::size_t i = 0; i < lines.size();) {
+    const AllowedLine* match = nullptr;
+    std::smatch parts;
+    std::string text;
+    for (const AllowedLine& allowed : kAllowed) {
+      if (i + allowed.extraLines >= lines.size()) continue;
+      text = lines[i];
+      for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
+      if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
+        match = &allowed;
+        break;
+      }
+    }
+    if (!match) return "not what a kill may leave, at \"" + lines[i] + "\":\n" + fsck.output;
+    if (match->finding == Finding::kFatsDiffer) {
+      e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
+      if (!copies.readable) return "a volume the FAT comparison cannot walk:\n" + fsck.output;
+      std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
+      if (!bad.empty())
+        return "the FAT copies differ in cluster " + std::to_string(bad.front()) + ", which a file uses:\n" +
+               fsck.output;
+    }
+    if (match->finding == Finding::kTwoNames && DirectoryOf(parts[1]) == DirectoryOf(parts[2]))
+      return "one file under two names in one directory:\n" + fsck.output;
+    i += 1 + match->extraLines;
+  }
+  return "";
+}
+
 class ImageKill : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,37 +152,8 @@ class ImageKill : public ::testing::Test {
   void Judge(const std::string& what) {
     SCOPED_TRACE(what);
     fs::path volume = pc_.CVolume();
-    fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
-    ASSERT_TRUE(fsck.status == 0 || fsck.status == 1) << fsck.output;
-    std::vector<std::string> lines = e2e::Lines(fsck.output);
-    for (std::size_t i = 0; i < lines.size();) {
-      const AllowedLine* match = nullptr;
-      std::smatch parts;
-      std::string text;
-      for (const AllowedLine& allowed : kAllowed) {
-        if (i + allowed.extraLines >= lines.size()) continue;
-        text = lines[i];
-        for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
-        if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
-          match = &allowed;
-          break;
-        }
-      }
-      ASSERT_NE(match, nullptr) << "fsck.fat found what a kill must not leave, at \"" << lines[i] << "\":\n"
-                                << fsck.output;
-      if (match->finding == Finding::kFatsDiffer) {
-        e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
-        ASSERT_TRUE(copies.readable);
-        std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
-        EXPECT_TRUE(bad.empty()) << "the FAT copies differ in cluster " << bad.front()
-                                 << ", which a file uses:\n" << fsck.output;
-      }
-      if (match->finding == Finding::kTwoNames) {
-        EXPECT_NE(DirectoryOf(parts[1]), DirectoryOf(parts[2]))
-            << "one file under two names in one directory:\n" << fsck.output;
-      }
-      i += 1 + match->extraLines;
-    }
+    std::string findings = KillFindings(volume);
+    EXPECT_EQ(findings, "");
 
     // Files under their final names are whole; C:'s own files stay.
     std::string image = fattest::Quote(volume);
@@ -232,6 +239,81 @@ TEST_F(ImageKill, KilledBySignalAtRandomTimes) {
     ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
     Judge("SIGKILL after " + std::to_string(after) + " us");
     if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The table itself, on volumes damaged on purpose: what a kill may leave
+// passes, anything worse is named.
+TEST(KillFindings, PassOnlyWhatAKillMayLeave) {
+  zktest::TempDir dir;
+  const fs::path clean = dir.path() / "clean.img";
+  fattest::MustRun("mkfs.fat -F 16 -C " + fattest::Quote(clean) + " 16384 >/dev/null");
+  fattest::WriteHostFile(dir.path() / "a", fattest::Pattern(5000, 1));
+  fattest::WriteHostFile(dir.path() / "b", fattest::Pattern(3000, 2));
+  fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "a") + " ::/A.BIN");
+  fattest::MustRun("mmd -i " + fattest::Quote(clean) + " ::/SUB");
+  fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "b") + " ::/SUB/B.BIN");
+  const std::string bytes = fattest::ReadHostFile(clean);
+
+  // The layout, from the boot sector; A.BIN is the root's first entry,
+  // SUB its second.
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                 (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  const std::size_t sector = u16(11), fat1 = u16(14) * sector, fatSize = u16(22) * sector;
+  const std::size_t root = fat1 + 2 * fatSize, data = root + u16(17) * 32, cluster = bytes[13] * sector;
+  const unsigned a = u16(root + 26), sub = u16(root + 32 + 26);
+  const std::size_t subDir = data + (sub - 2) * cluster;
+
+  using Image = std::string;
+  auto setFat = [&](Image& b, int copy, unsigned c, unsigned value) {
+    b[fat1 + copy * fatSize + 2 * c] = static_cast<char>(value);
+    b[fat1 + copy * fatSize + 2 * c + 1] = static_cast<char>(value >> 8);
+  };
+  auto setSize = [&](Image& b, std::size_t entry, unsigned size) {
+    for (int i = 0; i < 4; i++) b[entry + 28 + i] = static_cast<char>(size >> (8 * i));
+  };
+  // A.BIN's entry again, named `name`, in the first free slot at `dir`.
+  auto secondName = [&](Image& b, std::size_t dir, const char* name) {
+    std::size_t at = dir;
+    while (b[at] != 0) at += 32;
+    b.replace(at, 32, b.substr(root, 32));
+    b.replace(at, 11, name);
+  };
+  struct Case {
+    const char* damage;
+    std::function<void(Image&)> apply;
+    const char* refusal;  // in the findings; nullptr: passes
+  };
+  const Case cases[] = {
+      {"none", [](Image&) {}, nullptr},
+      {"lost clusters", [&](Image& b) { setFat(b, 0, 500, 501), setFat(b, 1, 500, 501), setFat(b, 0, 501, 0xFFFF),
+                                        setFat(b, 1, 501, 0xFFFF); }, nullptr},
+      {"a chain longer than the file", [&](Image& b) { setSize(b, root, 1000); }, nullptr},
+      {"FAT copies differing where no file lies", [&](Image& b) { setFat(b, 1, 500, 0xFFFF); }, nullptr},
+      {"the first FAT ahead where no file lies", [&](Image& b) { setFat(b, 0, 500, 0xFFFF); }, nullptr},
+      {"one file in two directories", [&](Image& b) { secondName(b, subDir, "A       BIN"); }, nullptr},
+      {"FAT copies differing in a file", [&](Image& b) { setFat(b, 1, a, 0xFFFF); }, "which a file uses"},
+      {"a chain shorter than the file", [&](Image& b) { setSize(b, root, 9000); }, "cluster chain length is 6144"},
+      {"one file twice in a directory", [&](Image& b) { secondName(b, root, "C       BIN"); }, "in one directory"},
+      {"a chain that loops", [&](Image& b) { setFat(b, 0, a + 2, a), setFat(b, 1, a + 2, a); }, "not what a kill"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Image damaged = bytes;
+    c.apply(damaged);
+    fs::path image = dir.path() / "damaged.img";
+    fattest::WriteHostFile(image, damaged);
+    std::string findings = KillFindings(image);
+    if (!c.refusal)
+      EXPECT_EQ(findings, "");
+    else
+      EXPECT_NE(findings.find(c.refusal), std::string::npos) << findings;
   }
 }
 
