@@ -20,24 +20,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" >/dev/null
 
 src="$work/src"
-if [ ! -d "$src" ]; then
-  mkdir -p "$src"
-  d=0
-  while [ $d -lt 20 ]; do
-    mkdir -p "$src/DIR$d"
-    f=0
-    while [ $f -lt 100 ]; do
-      head -c $(( (f % 16 + 1) * 4096 + f )) /dev/urandom > "$src/DIR$d/F$f.DAT"
-      f=$((f + 1))
-    done
-    d=$((d + 1))
-  done
-  i=0
-  while [ $i -lt 6 ]; do
-    head -c 33554432 /dev/urandom > "$src/BIG$i.BIN"
-    i=$((i + 1))
-  done
-fi
+"$here/make_tree.sh" "$src"
 case $part in
   all) ;;
   small | big)

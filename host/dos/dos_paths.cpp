@@ -45,13 +45,12 @@ std::string DosBaseName(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-int DosDriveOf(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':') {
-    const char c = FoldLetter(path[0]);
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-  }
-  return -1;
+int DosDriveLetter(char c) {
+  c = FoldLetter(c);
+  return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
 }
+
+int DosDriveOf(std::string_view path) { return path.size() >= 2 && path[1] == ':' ? DosDriveLetter(path[0]) : -1; }
 
 std::string WithoutTrailingSeparator(std::string_view path) {
   std::string out(path);

@@ -30,6 +30,9 @@ std::string JoinDosNames(const std::vector<std::string>& names);
 std::string DosDirectoryOf(std::string_view path);
 std::string DosBaseName(std::string_view path);
 
+// Drive number (0 = A:) of a drive letter in either case, or -1.
+int DosDriveLetter(char c);
+
 // Drive number (0 = A:) a DOS path names, or -1 when it has no drive.
 int DosDriveOf(std::string_view path);
 

@@ -39,12 +39,6 @@ constexpr int kHandleCount = 250;
 constexpr std::size_t kMaxPathText = 260;
 constexpr std::size_t kMaxCurrentDirectory = 63;  // DOS keeps 64 bytes with the NUL
 
-int DriveOfLetter(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a';
-  return -1;
-}
-
 struct ParsedPath {
   int drive = 0;
   DrivePath path;
@@ -132,9 +126,8 @@ class DosRules final : public Dos {
   bool Mapped(int drive) const { return drive >= 0 && drive < 26 && drives_[drive].kind != nullptr; }
   DriveKind& KindOf(int drive) const { return *drives_[drive].kind; }
   int DriveOfPath(const char* path) const {
-    return path != nullptr && path[0] != '\0' && path[1] == ':' && DriveOfLetter(path[0]) >= 0
-               ? DriveOfLetter(path[0])
-               : current_;
+    const int drive = path == nullptr ? -1 : DosDriveOf(path);
+    return drive >= 0 ? drive : current_;
   }
   // Splits a DOS path into drive, directory names and final name. With
   // keepLastRaw the final piece is returned folded but otherwise as typed
@@ -197,8 +190,8 @@ int DosRules::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) con
   if (length > kMaxPathText) return kDosPathNotFound;
   std::string_view rest(path, length);
   int drive = current_;
-  if (rest.size() >= 2 && rest[1] == ':' && DriveOfLetter(rest[0]) >= 0) {
-    drive = DriveOfLetter(rest[0]);
+  if (rest.size() >= 2 && rest[1] == ':' && DosDriveLetter(rest[0]) >= 0) {
+    drive = DosDriveLetter(rest[0]);
     rest.remove_prefix(2);
   }
   if (!Mapped(drive)) return kDosPathNotFound;

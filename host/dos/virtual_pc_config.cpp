@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/dos/dos_names.h"
+#include "host/dos/dos_paths.h"
 #include "host/dos/quoted_text.h"
 #include "host/dos/virtual_pc.h"
 
@@ -33,12 +34,6 @@ std::string Absolute(const std::string& path) {
   return HostCurrentDirectory() + "/" + path;
 }
 
-int DriveOfLetter(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a';
-  return -1;
-}
-
 bool ParseBytes(std::string_view text, std::uint64_t* out) {
   if (text.empty() || text.size() > 20) return false;
   std::uint64_t value = 0;
@@ -55,10 +50,10 @@ bool ParseBytes(std::string_view text, std::uint64_t* out) {
 // "C:\WORK\SUB" (or with '/'): a drive letter, a colon, the root, then
 // valid 8.3 names. Returns the normalized text, or empty when malformed.
 std::string NormalizeDosDirectory(std::string_view text, int* drive) {
-  if (text.size() < 3 || DriveOfLetter(text[0]) < 0 || text[1] != ':' || (text[2] != '\\' && text[2] != '/')) {
+  if (text.size() < 3 || DosDriveLetter(text[0]) < 0 || text[1] != ':' || (text[2] != '\\' && text[2] != '/')) {
     return std::string();
   }
-  *drive = DriveOfLetter(text[0]);
+  *drive = DosDriveLetter(text[0]);
   std::string out = std::string(1, static_cast<char>('A' + *drive)) + ":\\";
   std::string_view rest = text.substr(3);
   bool first = true;
@@ -106,9 +101,9 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
         result.freeCaps[drive] = bytes;
       }
     } else if (name == "ZKMEDIA_DEFAULT_DRIVE") {
-      bool ok = (value.size() == 1 || (value.size() == 2 && value[1] == ':')) && DriveOfLetter(value[0]) >= 0;
+      bool ok = (value.size() == 1 || (value.size() == 2 && value[1] == ':')) && DosDriveLetter(value[0]) >= 0;
       if (!ok) return Fail(error, name, QuoteText(value) + " is not a drive letter");
-      result.defaultDrive = DriveOfLetter(value[0]);
+      result.defaultDrive = DosDriveLetter(value[0]);
       defaultDriveGiven = true;
     } else if (name == "ZKMEDIA_CWD") {
       result.cwd = NormalizeDosDirectory(value, &cwdDrive);

@@ -30,6 +30,8 @@ struct ProgramResult {
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  // The test ignores SIGPIPE (below); the program gets it as a user's would.
+  signal(SIGPIPE, SIG_DFL);
   execve(binary.c_str(), argv.data(), envp.data());
   _exit(127);
 }
@@ -39,6 +41,9 @@ inline ProgramResult RunProgram(const std::string& binary, const std::string& ar
                                 const std::string& input) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  // A program that ends before it reads its input must not end the test
+  // with SIGPIPE when the input is written.
+  signal(SIGPIPE, SIG_IGN);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -87,6 +92,7 @@ class LiveProgram {
   LiveProgram(const std::string& binary, const std::vector<std::string>& args, const std::vector<std::string>& env) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
+    signal(SIGPIPE, SIG_IGN);  // as in RunProgram
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);

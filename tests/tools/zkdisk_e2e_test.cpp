@@ -2,6 +2,8 @@
 // fsck.fat as judges of what it writes, images damaged on purpose for check.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,7 +23,8 @@ class ZkdiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("zk-zkdisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("zk-zkdisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -143,6 +146,24 @@ TEST_F(ZkdiskTest, LsListsEntriesInOnDiskOrderWithTheirFields) {
   RunResult sub = Zkdisk("ls " + Quote(image) + " DIR");
   EXPECT_EQ(sub.status, 0);
   EXPECT_EQ(sub.output.substr(0, 2), ". ");
+  // Recursive: each directory's entries after a line naming it, nested
+  // directories below their parents, the rest of the listing unchanged.
+  MustRun("mmd -i " + Quote(image) + " ::/DIR/INNER");
+  MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "a") + " ::/DIR/INNER/DEEP.TXT");
+  RunResult all = Zkdisk("ls " + Quote(image) + " -r");
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_EQ(all.output.substr(0, ls.output.size()), ls.output);
+  std::size_t dir = all.output.find("\n\\DIR:\n. ");
+  std::size_t inner = all.output.find("\n\\DIR\\INNER:\n. ");
+  std::size_t deep = all.output.find("\nDEEP.TXT     -----A          1 ");
+  EXPECT_NE(dir, std::string::npos) << all.output;
+  EXPECT_LT(dir, inner) << all.output;
+  EXPECT_LT(inner, deep) << all.output;
+  EXPECT_NE(deep, std::string::npos) << all.output;
+  RunResult below = Zkdisk("ls " + Quote(image) + " -r DIR");
+  EXPECT_EQ(below.status, 0);
+  EXPECT_EQ(below.output.substr(0, 2), ". ");
+  EXPECT_NE(below.output.find("\n\\DIR\\INNER:\n"), std::string::npos) << below.output;
 }
 
 TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
@@ -171,6 +192,8 @@ TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
       {"format " + Quote(dir_ / "n.img") + " 1.44M --whole", 2, "--whole"},
       {"format " + Quote(dir_ / "n.img") + " 1.44M --label BAD.LABEL", 1, "BAD.LABEL"},
       {"ls", 2, "usage:"},
+      {"ls " + Quote(image) + " A B", 2, "usage:"},
+      {"ls " + Quote(image) + " -r -r", 2, "usage:"},
       {"get " + Quote(image) + " X", 2, "usage:"},
       {"put " + Quote(image) + " " + Quote(dir_ / "bad"), 1, "much too long.text"},
       {"put " + Quote(image) + " " + Quote(dir_ / "twins"), 1, "NAME.TXT"},

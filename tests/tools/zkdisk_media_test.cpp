@@ -2,6 +2,8 @@
 // its label, and every source file stands at the root of its disk intact.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -15,7 +17,7 @@ namespace {
 TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
   fs::path source = fs::path(ZK_SOURCE_DIR) / "media" / "zelkon" / "content";
   fs::path images = fs::path(ZK_BINARY_DIR) / "media" / "zelkon-disks";
-  fs::path scratch = fs::temp_directory_path() / "zk-zelkon-disks";
+  fs::path scratch = fs::temp_directory_path() / ("zk-zelkon-disks-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   for (int n = 1; n <= 3; n++) {
     SCOPED_TRACE(n);

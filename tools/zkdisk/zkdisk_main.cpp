@@ -38,7 +38,7 @@ constexpr int kExitUnusable = 2;
 const char kUsage[] =
     "usage: zkdisk format FILE SIZE [--label NAME] [--whole]\n"
     "       zkdisk put FILE HOSTDIR [DOSDIR]\n"
-    "       zkdisk ls FILE [DOSDIR]\n"
+    "       zkdisk ls FILE [DOSDIR] [-r]\n"
     "       zkdisk get FILE DOSPATH HOSTDIR\n"
     "       zkdisk check FILE\n"
     "SIZE: 160K 180K 320K 360K 720K 1.2M 1.44M 1.68M 2.88M (diskettes),\n"
@@ -205,7 +205,7 @@ bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* i
   return true;
 }
 
-int PutFile(Volume& volume, const Item& item) {
+int PutFile(Volume& volume, const Item& item, std::vector<char>& buffer) {
   std::ifstream in(item.host, std::ios::binary);
   if (!in) {
     Fail(item.host.string(), "cannot be read");
@@ -221,7 +221,6 @@ int PutFile(Volume& volume, const Item& item) {
     Fail(item.dos, std::string("cannot be created: ") + ErrorText(error));
     return kExitFailed;
   }
-  std::vector<char> buffer(64 * 1024);
   std::uint32_t offset = 0;
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -268,13 +267,16 @@ int Put(const std::string& image, const fs::path& hostDir, const std::string& do
       return kExitFailed;
     }
   }
+  // One buffer for every file, small enough to stay in the processor's
+  // cache between the read and the write.
+  std::vector<char> buffer(std::size_t{1} << 16);
   for (const Item& item : items) {
     if (item.directory) {
       if (int error = MakeDirectories(*volume, item.dos, &failed)) {
         Fail(failed, std::string("cannot be made: ") + ErrorText(error));
         return kExitFailed;
       }
-    } else if (int status = PutFile(*volume, item)) {
+    } else if (int status = PutFile(*volume, item, buffer)) {
       return status;
     }
   }
@@ -293,12 +295,15 @@ std::string Attributes(std::uint8_t attrib) {
   return text;
 }
 
-int List(const std::string& image, const std::string& dosDirArg) {
-  auto volume = OpenVolume(image, false);
-  if (!volume) return kExitUnusable;
-  std::string dosDir = DosPath(dosDirArg);
+// One directory's entries, then (recursive) each subdirectory's after a
+// line naming it, as `ls -R` does.
+int ListTree(Volume& volume, const std::string& dosDir, bool recursive, std::size_t depth) {
+  if (depth > 64) {
+    Fail(dosDir, "directories nested too deep");
+    return kExitFailed;
+  }
   std::vector<EntryInfo> entries;
-  if (int error = volume->List(dosDir, &entries)) {
+  if (int error = volume.List(dosDir, &entries)) {
     Fail(dosDir.empty() ? "\\" : dosDir, ErrorText(error));
     return kExitFailed;
   }
@@ -310,7 +315,26 @@ int List(const std::string& image, const std::string& dosDirArg) {
                 (e.date >> 9) + 1980u, (e.date >> 5) & 15u, e.date & 31u, e.time >> 11, (e.time >> 5) & 63u,
                 (e.time & 31u) * 2);
   }
+  if (!recursive) return kExitOk;
+  for (const EntryInfo& e : entries) {
+    if (!(e.attrib & 0x10) || (e.attrib & 0x08) || e.name == "." || e.name == "..") continue;
+    std::string path = Join(dosDir, e.name);
+    std::printf("\n\\%s:\n", path.c_str());
+    if (int status = ListTree(volume, path, true, depth + 1)) return status;
+  }
   return kExitOk;
+}
+
+int List(const std::string& image, const std::vector<std::string>& args) {
+  bool recursive = false;
+  std::string dosDirArg;
+  for (const std::string& arg : args) {
+    if (arg == "-r") recursive = true;
+    else dosDirArg = arg;
+  }
+  auto volume = OpenVolume(image, false);
+  if (!volume) return kExitUnusable;
+  return ListTree(*volume, DosPath(dosDirArg), recursive, 0);
 }
 
 int GetFile(Volume& volume, const std::string& dosPath, const EntryInfo& info, const fs::path& target) {
@@ -448,7 +472,11 @@ int main(int argc, char** argv) {
   if (command == "format") return Format(args);
   if (command == "put" && (args.size() == 2 || args.size() == 3))
     return Put(args[0], args[1], args.size() == 3 ? args[2] : "");
-  if (command == "ls" && (args.size() == 1 || args.size() == 2)) return List(args[0], args.size() == 2 ? args[1] : "");
+  if (command == "ls" && !args.empty()) {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::size_t flags = std::count(rest.begin(), rest.end(), std::string("-r"));
+    if (flags <= 1 && rest.size() - flags <= 1) return List(args[0], rest);
+  }
   if (command == "get" && args.size() == 3) return Get(args[0], args[1], args[2]);
   if (command == "check" && args.size() == 1) return Check(args[0]);
   return Usage();

@@ -26,6 +26,8 @@ class Directory {
   // Slots up to the end mark (the first never-used entry) or the last slot.
   std::size_t SlotCount() const { return used_; }
   const DirEntry& Slot(std::size_t slot) const { return slots_[slot]; }
+  // Every slot its clusters hold, used or not.
+  std::size_t Capacity() const { return slots_.size(); }
   // Where a slot lies, from the volume's start.
   std::uint64_t SlotOffset(std::size_t slot) const;
 

@@ -20,6 +20,7 @@ int FatTable::Load(RegionIo& io, const Layout& layout) {
   for (std::uint32_t c = 2; c <= last_; c++)
     if (Get(c) == 0) free_++;
   dirtyFrom_ = dirtyTo_ = 0;
+  lowFree_ = 2;
   return kDosOk;
 }
 
@@ -38,6 +39,7 @@ void FatTable::Set(std::uint32_t cluster, std::uint32_t value) {
   std::uint32_t old = Get(cluster);
   if (old == 0 && value != 0) free_--;
   if (old != 0 && value == 0) free_++;
+  if (value == 0 && cluster < lowFree_) lowFree_ = cluster;
   std::size_t at;
   if (type_ == FatType::kFat16) {
     at = std::size_t{cluster} * 2;
@@ -92,9 +94,11 @@ int FatTable::Chain(std::uint32_t first, std::vector<std::uint32_t>* clusters) c
 std::vector<std::uint32_t> FatTable::FindFree(std::uint32_t count, std::uint32_t near) const {
   std::vector<std::uint32_t> found;
   if (count == 0) return found;
-  if (!IsData(near)) near = 2;
+  while (lowFree_ <= last_ && Get(lowFree_) != 0) lowFree_++;
+  if (!IsData(near) || near < lowFree_) near = lowFree_;
+  if (near > last_) return found;  // nothing free at all
   for (std::uint32_t pass = 0; pass < 2 && found.size() < count; pass++) {
-    std::uint32_t from = pass == 0 ? near : 2;
+    std::uint32_t from = pass == 0 ? near : lowFree_;
     std::uint32_t to = pass == 0 ? last_ : near - 1;
     for (std::uint32_t c = from; c <= to && found.size() < count; c++)
       if (Get(c) == 0) found.push_back(c);

@@ -43,6 +43,9 @@ class FatTable {
   std::uint32_t endMin_ = 0xFF8;
   std::uint32_t endMark_ = 0xFFF;
   std::uint32_t free_ = 0;
+  // No cluster below this one is free: the search for free clusters starts
+  // here instead of rescanning the used front of a filling volume.
+  mutable std::uint32_t lowFree_ = 2;
   std::uint64_t fatOffset_ = 0;
   std::uint64_t fatBytes_ = 0;
   std::uint32_t copies_ = 0;

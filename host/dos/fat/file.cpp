@@ -133,10 +133,10 @@ int File::Place(std::uint32_t offset, const unsigned char* data, std::uint32_t c
   // Then the entry: its first cluster and size.
   if (newSize != node.size || (have == 0 && !fresh.empty())) {
     DirEntry entry;
-    if (region.ReadAt(node.entryOffset, entry.raw.data(), kEntryBytes) != kDosOk) return volume_.Fault(kDosReadFault);
+    if (int error = volume_.ReadEntry(node, &entry)) return error;
     entry.set_cluster(static_cast<std::uint16_t>(node.clusters.empty() ? 0 : node.clusters.front()));
     entry.set_size(static_cast<std::uint32_t>(newSize));
-    if (int error = region.WriteAt(node.entryOffset, entry.raw.data(), kEntryBytes)) return volume_.Fault(error);
+    if (int error = volume_.WriteEntry(node, entry)) return error;
     node.size = static_cast<std::uint32_t>(newSize);
   }
   written_ = true;
@@ -162,13 +162,12 @@ int File::Truncate(std::uint32_t size) {
   }
   const std::uint32_t clusterBytes = volume_.layout_.ClusterBytes();
   std::size_t keep = (std::uint64_t{size} + clusterBytes - 1) / clusterBytes;
-  RegionIo& region = volume_.region_;
   // The entry first, then the clusters it no longer uses.
   DirEntry entry;
-  if (region.ReadAt(node.entryOffset, entry.raw.data(), kEntryBytes) != kDosOk) return volume_.Fault(kDosReadFault);
+  if (int error = volume_.ReadEntry(node, &entry)) return error;
   entry.set_size(size);
   if (keep == 0) entry.set_cluster(0);
-  if (int error = region.WriteAt(node.entryOffset, entry.raw.data(), kEntryBytes)) return volume_.Fault(error);
+  if (int error = volume_.WriteEntry(node, entry)) return error;
   node.size = size;
   FatTable& fat = volume_.fat_;
   if (keep > 0 && keep < node.clusters.size()) fat.Set(node.clusters[keep - 1], fat.EndMark());
@@ -181,11 +180,10 @@ int File::Truncate(std::uint32_t size) {
 
 int File::SetTime(std::uint16_t time, std::uint16_t date) {
   if (int error = volume_.CanWrite()) return error;
-  RegionIo& region = volume_.region_;
   DirEntry entry;
-  if (region.ReadAt(node_->entryOffset, entry.raw.data(), kEntryBytes) != kDosOk) return volume_.Fault(kDosReadFault);
+  if (int error = volume_.ReadEntry(*node_, &entry)) return error;
   entry.set_stamp(time, date);
-  if (int error = region.WriteAt(node_->entryOffset, entry.raw.data(), kEntryBytes)) return volume_.Fault(error);
+  if (int error = volume_.WriteEntry(*node_, entry)) return error;
   node_->time = time;
   node_->date = date;
   stamped_ = true;
@@ -201,12 +199,11 @@ int File::Close() {
   if (int error = volume_.CanWrite()) return error;
   std::uint16_t time, date;
   volume_.Now(&time, &date);
-  RegionIo& region = volume_.region_;
   DirEntry entry;
-  if (region.ReadAt(node_->entryOffset, entry.raw.data(), kEntryBytes) != kDosOk) return volume_.Fault(kDosReadFault);
+  if (int error = volume_.ReadEntry(*node_, &entry)) return error;
   entry.set_stamp(time, date);
   entry.set_attrib(static_cast<std::uint8_t>(entry.attrib() | kAttrArchive));
-  if (int error = region.WriteAt(node_->entryOffset, entry.raw.data(), kEntryBytes)) return volume_.Fault(error);
+  if (int error = volume_.WriteEntry(*node_, entry)) return error;
   node_->time = time;
   node_->date = date;
   return kDosOk;

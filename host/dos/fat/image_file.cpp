@@ -1,5 +1,5 @@
-// ImageIo over a file descriptor: pread/pwrite, retried on EINTR and on
-// short transfers.
+// ImageIo over a file descriptor: pread/pwrite (the caller's), retried on
+// EINTR and on short transfers.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +14,13 @@ namespace {
 
 class FileImage final : public ImageIo {
  public:
-  FileImage(UniqueFd fd, std::uint64_t size, bool writable)
-      : fd_(std::move(fd)), size_(size), writable_(writable) {}
+  FileImage(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls)
+      : fd_(std::move(fd)), size_(size), writable_(writable), calls_(calls) {}
 
   int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
     auto* at = static_cast<unsigned char*>(buffer);
     while (count > 0) {
-      ssize_t got = ::pread(fd_.get(), at, count, static_cast<off_t>(offset));
+      ssize_t got = calls_.pread(fd_.get(), at, count, static_cast<off_t>(offset));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return kDosReadFault;
       at += got;
@@ -34,7 +34,7 @@ class FileImage final : public ImageIo {
     if (!writable_) return kDosWriteProtect;
     const auto* at = static_cast<const unsigned char*>(buffer);
     while (count > 0) {
-      ssize_t put = ::pwrite(fd_.get(), at, count, static_cast<off_t>(offset));
+      ssize_t put = calls_.pwrite(fd_.get(), at, count, static_cast<off_t>(offset));
       if (put < 0 && errno == EINTR) continue;
       if (put < 0 && errno == ENOSPC) return kDosDiskFull;
       if (put < 0 && (errno == EROFS || errno == EBADF || errno == EACCES)) return kDosWriteProtect;
@@ -58,9 +58,14 @@ class FileImage final : public ImageIo {
   UniqueFd fd_;
   std::uint64_t size_;
   bool writable_;
+  ImageCalls calls_;
 };
 
 }  // namespace
+
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls) {
+  return std::make_unique<FileImage>(std::move(fd), size, writable, calls);
+}
 
 std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* error) {
   UniqueFd fd;
@@ -83,7 +88,7 @@ std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* err
   // user (root) whom the open above let write all the same.
   if (canWrite && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) canWrite = false;
   *error = kDosOk;
-  return std::make_unique<FileImage>(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite);
+  return MakeImageIo(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite, {::pread, ::pwrite});
 }
 
 }  // namespace host::dos::fat

@@ -3,9 +3,13 @@
 // own implementation here to fault either.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "host/dos/unique_fd.h"
 
 namespace host::dos::fat {
 
@@ -23,6 +27,19 @@ class ImageIo {
   // Forces what was written onto the disk.
   virtual int Sync() = 0;
 };
+
+// The two calls an image's transfers make. The engine's own callers pass
+// the C library's; the drives pass ones that go through the host's table
+// of calls, so that injected faults strike the image's one read and one
+// write.
+struct ImageCalls {
+  ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* buffer, std::size_t count, off_t offset);
+};
+
+// An image over an open descriptor of `size` bytes (a regular file or a
+// block device), read and written through `calls`.
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls);
 
 // An image in a regular file. `writable` asks for write access; without it
 // (or when the file refuses it) the image opens read-only. Null with

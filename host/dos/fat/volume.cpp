@@ -81,20 +81,56 @@ int Volume::CanWrite() const {
   return kDosOk;
 }
 
-int Volume::LoadDirectory(std::uint32_t cluster, Directory* out) {
-  return Fault(out->Load(region_, layout_, fat_, cluster));
+// Bound of the directories kept in memory, in slots (32 bytes each).
+constexpr std::size_t kCachedSlotsMost = std::size_t{1} << 17;
+
+int Volume::LoadDirectory(std::uint32_t cluster, DirectoryRef* out) {
+  auto it = directories_.find(cluster);
+  if (it != directories_.end()) {
+    *out = it->second;
+    return kDosOk;
+  }
+  auto loaded = std::make_shared<Directory>();
+  if (int error = Fault(loaded->Load(region_, layout_, fat_, cluster))) return error;
+  if (cachedSlots_ + loaded->SlotCount() > kCachedSlotsMost) {
+    // Over the bound: forget what no operation holds now, so that each
+    // directory still has one copy in memory.
+    std::erase_if(directories_, [](const auto& item) { return item.second.use_count() == 1; });
+    cachedSlots_ = 0;
+    for (const auto& item : directories_) cachedSlots_ += item.second->Capacity();
+  }
+  cachedSlots_ += loaded->Capacity();
+  directories_[cluster] = loaded;
+  *out = std::move(loaded);
+  return kDosOk;
+}
+
+int Volume::ReadEntry(const OpenNode& node, DirEntry* out) {
+  auto it = directories_.find(node.directory);
+  if (it != directories_.end()) {
+    *out = it->second->Slot(node.slot);
+    return kDosOk;
+  }
+  if (region_.ReadAt(node.entryOffset, out->raw.data(), kEntryBytes) != kDosOk) return Fault(kDosReadFault);
+  return kDosOk;
+}
+
+int Volume::WriteEntry(const OpenNode& node, const DirEntry& entry) {
+  auto it = directories_.find(node.directory);
+  if (it != directories_.end()) return Fault(it->second->WriteSlot(region_, node.slot, entry));
+  return Fault(region_.WriteAt(node.entryOffset, entry.raw.data(), kEntryBytes));
 }
 
 int Volume::WalkTo(const std::vector<std::string>& parts, std::size_t count, std::uint32_t* cluster) {
   std::uint32_t at = 0;
-  Directory directory;
+  DirectoryRef directory;
   for (std::size_t i = 0; i < count; i++) {
     std::array<char, 11> name;
     if (!ToShortName(parts[i], &name)) return kDosPathNotFound;
     if (int error = LoadDirectory(at, &directory)) return error;
-    std::size_t slot = directory.Find(name);
-    if (slot == kNoSlot || !(directory.Slot(slot).attrib() & kAttrDirectory)) return kDosPathNotFound;
-    at = directory.Slot(slot).cluster();
+    std::size_t slot = directory->Find(name);
+    if (slot == kNoSlot || !(directory->Slot(slot).attrib() & kAttrDirectory)) return kDosPathNotFound;
+    at = directory->Slot(slot).cluster();
     // A subdirectory at cluster 0 would be the root again: a damaged entry.
     if (!fat_.IsData(at)) return Fault(kDosReadFault);
   }
@@ -109,12 +145,12 @@ int Volume::Locate(const std::string& path, Found* out) {
   if (int error = WalkTo(parts, parts.size() - 1, &parent)) return error;
   if (!ToShortName(parts.back(), &out->name)) return kDosPathNotFound;
   if (int error = LoadDirectory(parent, &out->directory)) return error;
-  out->slot = out->directory.Find(out->name);
+  out->slot = out->directory->Find(out->name);
   return kDosOk;
 }
 
 bool Volume::IsOpen(const Found& found) const {
-  auto it = open_.find(found.directory.SlotOffset(found.slot));
+  auto it = open_.find(found.directory->SlotOffset(found.slot));
   return it != open_.end() && !it->second.expired();
 }
 
@@ -128,10 +164,10 @@ int Volume::List(const std::string& directory, std::vector<EntryInfo>* out) {
   std::vector<std::string> parts = Split(directory);
   std::uint32_t cluster;
   if (int error = WalkTo(parts, parts.size(), &cluster)) return error;
-  Directory listed;
+  DirectoryRef listed;
   if (int error = LoadDirectory(cluster, &listed)) return error;
-  for (std::size_t i = 0; i < listed.SlotCount(); i++) {
-    const DirEntry& entry = listed.Slot(i);
+  for (std::size_t i = 0; i < listed->SlotCount(); i++) {
+    const DirEntry& entry = listed->Slot(i);
     if (entry.IsDeleted() || entry.IsLongName()) continue;
     out->push_back(Info(entry));
   }
@@ -147,7 +183,7 @@ int Volume::Stat(const std::string& path, EntryInfo* out) {
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
-  *out = Info(found.directory.Slot(found.slot));
+  *out = Info(found.directory->Slot(found.slot));
   return kDosOk;
 }
 
@@ -159,15 +195,17 @@ int Volume::OpenEntry(const std::string& path, bool writable, bool created, std:
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
-  const DirEntry& entry = found.directory.Slot(found.slot);
+  const DirEntry& entry = found.directory->Slot(found.slot);
   if (entry.attrib() & kAttrDirectory) return kDosAccessDenied;
   if (writable && !created && (entry.attrib() & kAttrReadOnly)) return kDosAccessDenied;
   if (writable && CanWrite() == kDosWriteProtect) return kDosWriteProtect;
-  std::uint64_t offset = found.directory.SlotOffset(found.slot);
+  std::uint64_t offset = found.directory->SlotOffset(found.slot);
   std::shared_ptr<OpenNode> node = open_[offset].lock();
   if (!node) {
     node = std::make_shared<OpenNode>();
     node->entryOffset = offset;
+    node->directory = found.directory->first_cluster();
+    node->slot = found.slot;
     node->size = entry.size();
     node->time = entry.time();
     node->date = entry.date();
@@ -189,7 +227,7 @@ int Volume::CreateFile(const std::string& path, std::uint8_t attrib, std::unique
   Now(&time, &date);
   std::uint8_t stored = static_cast<std::uint8_t>((attrib & (kAttrReadOnly | kAttrHidden | kAttrSystem)) | kAttrArchive);
   if (found.slot != kNoSlot) {
-    DirEntry entry = found.directory.Slot(found.slot);
+    DirEntry entry = found.directory->Slot(found.slot);
     if (entry.attrib() & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
     if (IsOpen(found)) return kDosAccessDenied;
     std::vector<std::uint32_t> old;
@@ -198,16 +236,16 @@ int Volume::CreateFile(const std::string& path, std::uint8_t attrib, std::unique
     entry.set_size(0);
     entry.set_attrib(stored);
     entry.set_stamp(time, date);
-    if (int error = found.directory.WriteSlot(region_, found.slot, entry)) return Fault(error);
+    if (int error = found.directory->WriteSlot(region_, found.slot, entry)) return Fault(error);
     if (int error = FreeClusters(old, 0)) return error;
   } else {
     std::size_t slot;
-    if (int error = found.directory.FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+    if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
     DirEntry entry;
     entry.SetShortName(found.name);
     entry.set_attrib(stored);
     entry.set_stamp(time, date);
-    if (int error = found.directory.WriteSlot(region_, slot, entry)) return Fault(error);
+    if (int error = found.directory->WriteSlot(region_, slot, entry)) return Fault(error);
     found.slot = slot;
   }
   // The handle writes even when the new file is read-only, as DOS's does.
@@ -219,12 +257,12 @@ int Volume::Delete(const std::string& path) {
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
-  const DirEntry& entry = found.directory.Slot(found.slot);
+  const DirEntry& entry = found.directory->Slot(found.slot);
   if (entry.attrib() & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
   if (IsOpen(found)) return kDosAccessDenied;
   std::vector<std::uint32_t> chain;
   if (int error = fat_.Chain(entry.cluster(), &chain)) return Fault(error);
-  if (int error = found.directory.Remove(region_, found.slot)) return Fault(error);
+  if (int error = found.directory->Remove(region_, found.slot)) return Fault(error);
   return FreeClusters(chain, 0);
 }
 
@@ -234,26 +272,26 @@ int Volume::Delete(const std::string& path) {
 int Volume::MoveEntry(Found& from, Found& to, const DirEntry& entry) {
   DirEntry moved = entry;
   moved.SetShortName(to.name);
-  if (from.directory.first_cluster() == to.directory.first_cluster()) {
+  if (from.directory->first_cluster() == to.directory->first_cluster()) {
     // One directory: the long name goes, then the entry is renamed in place.
     if (to.slot != kNoSlot) return kDosAccessDenied;
-    if (int error = from.directory.Remove(region_, from.slot, true)) return Fault(error);
-    return Fault(from.directory.WriteSlot(region_, from.slot, moved));
+    if (int error = from.directory->Remove(region_, from.slot, true)) return Fault(error);
+    return Fault(from.directory->WriteSlot(region_, from.slot, moved));
   }
   std::size_t slot = to.slot;
   if (slot == kNoSlot) {
-    if (int error = to.directory.FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+    if (int error = to.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
   }
-  if (int error = to.directory.WriteSlot(region_, slot, moved)) return Fault(error);
-  if (int error = from.directory.Remove(region_, from.slot)) return Fault(error);
+  if (int error = to.directory->WriteSlot(region_, slot, moved)) return Fault(error);
+  if (int error = from.directory->Remove(region_, from.slot)) return Fault(error);
   if (moved.attrib() & kAttrDirectory) {
     // The moved directory's ".." now names its new parent.
-    Directory inside;
+    DirectoryRef inside;
     if (int error = LoadDirectory(moved.cluster(), &inside)) return error;
-    if (inside.SlotCount() > 1 && inside.Slot(1).IsDot()) {
-      DirEntry up = inside.Slot(1);
-      up.set_cluster(static_cast<std::uint16_t>(to.directory.first_cluster()));
-      if (int error = inside.WriteSlot(region_, 1, up)) return Fault(error);
+    if (inside->SlotCount() > 1 && inside->Slot(1).IsDot()) {
+      DirEntry up = inside->Slot(1);
+      up.set_cluster(static_cast<std::uint16_t>(to.directory->first_cluster()));
+      if (int error = inside->WriteSlot(region_, 1, up)) return Fault(error);
     }
   }
   return kDosOk;
@@ -267,7 +305,7 @@ int Volume::Rename(const std::string& from, const std::string& to) {
   if (int error = Locate(to, &target)) return error;
   if (target.slot != kNoSlot) return kDosAccessDenied;
   if (IsOpen(source)) return kDosAccessDenied;
-  DirEntry entry = source.directory.Slot(source.slot);
+  DirEntry entry = source.directory->Slot(source.slot);
   if (entry.IsVolumeLabel()) return kDosFileNotFound;
   if (entry.attrib() & kAttrDirectory) {
     // A directory cannot go inside itself.
@@ -289,18 +327,18 @@ int Volume::Replace(const std::string& from, const std::string& to) {
   if (source.slot == kNoSlot) return kDosFileNotFound;
   if (int error = Locate(to, &target)) return error;
   if (target.slot == kNoSlot) return Rename(from, to);
-  DirEntry entry = source.directory.Slot(source.slot);
-  DirEntry old = target.directory.Slot(target.slot);
+  DirEntry entry = source.directory->Slot(source.slot);
+  DirEntry old = target.directory->Slot(target.slot);
   if (entry.attrib() & kAttrDirectory) return kDosAccessDenied;
   if (old.attrib() & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
-  if (source.directory.SlotOffset(source.slot) == target.directory.SlotOffset(target.slot)) return kDosOk;
+  if (source.directory->SlotOffset(source.slot) == target.directory->SlotOffset(target.slot)) return kDosOk;
   if (IsOpen(source) || IsOpen(target)) return kDosAccessDenied;
   std::vector<std::uint32_t> oldChain;
   if (int error = fat_.Chain(old.cluster(), &oldChain)) return Fault(error);
   entry.set_attrib(old.attrib());
   // The old entry goes, the new file takes its name, the old chain is freed.
-  if (int error = target.directory.Remove(region_, target.slot)) return Fault(error);
-  if (source.directory.first_cluster() == target.directory.first_cluster()) {
+  if (int error = target.directory->Remove(region_, target.slot)) return Fault(error);
+  if (source.directory->first_cluster() == target.directory->first_cluster()) {
     source.directory = target.directory;  // sees the removal
     target.slot = kNoSlot;
   }  // else the slot just freed takes the new entry
@@ -314,8 +352,8 @@ int Volume::MakeDirectory(const std::string& path) {
   if (int error = Locate(path, &found)) return error;
   if (found.slot != kNoSlot) return kDosAccessDenied;
   std::size_t slot;
-  if (int error = found.directory.FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
-  std::vector<std::uint32_t> fresh = fat_.FindFree(1, found.directory.first_cluster() + 1);
+  if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+  std::vector<std::uint32_t> fresh = fat_.FindFree(1, found.directory->first_cluster() + 1);
   if (fresh.empty()) return kDosAccessDenied;
   std::uint16_t time, date;
   Now(&time, &date);
@@ -327,7 +365,7 @@ int Volume::MakeDirectory(const std::string& path) {
   dot.set_cluster(static_cast<std::uint16_t>(fresh[0]));
   dotdot = dot;
   dotdot.raw[1] = '.';
-  dotdot.set_cluster(static_cast<std::uint16_t>(found.directory.first_cluster()));
+  dotdot.set_cluster(static_cast<std::uint16_t>(found.directory->first_cluster()));
   std::copy(dot.raw.begin(), dot.raw.end(), cluster.begin());
   std::copy(dotdot.raw.begin(), dotdot.raw.end(), cluster.begin() + kEntryBytes);
   if (int error = region_.WriteAt(layout_.ClusterOffset(fresh[0]), cluster.data(), cluster.size())) return Fault(error);
@@ -335,7 +373,7 @@ int Volume::MakeDirectory(const std::string& path) {
   if (int error = fat_.Commit(region_)) return Fault(error);
   DirEntry entry = dot;
   entry.SetShortName(found.name);
-  return Fault(found.directory.WriteSlot(region_, slot, entry));
+  return Fault(found.directory->WriteSlot(region_, slot, entry));
 }
 
 int Volume::RemoveDirectory(const std::string& path) {
@@ -343,17 +381,19 @@ int Volume::RemoveDirectory(const std::string& path) {
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosPathNotFound;
-  const DirEntry& entry = found.directory.Slot(found.slot);
+  const DirEntry& entry = found.directory->Slot(found.slot);
   if (!(entry.attrib() & kAttrDirectory)) return kDosPathNotFound;
-  Directory inside;
+  DirectoryRef inside;
   if (int error = LoadDirectory(entry.cluster(), &inside)) return error;
-  for (std::size_t i = 0; i < inside.SlotCount(); i++) {
-    const DirEntry& e = inside.Slot(i);
+  for (std::size_t i = 0; i < inside->SlotCount(); i++) {
+    const DirEntry& e = inside->Slot(i);
     if (!e.IsDeleted() && !e.IsDot()) return kDosAccessDenied;  // not empty
   }
   std::vector<std::uint32_t> chain;
   if (int error = fat_.Chain(entry.cluster(), &chain)) return Fault(error);
-  if (int error = found.directory.Remove(region_, found.slot)) return Fault(error);
+  std::uint32_t first = entry.cluster();
+  if (int error = found.directory->Remove(region_, found.slot)) return Fault(error);
+  Forget(first);
   return FreeClusters(chain, 0);
 }
 
@@ -362,11 +402,11 @@ int Volume::SetAttributes(const std::string& path, std::uint8_t attrib) {
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
-  DirEntry entry = found.directory.Slot(found.slot);
+  DirEntry entry = found.directory->Slot(found.slot);
   constexpr std::uint8_t kFixed = kAttrDirectory | kAttrVolume;
   if ((attrib & kFixed) != 0 && (attrib & kFixed) != (entry.attrib() & kFixed)) return kDosAccessDenied;
   entry.set_attrib(static_cast<std::uint8_t>((entry.attrib() & kFixed) | (attrib & ~kFixed & 0x27)));
-  return Fault(found.directory.WriteSlot(region_, found.slot, entry));
+  return Fault(found.directory->WriteSlot(region_, found.slot, entry));
 }
 
 int Volume::SetTimes(const std::string& path, std::uint16_t time, std::uint16_t date) {
@@ -374,17 +414,17 @@ int Volume::SetTimes(const std::string& path, std::uint16_t time, std::uint16_t 
   Found found;
   if (int error = Locate(path, &found)) return error;
   if (found.slot == kNoSlot) return kDosFileNotFound;
-  DirEntry entry = found.directory.Slot(found.slot);
+  DirEntry entry = found.directory->Slot(found.slot);
   entry.set_stamp(time, date);
-  return Fault(found.directory.WriteSlot(region_, found.slot, entry));
+  return Fault(found.directory->WriteSlot(region_, found.slot, entry));
 }
 
 int Volume::GetLabel(std::string* out) {
   out->clear();
-  Directory root;
+  DirectoryRef root;
   if (int error = LoadDirectory(0, &root)) return error;
-  std::size_t slot = root.FindLabel();
-  if (slot != kNoSlot) *out = root.Slot(slot).NameText();
+  std::size_t slot = root->FindLabel();
+  if (slot != kNoSlot) *out = root->Slot(slot).NameText();
   return kDosOk;
 }
 
@@ -392,29 +432,29 @@ int Volume::SetLabel(const std::string& label) {
   if (int error = CanWrite()) return error;
   std::array<char, 11> name;
   if (!label.empty() && !ToLabel(label, &name)) return kDosAccessDenied;
-  Directory root;
+  DirectoryRef root;
   if (int error = LoadDirectory(0, &root)) return error;
-  std::size_t slot = root.FindLabel();
+  std::size_t slot = root->FindLabel();
   if (label.empty()) {
     if (slot != kNoSlot) {
-      DirEntry gone = root.Slot(slot);
+      DirEntry gone = root->Slot(slot);
       gone.raw[0] = kDeletedMark;
-      if (int error = root.WriteSlot(region_, slot, gone)) return Fault(error);
+      if (int error = root->WriteSlot(region_, slot, gone)) return Fault(error);
     }
     ToLabel("NO NAME", &name);
   } else {
     DirEntry entry;
     if (slot != kNoSlot) {
-      entry = root.Slot(slot);
+      entry = root->Slot(slot);
     } else {
-      if (int error = root.FreeSlot(region_, fat_, &slot)) return error;
+      if (int error = root->FreeSlot(region_, fat_, &slot)) return error;
       entry.set_attrib(kAttrVolume);
     }
     std::uint16_t time, date;
     Now(&time, &date);
     entry.SetShortName(name);
     entry.set_stamp(time, date);
-    if (int error = root.WriteSlot(region_, slot, entry)) return Fault(error);
+    if (int error = root->WriteSlot(region_, slot, entry)) return Fault(error);
   }
   // The boot sector's copy of the label follows the root's.
   if (layout_.labelInBootSector) return Fault(region_.WriteAt(43, name.data(), name.size()));

@@ -5,7 +5,10 @@
 //
 // Metadata is written through in a kill-safe order and never cached to be
 // written later: new data first, then every FAT copy, then the entry; a
-// delete or truncate changes the entry first and frees clusters after. Once
+// delete or truncate changes the entry first and frees clusters after. What
+// was read stays in memory (the FAT, and the directories walked, up to a
+// bound) so a path operation does not read its directories again; every
+// change goes to the image at once and to the copy in memory with it. Once
 // any structure was read with a fault (or a write failed), nothing more is
 // written to the image: writes give kDosGeneralFailure.
 #pragma once
@@ -128,8 +131,9 @@ class Volume {
 
  private:
   friend class File;
+  using DirectoryRef = std::shared_ptr<Directory>;
   struct Found {
-    Directory directory;
+    DirectoryRef directory;
     std::size_t slot = kNoSlot;
     std::array<char, 11> name{};
   };
@@ -138,7 +142,14 @@ class Volume {
   // A read fault marks the volume so nothing more is written to it.
   int Fault(int error);
   int CanWrite() const;
-  int LoadDirectory(std::uint32_t cluster, Directory* out);
+  // The directory whose first cluster is `cluster` (0 the root), from
+  // memory when it was read before.
+  int LoadDirectory(std::uint32_t cluster, DirectoryRef* out);
+  // Drops a removed directory, whose clusters may hold other data next.
+  void Forget(std::uint32_t cluster) { directories_.erase(cluster); }
+  // An open file's entry, and a change of it written through.
+  int ReadEntry(const OpenNode& node, DirEntry* out);
+  int WriteEntry(const OpenNode& node, const DirEntry& entry);
   // The directory a path names (its first cluster; 0 the root).
   int WalkTo(const std::vector<std::string>& parts, std::size_t count, std::uint32_t* cluster);
   // The parent directory of the last component and its slot (kNoSlot when
@@ -157,6 +168,8 @@ class Volume {
   bool damaged_ = false;
   Clock clock_;
   std::map<std::uint64_t, std::weak_ptr<OpenNode>> open_;  // by the entry's offset
+  std::map<std::uint32_t, DirectoryRef> directories_;       // by first cluster
+  std::size_t cachedSlots_ = 0;
 };
 
 }  // namespace host::dos::fat
