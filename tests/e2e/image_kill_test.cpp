@@ -36,9 +36,10 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// How many kill points each part tries: enough to land in every stage of
-// the install, few enough that the test stays within seconds.
-constexpr int kFaultKills = kSanitized ? 25 : 70;
+// How many kill points each part tries: every write of the install (about
+// 200) in a plain build, a spread of them under the sanitizers, which run
+// each install several times slower.
+constexpr int kFaultKills = kSanitized ? 40 : 200;
 constexpr int kSignalKills = kSanitized ? 8 : 20;
 
 // What fsck.fat -n may say after a kill, line by line (its wording as of
@@ -132,7 +133,7 @@ class ImageKill : public ::testing::Test {
     wanted_ = e2e::FullInstallResult(pc_);
   }
 
-  void Fresh() { fattest::WriteHostFile(pc_.CImage(), pristine_); }
+  void Fresh() { e2e::WriteSparse(pc_.CImage(), pristine_); }
 
   // One run with a write fault plan (empty: none); its exit code.
   int RunWithFaults(const std::string& plan) {
@@ -155,9 +156,17 @@ class ImageKill : public ::testing::Test {
     std::string findings = KillFindings(volume);
     EXPECT_EQ(findings, "");
 
-    // Files under their final names are whole; C:'s own files stay.
-    std::string image = fattest::Quote(volume);
-    std::set<std::string> files = e2e::MtoolsFiles(image);
+    // Files under their final names are whole; C:'s own files stay. One
+    // mcopy takes the whole tree out.
+    fs::path tree = pc_.root() / "image-tree";
+    fs::remove_all(tree);
+    fs::create_directories(tree);
+    fattest::RunResult out =
+        fattest::Shell("mcopy -s -n -i " + fattest::Quote(volume) + " '::/*' " + fattest::Quote(tree));
+    ASSERT_EQ(out.status, 0) << out.output;
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+      if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), tree).generic_string());
     for (const char* kept : {"AUTOEXEC.BAT", "WINDOWS/WIN.INI"}) EXPECT_TRUE(files.count(kept)) << kept;
     for (const std::string& name : files) {
       auto found = wanted_.find(name);
@@ -165,7 +174,7 @@ class ImageKill : public ::testing::Test {
         EXPECT_TRUE(IsTemporary(name)) << "unexpected file " << name;
         continue;
       }
-      std::string bytes = e2e::MtoolsBytes(image, name, pc_.root());
+      std::string bytes = fattest::ReadHostFile(tree / name);
       if (name == "WINDOWS/PMGROUPS.INI")
         EXPECT_TRUE(IsSavedGroupFile(bytes, found->second)) << name << " holds:\n" << bytes;
       else

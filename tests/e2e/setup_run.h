@@ -95,6 +95,9 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
 
 // A host file's bytes (empty when it cannot be read).
 std::string ReadHost(const fs::path& path);
+// Writes `bytes` as the whole of a host file, leaving holes where 4 KiB
+// blocks are zero: disk images are mostly empty, and tests write many.
+void WriteSparse(const fs::path& path, const std::string& bytes);
 // A sample response file of the build tree (media/responses/<name>).
 std::string SampleResponses(const std::string& name);
 
