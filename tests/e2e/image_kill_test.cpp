@@ -71,9 +71,10 @@ const AllowedLine kAllowed[] = {
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Names of the copy's and the rewrites' temporaries, which a kill may leave.
+// Names a kill may leave: the copy's temporaries, the files rewritten
+// whole beside themselves, and the probe of a writable destination.
 bool IsTemporary(const std::string& path) {
-  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
+  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|~WRT[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
   return std::regex_match(path, kTemporary);
 }
 
