@@ -1,6 +1,10 @@
 #include "tests/e2e/setup_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -10,10 +14,14 @@ namespace e2e {
 namespace {
 
 std::string Slurp(const fs::path& path) {
+  // Read at its size in one go: images of tens of megabytes pass here.
+  std::error_code error;
+  auto size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes(error ? 0 : size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 }  // namespace
@@ -54,15 +62,58 @@ std::vector<std::pair<std::string, std::string>> SetupPc::Environment() const {
   return {env_.begin(), env_.end()};
 }
 
-SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::string>& args) {
+std::vector<std::string> SetupPc::RunEnvironment(const std::string& responses) const {
   fs::path rsp = root_ / "run.rsp";
-  fs::path transcript = root_ / "transcript.txt";
   std::ofstream(rsp, std::ios::binary) << responses;
-  fs::remove(transcript);
   std::vector<std::string> env;
   for (const auto& [name, value] : env_) env.push_back(name + "=" + value);
   env.push_back("ZKMEDIA_RESPONSES=" + rsp.string());
-  env.push_back("ZKMEDIA_TRANSCRIPT=" + transcript.string());
+  env.push_back("ZKMEDIA_TRANSCRIPT=" + (root_ / "transcript.txt").string());
+  return env;
+}
+
+std::string SetupPc::MakeCImage(const std::string& size, bool whole) {
+  const std::string zkdisk = std::string(ZK_BINARY_DIR) + "/bin/zkdisk";
+  std::vector<std::string> format{"format", CImage().string(), size};
+  if (whole) format.push_back("--whole");
+  for (const std::vector<std::string>& args : {format, {"put", CImage().string(), C().string()}}) {
+    zktest::ProgramResult run = zktest::RunProgram(zkdisk, zkdisk, args, {}, "");
+    if (run.exitCode != 0) return "zkdisk " + args[0] + " failed (" + std::to_string(run.exitCode) + "): " + run.err;
+  }
+  wholeImage_ = whole;
+  env_["ZKMEDIA_DRIVE_C"] = CImage().string();
+  return "";
+}
+
+std::string SetupPc::MtoolsImage() const {
+  return "'" + CImage().string() + "'" + (wholeImage_ ? "" : "@@32256");
+}
+
+fs::path SetupPc::CVolume() const {
+  if (wholeImage_) return CImage();
+  fs::path volume = root_ / "c-volume.img";
+  int in = ::open(CImage().c_str(), O_RDONLY);
+  int out = ::open(volume.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  static char block[65536];
+  static const char kZeros[sizeof block] = {};
+  off_t at = 0;
+  for (ssize_t got; in >= 0 && out >= 0 && (got = ::pread(in, block, sizeof block, 63 * 512 + at)) > 0; at += got) {
+    if (std::memcmp(block, kZeros, static_cast<std::size_t>(got)) != 0 &&
+        ::pwrite(out, block, static_cast<std::size_t>(got), at) != got)
+      break;
+  }
+  if (out >= 0 && ::ftruncate(out, at) != 0) {
+  }
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
+  return volume;
+}
+
+SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::string>& args) {
+  fs::path rsp = root_ / "run.rsp";
+  fs::path transcript = root_ / "transcript.txt";
+  fs::remove(transcript);
+  std::vector<std::string> env = RunEnvironment(responses);
   zktest::ProgramResult run = zktest::RunProgram(Binary(), Binary(), args, env, "");
   SetupResult result;
   result.exitCode = run.exitCode;
@@ -108,6 +159,20 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
 }
 
 std::string ReadHost(const fs::path& path) { return Slurp(path); }
+
+void WriteSparse(const fs::path& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  static const char kZeros[4096] = {};
+  for (std::size_t at = 0; at < bytes.size(); at += sizeof kZeros) {
+    std::size_t length = std::min(sizeof kZeros, bytes.size() - at);
+    if (std::memcmp(bytes.data() + at, kZeros, length) == 0) continue;
+    if (::pwrite(fd, bytes.data() + at, length, static_cast<off_t>(at)) != static_cast<ssize_t>(length)) break;
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+  }
+  ::close(fd);
+}
 
 std::string SampleResponses(const std::string& name) {
   return Slurp(fs::path(ZK_BINARY_DIR) / "media" / "responses" / name);

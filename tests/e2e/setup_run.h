@@ -51,8 +51,25 @@ class SetupPc {
   // The file names below a directory of C:, sorted, '/' between parts.
   std::vector<std::string> FilesBelowC(const std::string& relative) const;
 
+  // Makes drive C: a hard-disk image instead: `zkdisk format c.img <size>`
+  // (with --whole: no MBR) in the PC's root, then `zkdisk put` of what the
+  // C: directory holds now, so a test prepares C: as for any other run and
+  // moves it into the image. WriteC and friends go on naming the directory,
+  // which is no longer a drive. Returns zkdisk's failure text, empty when
+  // both steps worked.
+  std::string MakeCImage(const std::string& size, bool whole = false);
+  fs::path CImage() const { return root_ / "c.img"; }
+  // The image as mtools' -i names it: the partition's offset after an MBR.
+  std::string MtoolsImage() const;
+  // The FAT volume alone (what fsck.fat takes), copied out of the image as
+  // `dd skip=63` does, or the image itself without an MBR.
+  fs::path CVolume() const;
+
   // Plays `responses` in the given build with the given command-line words.
   SetupResult Run(const std::string& responses, const std::vector<std::string>& args);
+  // The whole environment of a run that plays `responses` (written to a
+  // file in the PC's root), for tests that start the program themselves.
+  std::vector<std::string> RunEnvironment(const std::string& responses) const;
   // The environment of a run, as NAME=value (for the pty test).
   std::vector<std::pair<std::string, std::string>> Environment() const;
   std::string Binary() const;
@@ -65,6 +82,7 @@ class SetupPc {
   fs::path root_;
   fs::path media_;
   std::map<std::string, std::string> env_;
+  bool wholeImage_ = false;
 };
 
 // The paths (relative to the PC's root) that differ between two snapshots.
@@ -77,6 +95,9 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
 
 // A host file's bytes (empty when it cannot be read).
 std::string ReadHost(const fs::path& path);
+// Writes `bytes` as the whole of a host file, leaving holes where 4 KiB
+// blocks are zero: disk images are mostly empty, and tests write many.
+void WriteSparse(const fs::path& path, const std::string& bytes);
 // A sample response file of the build tree (media/responses/<name>).
 std::string SampleResponses(const std::string& name);
 

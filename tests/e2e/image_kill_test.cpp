@@ -1,0 +1,330 @@
+// A Zelkon full install into a FAT16 hard-disk image, killed at many
+// points: at the Nth write of the image for N over the whole install, and
+// by real SIGKILLs at random times. After each kill fsck.fat may report
+// only what a kill can leave behind when metadata is written through in
+// order, and every file under its final name must be whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <regex>
+
+#include "tests/e2e/fat_copies.h"
+#include "tests/e2e/image_judges.h"
+
+namespace {
+
+using e2e::Build;
+using e2e::SetupPc;
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// How many kill points each part tries: every write of the install (about
+// 200) in a plain build, a spread of them under the sanitizers, which run
+// each install several times slower.
+constexpr int kFaultKills = kSanitized ? 40 : 200;
+constexpr int kSignalKills = kSanitized ? 8 : 20;
+
+// What fsck.fat -n may say after a kill, line by line (its wording as of
+// dosfstools 4.2, found on images damaged on purpose). Every other line
+// fails the test.
+enum class Finding { kNoise, kLost, kLongChain, kFatsDiffer, kTwoNames };
+struct AllowedLine {
+  const char* pattern;
+  Finding finding;
+  int extraLines;  // lines of the same finding that follow, each matched below
+};
+const AllowedLine kAllowed[] = {
+    {R"(fsck\.fat \d.*)", Finding::kNoise, 0},
+    {R"()", Finding::kNoise, 0},
+    {R"(Leaving filesystem unchanged\.)", Finding::kNoise, 0},
+    {R"(\S+: \d+ files, \d+/\d+ clusters)", Finding::kNoise, 0},
+    // Lost clusters: in use in the FAT, in no file.
+    {R"(Reclaimed \d+ unused clusters? \(\d+ bytes\)\.)", Finding::kLost, 0},
+    // A chain longer than its file's size.
+    {R"(/.*\n  File size is (\d+) bytes, cluster chain length is > \d+ bytes\.\n  Truncating file to \1 bytes\.)",
+     Finding::kLongChain, 2},
+    // The two FAT copies differ (where, fsck.fat does not say).
+    {R"(FATs differ but appear to be intact\.\n  Using first FAT\.)", Finding::kFatsDiffer, 1},
+    // One file under two names (a rename between directories cut short).
+    {R"((/.*)  and\n(/.*)\n  share clusters\.\n  Truncating second to 0 bytes\.\n\2\n  File size is \d+ bytes, )"
+     R"(cluster chain length is 0 bytes\.\n  Truncating file to 0 bytes\.)",
+     Finding::kTwoNames, 6},
+};
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// Names a kill may leave: the copy's temporaries, the files rewritten
+// whole beside themselves, and the probe of a writable destination.
+bool IsTemporary(const std::string& path) {
+  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|~WRT[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
+  return std::regex_match(path, kTemporary);
+}
+
+// The group file as each of its saves leaves it: the group alone, then
+// one more item per save.
+bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
+  std::size_t end = complete.find("\r\n") + 2;
+  for (; end <= complete.size(); end = complete.find("\r\n", end) + 2) {
+    if (bytes == complete.substr(0, end)) return true;
+    if (end == complete.size()) break;
+  }
+  return false;
+}
+
+// What fsck.fat -n says of a volume that a kill must not leave ("" when
+// each finding is one of the table's), with its whole output.
+std::string KillFindings(const fs::path& volume) {
+  fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
+  if (fsck.status != 0 && fsck.status != 1) return "fsck.fat ended with " + std::to_string(fsck.status) + ":\n" + fsck.output;
+  std::vector<std::string> lines = e2e::Lines(fsck.output);
+  for (std::size_t i = 0; i < lines.size();) {
+    const AllowedLine* match = nullptr;
+    std::smatch parts;
+    std::string text;
+    for (const AllowedLine& allowed : kAllowed) {
+      if (i + allowed.extraLines >= lines.size()) continue;
+      text = lines[i];
+      for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
+      if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
+        match = &allowed;
+        break;
+      }
+    }
+    if (!match) return "not what a kill may leave, at \"" + lines[i] + "\":\n" + fsck.output;
+    if (match->finding == Finding::kFatsDiffer) {
+      e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
+      if (!copies.readable) return "a volume the FAT comparison cannot walk:\n" + fsck.output;
+      std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
+      if (!bad.empty())
+        return "the FAT copies differ in cluster " + std::to_string(bad.front()) + ", which a file uses:\n" +
+               fsck.output;
+    }
+    if (match->finding == Finding::kTwoNames && DirectoryOf(parts[1]) == DirectoryOf(parts[2]))
+      return "one file under two names in one directory:\n" + fsck.output;
+    i += 1 + match->extraLines;
+  }
+  return "";
+}
+
+class ImageKill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc_.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
+    pc_.WriteC("AUTOEXEC.BAT", e2e::kImageAutoexec);
+    ASSERT_EQ(pc_.MakeCImage("32M"), "");
+    pristine_ = fattest::ReadHostFile(pc_.CImage());
+    wanted_ = e2e::FullInstallResult(pc_);
+  }
+
+  void Fresh() { e2e::WriteSparse(pc_.CImage(), pristine_); }
+
+  // One run with a write fault plan (empty: none); its exit code.
+  int RunWithFaults(const std::string& plan) {
+    Fresh();
+    if (plan.empty())
+      pc_.Unset("ZKMEDIA_FAULTS");
+    else
+      pc_.Set("ZKMEDIA_FAULTS", plan);
+    int code = pc_.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode;
+    pc_.Unset("ZKMEDIA_FAULTS");
+    return code;
+  }
+  static std::string KillAt(int n) { return "write=" + std::to_string(n) + ":kill@c.img"; }
+
+  // Fails with everything fsck.fat said and what the image holds when the
+  // image is anything but what a kill may leave.
+  void Judge(const std::string& what) {
+    SCOPED_TRACE(what);
+    fs::path volume = pc_.CVolume();
+    std::string findings = KillFindings(volume);
+    EXPECT_EQ(findings, "");
+
+    // Files under their final names are whole; C:'s own files stay. One
+    // mcopy takes the whole tree out.
+    fs::path tree = pc_.root() / "image-tree";
+    fs::remove_all(tree);
+    fs::create_directories(tree);
+    fattest::RunResult out =
+        fattest::Shell("mcopy -s -n -i " + fattest::Quote(volume) + " '::/*' " + fattest::Quote(tree));
+    ASSERT_EQ(out.status, 0) << out.output;
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+      if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), tree).generic_string());
+    for (const char* kept : {"AUTOEXEC.BAT", "WINDOWS/WIN.INI"}) EXPECT_TRUE(files.count(kept)) << kept;
+    for (const std::string& name : files) {
+      auto found = wanted_.find(name);
+      if (found == wanted_.end()) {
+        EXPECT_TRUE(IsTemporary(name)) << "unexpected file " << name;
+        continue;
+      }
+      std::string bytes = fattest::ReadHostFile(tree / name);
+      if (name == "WINDOWS/PMGROUPS.INI")
+        EXPECT_TRUE(IsSavedGroupFile(bytes, found->second)) << name << " holds:\n" << bytes;
+      else
+        EXPECT_TRUE(bytes == found->second) << name << " is not whole (" << bytes.size() << " bytes of "
+                                            << found->second.size() << ")";
+    }
+  }
+
+  SetupPc pc_{Build::kZelkon};
+  std::string pristine_;
+  std::map<std::string, std::string> wanted_;
+};
+
+TEST_F(ImageKill, KilledAtTheNthWriteOfTheImage) {
+  // The install's writes of the image: the largest N whose write still
+  // comes (doubling, then halving the gap).
+  ASSERT_EQ(RunWithFaults(""), 0);
+  Judge("the install not killed");
+  int low = 0, high = 1;  // a kill at `low` comes (0: none tried), at `high` unknown
+  while (RunWithFaults(KillAt(high)) == 128 + SIGKILL) {
+    low = high;
+    high *= 2;
+    ASSERT_LT(high, 1 << 24) << "the install never ends";
+  }
+  while (high - low > 1) {
+    int mid = low + (high - low) / 2;
+    (RunWithFaults(KillAt(mid)) == 128 + SIGKILL ? low : high) = mid;
+  }
+  const int writes = low;
+  ASSERT_GT(writes, 0) << "no write of the image was counted";
+  std::cout << "the install writes the image " << writes << " times\n";
+
+  // Both ends, and points spread evenly between them.
+  std::set<int> points{1, 2, 3, writes - 1, writes};
+  int stride = std::max(1, writes / kFaultKills);
+  for (int n = 1; n <= writes; n += stride) points.insert(n);
+  for (int n : points) {
+    if (n < 1) continue;
+    ASSERT_EQ(RunWithFaults(KillAt(n)), 128 + SIGKILL) << "write " << n;
+    Judge("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(ImageKill, KilledBySignalAtRandomTimes) {
+  // The time a whole install takes sets the range of the kills.
+  Fresh();
+  std::vector<std::string> env = pc_.RunEnvironment(e2e::SampleResponses("zelkon_full.rsp"));
+  auto start = std::chrono::steady_clock::now();
+  {
+    zktest::LiveProgram whole(pc_.Binary(), {"A:\\"}, env);
+    ASSERT_EQ(whole.Finish().exitCode, 0);
+  }
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  const char* given = std::getenv("ZK_KILL_SEED");
+  unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (run again with ZK_KILL_SEED=" + std::to_string(seed) + ")");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, static_cast<long>(span.count()));
+  for (int i = 0; i < kSignalKills; i++) {
+    Fresh();
+    long after = delay(random);
+    int code;
+    {
+      zktest::LiveProgram run(pc_.Binary(), {"A:\\"}, env);
+      ::usleep(static_cast<useconds_t>(after));
+      run.Signal(SIGKILL);
+      code = run.Finish().exitCode;
+    }
+    ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
+    Judge("SIGKILL after " + std::to_string(after) + " us");
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The table itself, on volumes damaged on purpose: what a kill may leave
+// passes, anything worse is named.
+TEST(KillFindings, PassOnlyWhatAKillMayLeave) {
+  zktest::TempDir dir;
+  const fs::path clean = dir.path() / "clean.img";
+  fattest::MustRun("mkfs.fat -F 16 -C " + fattest::Quote(clean) + " 16384 >/dev/null");
+  fattest::WriteHostFile(dir.path() / "a", fattest::Pattern(5000, 1));
+  fattest::WriteHostFile(dir.path() / "b", fattest::Pattern(3000, 2));
+  fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "a") + " ::/A.BIN");
+  fattest::MustRun("mmd -i " + fattest::Quote(clean) + " ::/SUB");
+  fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "b") + " ::/SUB/B.BIN");
+  const std::string bytes = fattest::ReadHostFile(clean);
+
+  // The layout, from the boot sector; A.BIN is the root's first entry,
+  // SUB its second.
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                 (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  const std::size_t sector = u16(11), fat1 = u16(14) * sector, fatSize = u16(22) * sector;
+  const std::size_t root = fat1 + 2 * fatSize, data = root + u16(17) * 32, cluster = bytes[13] * sector;
+  const unsigned a = u16(root + 26), sub = u16(root + 32 + 26);
+  const std::size_t subDir = data + (sub - 2) * cluster;
+
+  using Image = std::string;
+  auto setFat = [&](Image& b, int copy, unsigned c, unsigned value) {
+    b[fat1 + copy * fatSize + 2 * c] = static_cast<char>(value);
+    b[fat1 + copy * fatSize + 2 * c + 1] = static_cast<char>(value >> 8);
+  };
+  auto setSize = [&](Image& b, std::size_t entry, unsigned size) {
+    for (int i = 0; i < 4; i++) b[entry + 28 + i] = static_cast<char>(size >> (8 * i));
+  };
+  // A.BIN's entry again, named `name`, in the first free slot at `dir`.
+  auto secondName = [&](Image& b, std::size_t dir, const char* name) {
+    std::size_t at = dir;
+    while (b[at] != 0) at += 32;
+    b.replace(at, 32, b.substr(root, 32));
+    b.replace(at, 11, name);
+  };
+  struct Case {
+    const char* damage;
+    std::function<void(Image&)> apply;
+    const char* refusal;  // in the findings; nullptr: passes
+  };
+  const Case cases[] = {
+      {"none", [](Image&) {}, nullptr},
+      {"lost clusters", [&](Image& b) { setFat(b, 0, 500, 501), setFat(b, 1, 500, 501), setFat(b, 0, 501, 0xFFFF),
+                                        setFat(b, 1, 501, 0xFFFF); }, nullptr},
+      {"a chain longer than the file", [&](Image& b) { setSize(b, root, 1000); }, nullptr},
+      {"FAT copies differing where no file lies", [&](Image& b) { setFat(b, 1, 500, 0xFFFF); }, nullptr},
+      {"the first FAT ahead where no file lies", [&](Image& b) { setFat(b, 0, 500, 0xFFFF); }, nullptr},
+      {"one file in two directories", [&](Image& b) { secondName(b, subDir, "A       BIN"); }, nullptr},
+      {"FAT copies differing in a file", [&](Image& b) { setFat(b, 1, a, 0xFFFF); }, "which a file uses"},
+      {"a chain shorter than the file", [&](Image& b) { setSize(b, root, 9000); }, "cluster chain length is 6144"},
+      {"one file twice in a directory", [&](Image& b) { secondName(b, root, "C       BIN"); }, "in one directory"},
+      {"a chain that loops", [&](Image& b) { setFat(b, 0, a + 2, a), setFat(b, 1, a + 2, a); }, "not what a kill"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Image damaged = bytes;
+    c.apply(damaged);
+    fs::path image = dir.path() / "damaged.img";
+    fattest::WriteHostFile(image, damaged);
+    std::string findings = KillFindings(image);
+    if (!c.refusal)
+      EXPECT_EQ(findings, "");
+    else
+      EXPECT_NE(findings.find(c.refusal), std::string::npos) << findings;
+  }
+}
+
+}  // namespace
