@@ -168,7 +168,7 @@ class Volume {
   // the name is free).
   int Locate(const std::string& path, Found* out);
   bool IsOpen(const Found& found) const;
-  int OpenEntry(const std::string& path, bool writable, bool created, std::unique_ptr<File>* out);
+  int OpenEntry(const Found& found, bool writable, bool created, std::unique_ptr<File>* out);
   int MoveEntry(Found& from, Found& to, const DirEntry& entry);
   int FreeClusters(const std::vector<std::uint32_t>& clusters, std::size_t from);
   void Now(std::uint16_t* time, std::uint16_t* date) const { clock_(time, date); }
