@@ -1,12 +1,14 @@
 // Copies a directory tree with the toolkit stand-in's copy, as the setup
 // program does, and prints the seconds it took. The tree is the source
-// drive's root. The INF naming every file is made beforehand, as it stands
+// drive's root. With ZKMEDIA_DRIVE_D set (a FAT image, say) the copy goes
+// into that drive, the destination's last name the directory made there. The INF naming every file is made beforehand, as it stands
 // on distribution media, so the timed run reads it like the setup does.
 //
 //   copy_bench --inf <source dir> <inf file>       write the INF
 //   copy_bench <source dir> <destination dir> <inf file>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
   }
   const fs::path source = SourceRoot(argv[1]);
   const fs::path dest = fs::absolute(argv[2]);
-  fs::create_directories(dest.parent_path());
+  const bool ownDrive = std::getenv("ZKMEDIA_DRIVE_D") != nullptr;
+  if (!ownDrive) fs::create_directories(dest.parent_path());
   std::ifstream infFile(argv[3], std::ios::binary);
   const std::string inf((std::istreambuf_iterator<char>(infFile)), std::istreambuf_iterator<char>());
 
@@ -81,10 +84,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   config.driveRoots['S' - 'A'] = source.string();
-  config.driveRoots['D' - 'A'] = dest.parent_path().string();
+  if (!ownDrive) config.driveRoots['D' - 'A'] = dest.parent_path().string();
   config.defaultDrive = 'D' - 'A';
   config.cwd = "D:\\";
-  auto dos = host::dos::CreateVirtualPcDos(config);
+  std::string driveError;
+  auto dos = host::dos::CreateVirtualPcDos(config, &driveError);
+  if (!dos) {
+    std::fprintf(stderr, "copy_bench: %s\n", driveError.c_str());
+    return 2;
+  }
   host::dos::ScopedDos scope(*dos);
 
   const auto start = std::chrono::steady_clock::now();

@@ -2,8 +2,8 @@
 # Compares our copy of the copy benchmark's tree into a fresh FAT16 image
 # with `mcopy -s` into an equal fresh image (same size, formatted the same
 # by zkdisk). Each run formats both images anew, times the two copies,
-# and checks both images with `fsck.fat -n`; the last run also reads our
-# image back with mtools and compares it with the tree. Prints the median
+# and checks both images with `fsck.fat -n`; the last run also reads both
+# images back with mtools and compares them with the tree. Prints the median
 # of the runs, the ratio (goal: at most 0.5) and, as the floor any copy
 # pays, `cat` of the same bytes into a fresh file.
 #
@@ -11,20 +11,25 @@
 # not, so it is timed both as it runs and followed by `sync FILE`. On tmpfs
 # (a work dir under /dev/shm) that sync costs nothing.
 #
-# Modes (the fourth argument): put, `zkdisk put IMAGE TREE`.
+# Modes (the fourth argument):
+#   dos  the product's path: bench/copy's copy_bench, the toolkit stand-in's
+#        copy over an INF naming every file, from a host-directory drive S:
+#        into D: = the image (ZKMEDIA_DRIVE_D), directory D:\STF
+#   put  `zkdisk put IMAGE TREE`, the engine alone
 #
-#   bench/fat/run.sh [work dir] [runs] [all|small|big] [put]
+#   bench/fat/run.sh [work dir] [runs] [all|small|big] [dos|put]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 work=${1:-${TMPDIR:-/tmp}/zk-fat-bench}
 runs=${2:-5}
 part=${3:-all}
-mode=${4:-put}
+mode=${4:-dos}
 size=512M
 
 (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target zkdisk >/dev/null)
 zkdisk="$repo/build/bin/zkdisk"
+bench="$work/build/copy_bench"
 export MTOOLS_SKIP_CHECK=1
 
 mkdir -p "$work"
@@ -46,7 +51,12 @@ case $part in
 esac
 case $mode in
   put) ;;
-  *) echo "mode: put" >&2; exit 2 ;;
+  dos)
+    cmake -S "$repo/bench/copy" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/build" >/dev/null
+    "$bench" --inf "$src" "$work/copy.inf"
+    ;;
+  *) echo "mode: dos or put" >&2; exit 2 ;;
 esac
 files=$(find "$src" -type f | wc -l)
 bytes=$(du -sbl "$src" | cut -f1)
@@ -62,6 +72,7 @@ clean() {
 our_copy() {
   case $mode in
     put) "$zkdisk" put "$ours" "$src" ;;
+    dos) ZKMEDIA_DRIVE_D="$ours" "$bench" "$src" "$work/STF" "$work/copy.inf" >/dev/null ;;
   esac
 }
 
@@ -96,10 +107,15 @@ while [ $n -lt "$runs" ]; do
   clean "$theirs"
   n=$((n + 1))
 done
-rm -rf "$work/back"
-mkdir -p "$work/back"
-mcopy -s -n -m -i "$ours" "::/*" "$work/back/"
-diff -r "$src" "$work/back" >/dev/null || { echo "our image differs from the tree" >&2; exit 1; }
+# Both trees read back with mtools equal the source.
+ours_root=::/
+[ "$mode" = dos ] && ours_root=::/STF
+for image in "$ours:$ours_root" "$theirs:::/"; do
+  rm -rf "$work/back"
+  mkdir -p "$work/back"
+  mcopy -s -n -m -i "${image%%:*}" "${image#*:}/*" "$work/back/"
+  diff -r "$src" "$work/back" >/dev/null || { echo "${image%%:*} differs from the tree" >&2; exit 1; }
+done
 rm -rf "$work/back"
 
 our_med=$(for t in $our_times; do echo "$t"; done | median)
@@ -112,6 +128,6 @@ echo "mcopy -s:             median $mcopy_med s  ($mcopy_times )"
 echo "mcopy -s, then sync:  median $synced_med s  ($synced_times )"
 echo "cat of the bytes:     median $cat_med s  ($cat_times )"
 echo "ratio: $(echo "scale=3; $our_med / $mcopy_med" | bc) to mcopy -s, $(echo "scale=3; $our_med / $synced_med" | bc) to mcopy -s then sync; floor $(echo "scale=3; $cat_med / $mcopy_med" | bc)"
-echo "images clean (fsck.fat -n); our image reads back equal (mcopy -s, diff -r)"
-rm -f "$ours" "$theirs"
+echo "images clean (fsck.fat -n); both read back equal to the tree (mcopy -s, diff -r)"
+rm -f "$ours" "$theirs" "$work/copy.inf"
 [ "$part" = all ] || rm -rf "$src"

@@ -358,6 +358,7 @@ int DosRules::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   if (in->access == kOpenWrite || out->access == kOpenRead) return kDosAccessDenied;
   std::uint32_t moved = 0;
   int rc = in->file->CopyTo(*out->file, in->position, out->position, count, &moved);
+  if (rc == kDosInvalidFunction) rc = out->file->CopyFrom(*in->file, in->position, out->position, count, &moved);
   if (rc != kDosOk) return rc;
   in->position += moved;
   out->position += moved;

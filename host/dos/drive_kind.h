@@ -58,6 +58,21 @@ class DriveFile {
     if (done) *done = 0;
     return kDosInvalidFunction;
   }
+  // The other way round, for the rules to try when `from.CopyTo(*this)`
+  // cannot: this file takes up to `count` bytes of `from` inside the host,
+  // as a write would (a full disk is kDosDiskFull once nothing fits).
+  virtual int CopyFrom(DriveFile& from, std::uint64_t fromOffset, std::uint64_t toOffset, std::uint32_t count,
+                       std::uint32_t* done) {
+    (void)from;
+    (void)fromOffset;
+    (void)toOffset;
+    (void)count;
+    if (done) *done = 0;
+    return kDosInvalidFunction;
+  }
+  // The host file descriptor this file's bytes are, read at their offsets,
+  // when they are one (-1 otherwise): another kind's CopyFrom reads it.
+  virtual int HostDescriptor() const { return -1; }
 };
 
 class DriveKind {

@@ -76,6 +76,26 @@ class FatDriveFile final : public DriveFile {
     return kDosOk;
   }
 
+  // From a host file, the bytes go from its descriptor into the image at
+  // their clusters without passing through this process.
+  int CopyFrom(DriveFile& from, std::uint64_t fromOffset, std::uint64_t toOffset, std::uint32_t count,
+               std::uint32_t* done) override {
+    *done = 0;
+    const int fd = from.HostDescriptor();
+    if (fd < 0) return kDosInvalidFunction;
+    if (writeProtected_) return kDosWriteProtect;
+    std::uint64_t size = 0;
+    if (int error = from.Size(&size)) return error;
+    if (fromOffset >= size || count == 0) return kDosOk;  // the end of `from`
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size - fromOffset));
+    if (toOffset >= kLargestFile) return kDosDiskFull;
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kLargestFile - toOffset));
+    if (int error = file_->CopyIn(fd, fromOffset, static_cast<std::uint32_t>(toOffset), count, done)) return error;
+    // A copy that stops short for want of room says so; a write would
+    // only be short, and a copy of none would read as the end.
+    return *done == 0 ? kDosDiskFull : kDosOk;
+  }
+
   int SetTime(std::uint16_t time, std::uint16_t date) override { return file_->SetTime(time, date); }
   int Commit() override { return file_->Commit(); }
   int Close() override { return file_->Close(); }

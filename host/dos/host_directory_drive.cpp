@@ -157,6 +157,8 @@ class HostFile final : public DriveFile {
     return kDosOk;
   }
 
+  int HostDescriptor() const override { return fd_.get(); }
+
  private:
   UniqueFd fd_;
 };

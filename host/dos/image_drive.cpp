@@ -36,6 +36,10 @@ ssize_t TablePwrite(int fd, const void* buffer, std::size_t count, off_t offset)
   return Calls().pwrite(fd, buffer, count, offset);
 }
 
+ssize_t TableCopy(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t count, unsigned flags) {
+  return Calls().copy_file_range(in, inOffset, out, outOffset, count, flags);
+}
+
 // Whether a block device is mounted somewhere (as opposed to held by
 // another program that opened it exclusively).
 bool IsMounted(dev_t device) {
@@ -117,7 +121,7 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
     return InUse(reason);
   }
 
-  auto io = fat::MakeImageIo(std::move(fd), size, canWrite, {TablePread, TablePwrite});
+  auto io = fat::MakeImageIo(std::move(fd), size, canWrite, {TablePread, TablePwrite, TableCopy});
   std::unique_ptr<fat::Volume> volume;
   std::string why;
   if (fat::Volume::Open(std::move(io), &volume, &why) != kDosOk) return Refuse(reason, why);

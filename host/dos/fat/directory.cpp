@@ -46,10 +46,14 @@ std::uint64_t Directory::SlotOffset(std::size_t slot) const {
 }
 
 std::size_t Directory::Find(const std::array<char, 11>& name) const {
+  // Compared as stored: a name starting with 0xE5 is kept as 0x05.
+  std::array<char, 11> stored = name;
+  if (static_cast<unsigned char>(stored[0]) == 0xE5) stored[0] = 0x05;
   for (std::size_t i = 0; i < used_; i++) {
     const DirEntry& entry = slots_[i];
+    if (std::memcmp(entry.raw.data(), stored.data(), stored.size()) != 0) continue;
     if (entry.IsDeleted() || entry.IsLongName() || entry.IsVolumeLabel()) continue;
-    if (entry.ShortName() == name) return i;
+    return i;
   }
   return kNoSlot;
 }

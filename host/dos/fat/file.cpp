@@ -52,13 +52,13 @@ int File::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count, std::u
   return kDosOk;
 }
 
-// Writes `count` bytes of `data` (zeros when null) at `offset` into the
-// clusters `clusters` holds, one write per run of consecutive clusters.
-static int PutBytes(Volume& volume, RegionIo& region, const Layout& layout, const std::vector<std::uint32_t>& clusters,
-                    std::uint32_t offset, const unsigned char* data, std::uint32_t count) {
-  (void)volume;
+// Writes `count` bytes of `source` at `offset` into the clusters
+// `clusters` holds, one transfer per run of consecutive clusters.
+static int PutBytes(RegionIo& region, const Layout& layout, const std::vector<std::uint32_t>& clusters,
+                    std::uint32_t offset, const File::Source& source, std::uint32_t count) {
   const std::uint32_t clusterBytes = layout.ClusterBytes();
   static const std::vector<unsigned char> zeros(1u << 16, 0);
+  const bool isZeros = source.data == nullptr && source.fd < 0;
   std::uint32_t done = 0;
   while (done < count) {
     std::uint64_t at = std::uint64_t{offset} + done;
@@ -71,15 +71,20 @@ static int PutBytes(Volume& volume, RegionIo& region, const Layout& layout, cons
       last++;
     std::uint32_t piece = static_cast<std::uint32_t>(
         std::min<std::uint64_t>((last + 1 - index) * std::uint64_t{clusterBytes} - within, count - done));
-    if (!data) piece = std::min<std::uint32_t>(piece, static_cast<std::uint32_t>(zeros.size()));
+    if (isZeros) piece = std::min<std::uint32_t>(piece, static_cast<std::uint32_t>(zeros.size()));
     std::uint64_t to = layout.ClusterOffset(clusters[index]) + within;
-    if (int error = region.WriteAt(to, data ? data + done : zeros.data(), piece)) return error;
+    int error;
+    if (source.fd >= 0)
+      error = region.CopyIn(to, source.fd, source.from + done, piece);
+    else
+      error = region.WriteAt(to, isZeros ? zeros.data() : source.data + done, piece);
+    if (error) return error;
     done += piece;
   }
   return kDosOk;
 }
 
-int File::Place(std::uint32_t offset, const unsigned char* data, std::uint32_t count, std::uint32_t* done) {
+int File::Place(std::uint32_t offset, const Source& source, std::uint32_t count, std::uint32_t* done) {
   *done = 0;
   if (count == 0) return kDosOk;
   if (!writable_) return kDosAccessDenied;
@@ -114,12 +119,12 @@ int File::Place(std::uint32_t offset, const unsigned char* data, std::uint32_t c
   clusters.insert(clusters.end(), fresh.begin(), fresh.end());
   // Data first: a gap after the old end reads as zeros, then the bytes.
   if (offset > node.size) {
-    if (int error = PutBytes(volume_, region, layout, clusters, node.size, nullptr, offset - node.size))
+    if (int error = PutBytes(region, layout, clusters, node.size, Source{}, offset - node.size))
       return volume_.Fault(error);
   }
-  if (data) {
-    if (int error = PutBytes(volume_, region, layout, clusters, offset, data, count)) return volume_.Fault(error);
-  } else if (int error = PutBytes(volume_, region, layout, clusters, offset, nullptr, count)) {
+  if (int error = PutBytes(region, layout, clusters, offset, source, count)) {
+    // A host file that cannot be read leaves the image as sound as it was.
+    if (error == kDosReadFault && source.fd >= 0) return error;
     return volume_.Fault(error);
   }
   // Then the new clusters, linked in every FAT copy.
@@ -146,7 +151,16 @@ int File::Place(std::uint32_t offset, const unsigned char* data, std::uint32_t c
 }
 
 int File::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t count, std::uint32_t* done) {
-  return Place(offset, static_cast<const unsigned char*>(buffer), count, done);
+  Source source;
+  source.data = static_cast<const unsigned char*>(buffer);
+  return Place(offset, source, count, done);
+}
+
+int File::CopyIn(int fd, std::uint64_t from, std::uint32_t offset, std::uint32_t count, std::uint32_t* done) {
+  Source source;
+  source.fd = fd;
+  source.from = from;
+  return Place(offset, source, count, done);
 }
 
 int File::Truncate(std::uint32_t size) {
@@ -157,7 +171,7 @@ int File::Truncate(std::uint32_t size) {
   if (size > node.size) {
     std::uint32_t done;
     std::uint32_t start = node.size;
-    if (int error = Place(start, nullptr, size - start, &done)) return error;
+    if (int error = Place(start, Source{}, size - start, &done)) return error;
     return done == size - start ? kDosOk : kDosDiskFull;
   }
   const std::uint32_t clusterBytes = volume_.layout_.ClusterBytes();

@@ -1,6 +1,8 @@
 // ImageIo over a file descriptor: pread/pwrite (the caller's), retried on
-// EINTR and on short transfers.
+// EINTR and on short transfers; bytes from a host file by copy_file_range.
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,25 @@
 
 namespace host::dos::fat {
 namespace {
+
+using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
+
+// A copy from a host file through memory: read a piece, write it.
+int CopyThroughMemory(ImageIo& image, ReadCall read, std::uint64_t offset, int fd, std::uint64_t from,
+                      std::size_t count) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  std::vector<unsigned char> buffer(std::min(count, kPiece));
+  while (count > 0) {
+    ssize_t got = read(fd, buffer.data(), std::min(count, buffer.size()), static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return kDosReadFault;
+    if (int error = image.WriteAt(offset, buffer.data(), static_cast<std::size_t>(got))) return error;
+    offset += static_cast<std::uint64_t>(got);
+    from += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return kDosOk;
+}
 
 class FileImage final : public ImageIo {
  public:
@@ -54,14 +75,43 @@ class FileImage final : public ImageIo {
     return ::fsync(fd_.get()) == 0 ? kDosOk : kDosWriteFault;
   }
 
+  // Inside the kernel, no trip of the bytes through this process. A kernel
+  // or pair of file systems that refuses the call (EXDEV, EINVAL, ENOSYS,
+  // EOPNOTSUPP) is not asked again: the rest goes through memory.
+  int CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) override {
+    if (!writable_) return kDosWriteProtect;
+    while (count > 0 && calls_.copy_file_range != nullptr && !copyRefused_) {
+      off_t in = static_cast<off_t>(from);
+      off_t out = static_cast<off_t>(offset);
+      ssize_t moved = calls_.copy_file_range(fd, &in, fd_.get(), &out, count, 0);
+      if (moved < 0 && errno == EINTR) continue;
+      if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        copyRefused_ = true;
+        break;
+      }
+      if (moved < 0 && errno == ENOSPC) return kDosDiskFull;
+      if (moved < 0) return kDosWriteFault;
+      if (moved == 0) return kDosReadFault;  // the host file ended first
+      offset += static_cast<std::uint64_t>(moved);
+      from += static_cast<std::uint64_t>(moved);
+      count -= static_cast<std::size_t>(moved);
+    }
+    return CopyThroughMemory(*this, calls_.pread, offset, fd, from, count);
+  }
+
  private:
   UniqueFd fd_;
   std::uint64_t size_;
   bool writable_;
   ImageCalls calls_;
+  bool copyRefused_ = false;
 };
 
 }  // namespace
+
+int ImageIo::CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) {
+  return CopyThroughMemory(*this, ::pread, offset, fd, from, count);
+}
 
 std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls) {
   return std::make_unique<FileImage>(std::move(fd), size, writable, calls);
@@ -88,7 +138,7 @@ std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* err
   // user (root) whom the open above let write all the same.
   if (canWrite && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) canWrite = false;
   *error = kDosOk;
-  return MakeImageIo(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite, {::pread, ::pwrite});
+  return MakeImageIo(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite, {::pread, ::pwrite, ::copy_file_range});
 }
 
 }  // namespace host::dos::fat

@@ -1,6 +1,7 @@
 // The one seam between the FAT engine and the bytes of an image: a read at
-// an offset and a write at an offset. Tests (and the fault plan) put their
-// own implementation here to fault either.
+// an offset and a write at an offset, and a write whose bytes come from a
+// host file. Tests (and the fault plan) put their own implementation here
+// to fault any of them.
 #pragma once
 
 #include <sys/types.h>
@@ -26,15 +27,25 @@ class ImageIo {
   virtual bool Writable() const = 0;
   // Forces what was written onto the disk.
   virtual int Sync() = 0;
+  // Writes `count` bytes of the host file `fd`, from its offset `from`, at
+  // `offset`: the errors of WriteAt, and kDosReadFault when the host file
+  // cannot be read or ends first. This one reads them into memory and
+  // writes them with WriteAt; an image in a host file copies inside the
+  // kernel instead.
+  virtual int CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count);
 };
 
-// The two calls an image's transfers make. The engine's own callers pass
-// the C library's; the drives pass ones that go through the host's table
-// of calls, so that injected faults strike the image's one read and one
-// write.
+// The calls an image's transfers make. The engine's own callers pass the
+// C library's; the drives pass ones that go through the host's table of
+// calls, so that injected faults strike the image's one read, its one
+// write and its copy from a host file. Without copy_file_range (null), or
+// when the kernel refuses it for a pair of files, a copy into the image
+// reads with pread and writes with pwrite.
 struct ImageCalls {
   ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* buffer, std::size_t count, off_t offset);
+  ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t count,
+                             unsigned flags) = nullptr;
 };
 
 // An image over an open descriptor of `size` bytes (a regular file or a

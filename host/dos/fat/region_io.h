@@ -22,6 +22,11 @@ class RegionIo {
     if (!Inside(offset, count)) return kDosWriteFault;
     return io_.WriteAt(base_ + offset, buffer, count);
   }
+  // `count` bytes of the host file `fd` from its offset `from`.
+  int CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) {
+    if (!Inside(offset, count)) return kDosWriteFault;
+    return io_.CopyIn(base_ + offset, fd, from, count);
+  }
   int Sync() { return io_.Sync(); }
   bool Writable() const { return io_.Writable(); }
 

@@ -188,12 +188,12 @@ int Volume::Stat(const std::string& path, EntryInfo* out) {
 }
 
 int Volume::OpenFile(const std::string& path, bool writable, std::unique_ptr<File>* out) {
-  return OpenEntry(path, writable, false, out);
-}
-
-int Volume::OpenEntry(const std::string& path, bool writable, bool created, std::unique_ptr<File>* out) {
   Found found;
   if (int error = Locate(path, &found)) return error;
+  return OpenEntry(found, writable, false, out);
+}
+
+int Volume::OpenEntry(const Found& found, bool writable, bool created, std::unique_ptr<File>* out) {
   if (found.slot == kNoSlot) return kDosFileNotFound;
   const DirEntry& entry = found.directory->Slot(found.slot);
   if (entry.attrib() & kAttrDirectory) return kDosAccessDenied;
@@ -249,7 +249,7 @@ int Volume::CreateFile(const std::string& path, std::uint8_t attrib, std::unique
     found.slot = slot;
   }
   // The handle writes even when the new file is read-only, as DOS's does.
-  return OpenEntry(path, true, true, out);
+  return OpenEntry(found, true, true, out);
 }
 
 int Volume::Delete(const std::string& path) {

@@ -58,6 +58,10 @@ class File {
   // reading as zeros. A full disk is a short write (*done < count), not an
   // error. kDosAccessDenied for a file opened to read.
   int WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t count, std::uint32_t* done);
+  // As WriteAt, the bytes `count` bytes of the host file `fd` from its
+  // offset `from`, copied inside the host (kDosReadFault when that file
+  // ends first).
+  int CopyIn(int fd, std::uint64_t from, std::uint32_t offset, std::uint32_t count, std::uint32_t* done);
   // Cuts the file to `size`, or extends it with zeros.
   int Truncate(std::uint32_t size);
   std::uint32_t Size() const;
@@ -70,10 +74,18 @@ class File {
   // SetTime came after the last write. The destructor closes too.
   int Close();
 
+  // Where the bytes of a write come from: memory, a host file, or (neither)
+  // zeros.
+  struct Source {
+    const unsigned char* data = nullptr;
+    int fd = -1;
+    std::uint64_t from = 0;
+  };
+
  private:
   friend class Volume;
   File(Volume& volume, std::shared_ptr<OpenNode> node, bool writable);
-  int Place(std::uint32_t offset, const unsigned char* data, std::uint32_t count, std::uint32_t* done);
+  int Place(std::uint32_t offset, const Source& source, std::uint32_t count, std::uint32_t* done);
 
   Volume& volume_;
   std::shared_ptr<OpenNode> node_;
@@ -156,7 +168,7 @@ class Volume {
   // the name is free).
   int Locate(const std::string& path, Found* out);
   bool IsOpen(const Found& found) const;
-  int OpenEntry(const std::string& path, bool writable, bool created, std::unique_ptr<File>* out);
+  int OpenEntry(const Found& found, bool writable, bool created, std::unique_ptr<File>* out);
   int MoveEntry(Found& from, Found& to, const DirEntry& entry);
   int FreeClusters(const std::vector<std::uint32_t>& clusters, std::size_t from);
   void Now(std::uint16_t* time, std::uint16_t* date) const { clock_(time, date); }
