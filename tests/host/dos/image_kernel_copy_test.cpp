@@ -62,7 +62,7 @@ ssize_t FailingCopy(int, off_t*, int, off_t*, std::size_t, unsigned) {
 }
 
 // Drive C: a host directory with the sources, D: a fresh FAT16 image.
-class ImageCopy : public testing::Test {
+class KernelCopyIntoImage : public testing::Test {
  protected:
   void SetUp() override {
     pc.reset();
@@ -96,7 +96,7 @@ class ImageCopy : public testing::Test {
   Watch watch;
 };
 
-TEST_F(ImageCopy, ABatchReadsBackWithMtoolsAndLeavesTheImageClean) {
+TEST_F(KernelCopyIntoImage, ABatchReadsBackWithMtoolsAndLeavesTheImageClean) {
   Calls().copy_file_range = CountedCopy;
   ASSERT_EQ(dos().MakeDirectory("D:\\SUB"), kDosOk);
   const CopyOutcome outcome = Copy({{"C:\\SRC\\BIG.BIN", "D:\\SUB\\BIG.BIN"},
@@ -117,7 +117,7 @@ TEST_F(ImageCopy, ABatchReadsBackWithMtoolsAndLeavesTheImageClean) {
 
 // CopyBytes moves both handles' positions, the image file's bytes before
 // and after the copied ones kept.
-TEST_F(ImageCopy, CopyBytesCopiesAtBothPositions) {
+TEST_F(KernelCopyIntoImage, CopyBytesCopiesAtBothPositions) {
   int from = -1, to = -1;
   ASSERT_EQ(dos().Open("C:\\SRC\\BIG.BIN", kOpenRead, &from), kDosOk);
   ASSERT_EQ(dos().Create("D:\\OUT.BIN", 0, &to), kDosOk);
@@ -142,7 +142,7 @@ TEST_F(ImageCopy, CopyBytesCopiesAtBothPositions) {
 // The copy into the image fails, or the FAT write after it: the batch stops
 // at its file with a write fault, the image stays clean and the file is not
 // under its name.
-TEST_F(ImageCopy, AFaultLeavesTheImageCleanAndTheFileUnnamed) {
+TEST_F(KernelCopyIntoImage, AFaultLeavesTheImageCleanAndTheFileUnnamed) {
   struct Case {
     const char* what;
     void (*set)();
@@ -175,7 +175,7 @@ TEST_F(ImageCopy, AFaultLeavesTheImageCleanAndTheFileUnnamed) {
 
 // A kernel that refuses the call: asked once, the copy then reads and
 // writes, and the files arrive all the same.
-TEST_F(ImageCopy, ARefusedCopyFallsBackToReadsAndWrites) {
+TEST_F(KernelCopyIntoImage, ARefusedCopyFallsBackToReadsAndWrites) {
   for (int refusal : {EXDEV, EINVAL, ENOSYS, EOPNOTSUPP}) {
     SCOPED_TRACE(refusal);
     TearDown();
