@@ -20,21 +20,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" >/dev/null
 
 src="$work/src"
-"$here/make_tree.sh" "$src"
-case $part in
-  all) ;;
-  small | big)
-    rm -rf "$work/$part"
-    mkdir -p "$work/$part"
-    if [ "$part" = small ]; then
-      for d in "$src"/DIR*; do cp -rl "$d" "$work/$part/"; done
-    else
-      ln "$src"/BIG*.BIN "$work/$part/"
-    fi
-    src="$work/$part"
-    ;;
-  *) echo "part: all, small or big" >&2; exit 2 ;;
-esac
+src=$("$here/make_tree.sh" "$src" "$part")
 inf="$work/copy.inf"
 "$build/copy_bench" --inf "$src" "$inf"
 files=$(find "$src" -type f | wc -l)

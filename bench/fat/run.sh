@@ -34,21 +34,7 @@ export MTOOLS_SKIP_CHECK=1
 
 mkdir -p "$work"
 src="$work/src"
-"$repo/bench/copy/make_tree.sh" "$src"
-case $part in
-  all) ;;
-  small | big)
-    rm -rf "$work/$part"
-    mkdir -p "$work/$part"
-    if [ "$part" = small ]; then
-      for d in "$src"/DIR*; do cp -rl "$d" "$work/$part/"; done
-    else
-      ln "$src"/BIG*.BIN "$work/$part/"
-    fi
-    src="$work/$part"
-    ;;
-  *) echo "part: all, small or big" >&2; exit 2 ;;
-esac
+src=$("$repo/bench/copy/make_tree.sh" "$src" "$part")
 case $mode in
   put) ;;
   dos)

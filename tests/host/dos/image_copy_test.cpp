@@ -12,6 +12,7 @@
 #include "host/dos/fault_calls.h"
 #include "host/dos/faults.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -20,15 +21,7 @@ using namespace host::dos;
 using namespace fattest;
 namespace fs = std::filesystem;
 
-class Watch : public CopyWatch {
- public:
-  bool Starting(std::size_t) override { return true; }
-  bool Copied(std::size_t, std::uint32_t bytes) override {
-    total += bytes;
-    return true;
-  }
-  std::uint64_t total = 0;
-};
+using Watch = zktest::CountingWatch;
 
 fs::path Format(const fs::path& dir, const std::string& name, const std::string& size) {
   fs::path image = dir / name;

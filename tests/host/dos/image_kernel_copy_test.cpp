@@ -15,6 +15,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/host_calls.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -23,15 +24,7 @@ using namespace host::dos;
 using namespace fattest;
 namespace fs = std::filesystem;
 
-class Watch final : public CopyWatch {
- public:
-  bool Starting(std::size_t) override { return true; }
-  bool Copied(std::size_t, std::uint32_t bytes) override {
-    total += bytes;
-    return true;
-  }
-  std::uint64_t total = 0;
-};
+using Watch = zktest::CountingWatch;
 
 // The copy's calls into the kernel, counted; `refusal` set, every copy is
 // refused with it, as a kernel or file system without the call does.
