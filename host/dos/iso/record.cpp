@@ -23,11 +23,12 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
-char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); }
-
-// The identifier as DOS sees it through a CD-ROM driver. A file's
-// identifier ends in ";" and its version; the separator dot of a name
-// without extension ("README.;1") goes too.
+// The identifier as DOS sees it through a CD-ROM driver, but for the case
+// of letters: a file's identifier ends in ";" and its version, and the
+// separator dot of a name without extension ("README.;1") goes too. The
+// case stays as recorded, so that the alias of a name that is not 8.3 is
+// the one the host directory the CD was made from gives it (the alias
+// rule hashes the name's bytes); the DOS names fold it.
 std::string DosSideName(const unsigned char* id, std::size_t length, bool directory) {
   std::string name(reinterpret_cast<const char*>(id), length);
   if (!directory) {
@@ -38,7 +39,6 @@ std::string DosSideName(const unsigned char* id, std::size_t length, bool direct
     }
   }
   if (!name.empty() && name.back() == '.') name.pop_back();
-  for (char& c : name) c = Upper(static_cast<unsigned char>(c));
   return name;
 }
 

@@ -36,9 +36,10 @@ struct Extent {
 struct Entry {
   enum class Kind { kSelf, kParent, kNamed };
   Kind kind = Kind::kNamed;
-  // As DOS sees it through a CD-ROM driver: the ";1" version and a
-  // trailing dot dropped, letters in upper case. "." and ".." for the
-  // directory's own records. It may still not be a valid 8.3 name.
+  // The identifier with the ";1" version and a trailing dot dropped, its
+  // case as recorded (level 1 and 2 images record upper case; the DOS
+  // names fold it either way). "." and ".." for the directory's own
+  // records. It may still not be a valid 8.3 name.
   std::string name;
   bool directory = false;
   bool hidden = false;  // the existence bit: hidden from the user
