@@ -21,6 +21,9 @@
 #include "host/dos/fat/volume.h"
 #include "host/dos/fat_image_drive.h"
 #include "host/dos/host_calls.h"
+#include "host/dos/iso/image_io.h"
+#include "host/dos/iso/volume.h"
+#include "host/dos/iso_image_drive.h"
 #include "host/dos/unique_fd.h"
 
 namespace host::dos {
@@ -52,6 +55,24 @@ bool IsMounted(dev_t device) {
     if (fields >> id >> parent >> numbers && numbers == wanted) return true;
   }
   return false;
+}
+
+// Whether the image carries an ISO 9660 volume descriptor at sector 16.
+// The probe reads through the table like every other read of the image.
+bool IsCdImage(int fd, std::uint64_t size) {
+  struct Probe final : iso::ImageIo {
+    Probe(int fd, std::uint64_t size) : fd(fd), size(size) {}
+    int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+      if (offset > size || count > size - offset) return kDosReadFault;
+      ssize_t got = TablePread(fd, buffer, count, static_cast<off_t>(offset));
+      return got == static_cast<ssize_t>(count) ? kDosOk : kDosReadFault;
+    }
+    std::uint64_t Size() const override { return size; }
+    int fd;
+    std::uint64_t size;
+  };
+  Probe probe(fd, size);
+  return iso::Volume::LooksLikeCd(probe);
 }
 
 ImageOpening Refuse(std::string* reason, std::string why) {
@@ -115,6 +136,24 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
     return Refuse(reason, std::string("the device's size cannot be read: ") + std::strerror(errno));
   }
 
+  ImagePlace place;
+  place.device = static_cast<std::uint64_t>(info.st_dev);
+  place.node = static_cast<std::uint64_t>(info.st_ino);
+
+  // A CD image first: a hybrid one carries an MBR (and maybe a FAT boot
+  // sector) in its system area as well, and is the CD. It is read-only
+  // whatever the file allows, so its lock is shared.
+  if (IsCdImage(fd.get(), size)) {
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return InUse(reason);
+    std::unique_ptr<iso::Volume> volume;
+    std::string why;
+    if (iso::Volume::Open(iso::MakeImageIo(std::move(fd), size, TablePread), &volume, &why) != kDosOk) {
+      return Refuse(reason, "a damaged CD image (ISO 9660): " + why);
+    }
+    *out = MakeIsoImageDrive(std::move(volume), place);
+    return ImageOpening::kReady;
+  }
+
   // One writer at a time: a writable image exclusively, a read-only one
   // shared. A file system without locks (ENOLCK) goes unlocked.
   if (::flock(fd.get(), (canWrite ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -125,9 +164,6 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
   std::unique_ptr<fat::Volume> volume;
   std::string why;
   if (fat::Volume::Open(std::move(io), &volume, &why) != kDosOk) return Refuse(reason, why);
-  ImagePlace place;
-  place.device = static_cast<std::uint64_t>(info.st_dev);
-  place.node = static_cast<std::uint64_t>(info.st_ino);
   *out = MakeFatImageDrive(std::move(volume), place);
   return ImageOpening::kReady;
 }

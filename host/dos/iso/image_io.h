@@ -1,0 +1,33 @@
+// The one seam between the ISO reader and the bytes of a CD image: a read
+// at an offset. Tests (and the fault plan, through the host's table of
+// calls) put their own here.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "host/dos/unique_fd.h"
+
+namespace host::dos::iso {
+
+class ImageIo {
+ public:
+  virtual ~ImageIo() = default;
+  // kDosOk, or kDosReadFault (a short read, or bytes past the end).
+  virtual int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+  // The image's length in bytes, as it was when opened.
+  virtual std::uint64_t Size() const = 0;
+};
+
+// The read an image's transfers make: the C library's pread for the
+// reader's own callers, one through the host's table for the drives.
+using PreadCall = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
+
+// An image over an open descriptor of `size` bytes (a regular file or a
+// block device).
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, PreadCall pread);
+
+}  // namespace host::dos::iso
