@@ -144,6 +144,21 @@ struct DirectoryIdentity {
   bool operator==(const DirectoryIdentity&) const = default;
 };
 
+// A drive's set of disks (Dos::GetDiskSet).
+struct DiskSetState {
+  int members = 0;   // 1 for a drive without a set
+  int inDrive = 0;   // the member in the drive, from 1
+  // False when every change must be asked of the user
+  // (ZKMEDIA_DISK_PROMPTS=always), as on a PC without a changer.
+  bool hostChooses = true;
+};
+
+// What a member of a set is known by (Dos::GetDiskMember).
+struct DiskMember {
+  char name[256];   // base name of the host file or directory, NUL-terminated, cut to fit
+  char label[12];   // volume label, "" when there is none
+};
+
 // Drives are numbered 0 = A: to 25 = Z:. Paths are DOS paths: an optional
 // drive letter and colon, then components separated by '\' or '/'. A path
 // without a drive uses the current drive; a relative path starts at that
@@ -249,6 +264,39 @@ class Dos {
     (void)out;
     return kDosInvalidFunction;
   }
+
+  // Disk sets. A drive may hold a set of media, its members numbered from
+  // 1 in set order (ZKMEDIA_DRIVE_A, ZKMEDIA_DRIVE_A_2, ...), one of them
+  // in the drive at a time: what a diskette drive with a stack of disks
+  // beside it is. A drive without a set is a set of one. These calls are
+  // for whoever changes the disks (the Setup Toolkit stand-in); nothing
+  // else in DOS changes because a drive has a set.
+  //
+  // GetDiskSet: the number of members and the one in the drive;
+  // kDosInvalidDrive for an unmapped drive. A service without sets gives
+  // every mapped drive a set of one and refuses the three calls below
+  // with kDosInvalidFunction.
+  virtual int GetDiskSet(int drive, DiskSetState* out) const;
+  // What member `member` (1 to the count) is known by: the base name of
+  // its host file or directory and its volume label ("" for a directory,
+  // or an image without one). Works whether or not the member is in the
+  // drive. kDosInvalidFunction for a member number out of range,
+  // kDosNotReady when the member cannot be read.
+  virtual int GetDiskMember(int drive, int member, DiskMember* out) const;
+  // kDosOk when the root of member `member` holds a file (not a directory)
+  // of the 8.3 name `name`, kDosFileNotFound when it does not; in or out
+  // of the drive.
+  virtual int FindOnDiskMember(int drive, int member, const char* name) const;
+  // Takes the disk out of the drive and puts member `member` in. Refused
+  // with kDosAccessDenied while a file on the drive is open. Everything the
+  // host kept about the drive goes (kept listings and aliases, unfinished
+  // searches of the drive: their find next gives kDosNoMoreFiles), the
+  // drive's current directory becomes its root, and what was written to
+  // the disk taken out is flushed onto it first; a failed flush is
+  // reported (kDosWriteFault) and the change still made. Putting in the
+  // member that is in the drive changes it as well (a disk taken out and
+  // put back).
+  virtual int ChangeDisk(int drive, int member);
 
   // Directory search (functions 4Eh / 4Fh). The pattern is a path whose
   // last component may hold '*' and '?'. Ordinary files always match;

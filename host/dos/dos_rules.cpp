@@ -22,6 +22,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_paths.h"
 #include "host/dos/drive_kind.h"
+#include "host/dos/drive_set.h"
 #include "host/dos/find_snapshots.h"
 #include "host/dos/host_copy.h"
 #include "host/dos/host_directory_drive.h"
@@ -44,33 +45,9 @@ struct ParsedPath {
   DrivePath path;
 };
 
-// A drive that is there but cannot be used (its image is held by another
-// program): every call finds it not ready.
-class NotReadyDrive final : public DriveKind {
- public:
-  int Info(DriveInfo*) override { return kDosNotReady; }
-  int Label(std::string*) override { return kDosNotReady; }
-  int FindDirectory(const std::vector<std::string>&, std::vector<std::string>*) override { return kDosNotReady; }
-  int GetDirectoryIdentity(const std::vector<std::string>&, DirectoryIdentity*) override { return kDosNotReady; }
-  int Open(const DrivePath&, int, std::unique_ptr<DriveFile>*) override { return kDosNotReady; }
-  int Create(const DrivePath&, std::uint8_t, std::unique_ptr<DriveFile>*) override { return kDosNotReady; }
-  int Delete(const DrivePath&) override { return kDosNotReady; }
-  int Rename(const DrivePath&, const DrivePath&) override { return kDosNotReady; }
-  int Replace(const DrivePath&, const DrivePath&) override { return kDosNotReady; }
-  int MakeDirectory(const DrivePath&) override { return kDosNotReady; }
-  int RemoveDirectory(const DrivePath&) override { return kDosNotReady; }
-  int GetAttributes(const DrivePath&, std::uint8_t*) override { return kDosNotReady; }
-  int SetAttributes(const DrivePath&, std::uint8_t) override { return kDosNotReady; }
-  int List(const std::vector<std::string>&, const std::function<bool(const std::string&)>&,
-           std::vector<FoundEntry>*) override {
-    return kDosNotReady;
-  }
-};
-
 class DosRules final : public Dos {
  public:
-  DosRules(const VirtualPcConfig& config, std::array<std::unique_ptr<DriveKind>, 26> kinds,
-           std::unique_ptr<ListingCache> listings);
+  DosRules(const VirtualPcConfig& config, std::array<DriveSet, 26> sets, std::unique_ptr<ListingCache> listings);
   ~DosRules() override;
 
   int CurrentDrive() const override { return current_; }
@@ -107,12 +84,17 @@ class DosRules final : public Dos {
 
   const char* GetEnvironment(const char* name) const override;
 
+  int GetDiskSet(int drive, DiskSetState* out) const override;
+  int GetDiskMember(int drive, int member, DiskMember* out) const override;
+  int FindOnDiskMember(int drive, int member, const char* name) const override;
+  int ChangeDisk(int drive, int member) override;
+
   void ConsoleWrite(const char* text, std::size_t length) override;
   bool ConsoleReadLine(char* out, std::size_t size) override;
 
  private:
   struct Drive {
-    std::unique_ptr<DriveKind> kind;
+    DriveSet set;  // empty: unmapped
     std::optional<std::uint64_t> freeCap;
     std::vector<std::string> cwd;
   };
@@ -123,8 +105,8 @@ class DosRules final : public Dos {
     std::uint64_t position = 0;
   };
 
-  bool Mapped(int drive) const { return drive >= 0 && drive < 26 && drives_[drive].kind != nullptr; }
-  DriveKind& KindOf(int drive) const { return *drives_[drive].kind; }
+  bool Mapped(int drive) const { return drive >= 0 && drive < 26 && !drives_[drive].set.empty(); }
+  DriveKind& KindOf(int drive) const { return drives_[drive].set.InDrive(); }
   int DriveOfPath(const char* path) const {
     const int drive = path == nullptr ? -1 : DosDriveOf(path);
     return drive >= 0 ? drive : current_;
@@ -144,16 +126,18 @@ class DosRules final : public Dos {
   unsigned copyThreads_;
   std::array<Handle, kHandleCount> handles_;
   FindSnapshots finds_;
+  bool diskPromptsAlways_;
 };
 
-DosRules::DosRules(const VirtualPcConfig& config, std::array<std::unique_ptr<DriveKind>, 26> kinds,
+DosRules::DosRules(const VirtualPcConfig& config, std::array<DriveSet, 26> sets,
                    std::unique_ptr<ListingCache> listings)
     : listings_(std::move(listings)),
       current_(config.defaultDrive),
       environment_(config.environment),
-      copyThreads_(config.copyThreads.value_or(CopyWorkerCount())) {
+      copyThreads_(config.copyThreads.value_or(CopyWorkerCount())),
+      diskPromptsAlways_(config.diskPromptsAlways) {
   for (int d = 0; d < 26; ++d) {
-    drives_[d].kind = std::move(kinds[d]);
+    drives_[d].set = std::move(sets[d]);
     drives_[d].freeCap = config.freeCaps[d];
   }
   if (!Mapped(current_)) {
@@ -179,9 +163,7 @@ DosRules::DosRules(const VirtualPcConfig& config, std::array<std::unique_ptr<Dri
 DosRules::~DosRules() {
   // Files close before their drives go, and the drives flush what was written.
   for (Handle& open : handles_) open.file.reset();
-  for (Drive& drive : drives_) {
-    if (drive.kind) drive.kind->Flush();
-  }
+  for (Drive& drive : drives_) drive.set.Flush();
 }
 
 int DosRules::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) const {
@@ -585,7 +567,7 @@ int DosRules::FindFirst(const char* pattern, std::uint16_t attrib, FindData* dat
     kept.push_back(std::move(entry));
   }
   if (kept.empty()) return kDosFileNotFound;
-  finds_.Start(std::move(kept), data);
+  finds_.Start(std::move(kept), data, parsed.drive);
   return kDosOk;
 }
 
@@ -598,6 +580,54 @@ const char* DosRules::GetEnvironment(const char* name) const {
   if (name == nullptr) return nullptr;
   auto it = environment_.find(FoldName(name));
   return it == environment_.end() ? nullptr : it->second.c_str();
+}
+
+int DosRules::GetDiskSet(int drive, DiskSetState* out) const {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  if (out) *out = DiskSetState{static_cast<int>(drives_[drive].set.size()), static_cast<int>(drives_[drive].set.inDrive()) + 1,
+                               !diskPromptsAlways_};
+  return kDosOk;
+}
+
+int DosRules::GetDiskMember(int drive, int member, DiskMember* out) const {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  const DriveSet& set = drives_[drive].set;
+  if (member < 1 || static_cast<std::size_t>(member) > set.size() || out == nullptr) return kDosInvalidFunction;
+  DiskMember described{};
+  const std::string& name = set.BaseName(member - 1);
+  std::memcpy(described.name, name.data(), std::min(name.size(), sizeof described.name - 1));
+  std::string label;
+  const int rc = set.Member(member - 1).Label(&label);
+  if (rc != kDosOk) return rc;
+  std::memcpy(described.label, label.data(), std::min(label.size(), sizeof described.label - 1));
+  *out = described;
+  return kDosOk;
+}
+
+int DosRules::FindOnDiskMember(int drive, int member, const char* name) const {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  const DriveSet& set = drives_[drive].set;
+  if (member < 1 || static_cast<std::size_t>(member) > set.size() || name == nullptr) return kDosInvalidFunction;
+  const std::optional<std::string> normal = NormalizeComponent(name);
+  if (!normal) return kDosFileNotFound;
+  DrivePath path;
+  path.name = *normal;
+  std::uint8_t attrib = 0;
+  const int rc = set.Member(member - 1).GetAttributes(path, &attrib);
+  if (rc != kDosOk) return rc == kDosPathNotFound ? kDosFileNotFound : rc;
+  return (attrib & (kAttrDirectory | kAttrVolume)) != 0 ? kDosFileNotFound : kDosOk;
+}
+
+int DosRules::ChangeDisk(int drive, int member) {
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  DriveSet& set = drives_[drive].set;
+  if (member < 1 || static_cast<std::size_t>(member) > set.size()) return kDosInvalidFunction;
+  for (const Handle& open : handles_) {
+    if (open.file && open.drive == drive) return kDosAccessDenied;
+  }
+  finds_.Drop(drive);
+  drives_[drive].cwd.clear();
+  return set.Change(static_cast<std::size_t>(member - 1));
 }
 
 void DosRules::ConsoleWrite(const char* text, std::size_t length) {
@@ -635,45 +665,16 @@ bool DosRules::ConsoleReadLine(char* out, std::size_t size) {
   return any;
 }
 
-// A drive variable that names something other than a directory: an image
-// (or something to refuse as one). A missing path stays a drive without
-// its medium, as a missing directory is.
-bool IsImagePath(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error) {
   auto listings = std::make_unique<ListingCache>();
-  std::array<std::unique_ptr<DriveKind>, 26> kinds;
+  std::array<DriveSet, 26> sets;
   for (int d = 0; d < 26; ++d) {
     if (!config.driveRoots[d]) continue;
-    const std::string& root = *config.driveRoots[d];
-    const std::string variable = std::string("ZKMEDIA_DRIVE_") + static_cast<char>('A' + d);
-    if (!IsImagePath(root)) {
-      kinds[d] = CreateHostDirectoryDrive(root, *listings);
-      continue;
-    }
-    std::string reason;
-    switch (OpenImageDrive(root, &kinds[d], &reason)) {
-      case ImageOpening::kReady:
-        break;
-      case ImageOpening::kInUse: {
-        // The drive is there, not ready; the user is told why, once.
-        const std::size_t slash = root.find_last_of('/');
-        const std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
-        std::fprintf(stderr, "zkmedia: %s: %s is in use by another program\n", variable.c_str(), base.c_str());
-        kinds[d] = std::make_unique<NotReadyDrive>();
-        break;
-      }
-      case ImageOpening::kRefused:
-        if (error) *error = variable + ": " + EscapeText(root) + ": " + reason;
-        return nullptr;
-    }
+    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], *listings, &sets[d], error)) return nullptr;
   }
-  return std::make_unique<DosRules>(config, std::move(kinds), std::move(listings));
+  return std::make_unique<DosRules>(config, std::move(sets), std::move(listings));
 }
 
 }  // namespace host::dos

@@ -33,7 +33,7 @@ void FindSnapshots::Fill(const FoundEntry& entry, FindData* data) {
   std::memcpy(data->name, entry.name.data(), std::min(entry.name.size(), sizeof data->name - 1));
 }
 
-void FindSnapshots::Start(std::vector<FoundEntry> entries, FindData* data) {
+void FindSnapshots::Start(std::vector<FoundEntry> entries, FindData* data, int owner) {
   Fill(entries.front(), data);
   if (entries.size() == 1) {
     WriteKey(0, data);
@@ -41,8 +41,12 @@ void FindSnapshots::Start(std::vector<FoundEntry> entries, FindData* data) {
   }
   if (snapshots_.size() >= kMaxOpen) snapshots_.erase(snapshots_.begin());
   std::uint64_t key = ++lastKey_;
-  snapshots_[key] = Snapshot{std::move(entries), 1};
+  snapshots_[key] = Snapshot{std::move(entries), 1, owner};
   WriteKey(key, data);
+}
+
+void FindSnapshots::Drop(int owner) {
+  std::erase_if(snapshots_, [owner](const auto& held) { return held.second.owner == owner; });
 }
 
 bool FindSnapshots::Next(FindData* data) {

@@ -26,8 +26,11 @@ class FindSnapshots {
   // Unfinished searches kept at once; the oldest goes first.
   static constexpr std::size_t kMaxOpen = 32;
 
-  // Fills `data` with the first entry and keeps the rest, if any.
-  void Start(std::vector<FoundEntry> entries, FindData* data);
+  // Fills `data` with the first entry and keeps the rest, if any, for
+  // `owner` (a drive: Drop forgets them).
+  void Start(std::vector<FoundEntry> entries, FindData* data, int owner = -1);
+  // Forgets the unfinished searches of `owner`: their next finds nothing.
+  void Drop(int owner);
   // Fills `data` with the next entry; false when the search has no more
   // (or its snapshot is gone). A snapshot goes when its last entry is out.
   bool Next(FindData* data);
@@ -37,6 +40,7 @@ class FindSnapshots {
   struct Snapshot {
     std::vector<FoundEntry> entries;
     std::size_t next = 0;
+    int owner = -1;
   };
   static void Fill(const FoundEntry& entry, FindData* data);
 

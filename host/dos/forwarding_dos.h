@@ -59,6 +59,14 @@ class ForwardingDos : public Dos {
     return inner_.FindFirst(pattern, attrib, data);
   }
   int FindNext(FindData* data) override { return inner_.FindNext(data); }
+  int GetDiskSet(int drive, DiskSetState* out) const override { return inner_.GetDiskSet(drive, out); }
+  int GetDiskMember(int drive, int member, DiskMember* out) const override {
+    return inner_.GetDiskMember(drive, member, out);
+  }
+  int FindOnDiskMember(int drive, int member, const char* name) const override {
+    return inner_.FindOnDiskMember(drive, member, name);
+  }
+  int ChangeDisk(int drive, int member) override { return inner_.ChangeDisk(drive, member); }
   const char* GetEnvironment(const char* name) const override { return inner_.GetEnvironment(name); }
   void ConsoleWrite(const char* text, std::size_t length) override { inner_.ConsoleWrite(text, length); }
   bool ConsoleReadLine(char* out, std::size_t size) override { return inner_.ConsoleReadLine(out, size); }

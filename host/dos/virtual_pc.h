@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/dos/dos.h"
 #include "host/dos/memory.h"
@@ -19,6 +20,12 @@ struct VirtualPcConfig {
   // Host directory that is the root of each drive (index 0 = A:), or the
   // image file or block device that is its medium; unset drives are absent.
   std::array<std::optional<std::string>, 26> driveRoots;
+  // ZKMEDIA_DRIVE_<L>_2, _3, ...: the further members of the drive's set
+  // of disks, in order (driveRoots is the first, in the drive at start).
+  std::array<std::vector<std::string>, 26> moreMembers;
+  // ZKMEDIA_DISK_PROMPTS=always: the host never picks a member itself;
+  // every change of disk is asked of the user.
+  bool diskPromptsAlways = false;
   // ZKMEDIA_DRIVE_<L>_FREE: a cap on the free bytes a drive reports.
   std::array<std::optional<std::uint64_t>, 26> freeCaps;
   int defaultDrive = 2;  // C:
@@ -32,7 +39,8 @@ struct VirtualPcConfig {
   std::optional<unsigned> copyThreads;
 };
 
-// Reads the ZKMEDIA_DRIVE_<L>, ZKMEDIA_DRIVE_<L>_FREE, ZKMEDIA_DEFAULT_DRIVE,
+// Reads the ZKMEDIA_DRIVE_<L>, ZKMEDIA_DRIVE_<L>_<N>, ZKMEDIA_DRIVE_<L>_FREE,
+// ZKMEDIA_DISK_PROMPTS, ZKMEDIA_DEFAULT_DRIVE,
 // ZKMEDIA_CWD, ZKMEDIA_COPY_THREADS and ZKMEDIA_ENV_<NAME> variables of envp. A malformed value
 // gives false with a message naming the variable.
 bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error);
@@ -42,8 +50,10 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
 const char* FindVariable(char** envp, const char* name);
 
 // The DOS services over the configured drives: a host directory, or an
-// image when the variable names a file or block device. Null, with a
-// message naming the variable and the reason, for an image refused.
+// image when the variable names a file or block device; a drive with more
+// members holds a set of them. Null, with a message naming the variable
+// and the reason, for an image refused or a member of a set that is not
+// there.
 std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error = nullptr);
 
 // The host's memory services: a 19,000-byte local heap, global memory and

@@ -1,7 +1,9 @@
 // The virtual PC's configuration from the ZKMEDIA_ variables.
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -71,10 +73,24 @@ std::string NormalizeDosDirectory(std::string_view text, int* drive) {
   return out;
 }
 
+// The number of a further disk of a set: 2 to 99, no leading zero.
+bool ParseMemberNumber(std::string_view text, int* out) {
+  if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 2) return false;
+  *out = value;
+  return true;
+}
+
 }  // namespace
 
 bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* error) {
   VirtualPcConfig result;
+  std::array<std::map<int, std::string>, 26> members;  // _2, _3, ... by number
   bool defaultDriveGiven = false;
   int cwdDrive = -1;
   for (char** p = envp; p != nullptr && *p != nullptr; ++p) {
@@ -86,11 +102,19 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
 
     if (name.starts_with(kDrivePrefix)) {
       std::string_view rest = name.substr(kDrivePrefix.size());
-      if (rest.empty() || rest[0] < 'A' || rest[0] > 'Z' || (rest.size() > 1 && rest.substr(1) != "_FREE")) {
-        return Fail(error, name, "not a drive variable (expected ZKMEDIA_DRIVE_<A-Z> or ZKMEDIA_DRIVE_<A-Z>_FREE)");
+      int member = 0;
+      const bool numbered = rest.size() > 2 && rest[1] == '_' && ParseMemberNumber(rest.substr(2), &member);
+      if (rest.empty() || rest[0] < 'A' || rest[0] > 'Z' ||
+          (rest.size() > 1 && rest.substr(1) != "_FREE" && !numbered)) {
+        return Fail(error, name,
+                    "not a drive variable (expected ZKMEDIA_DRIVE_<A-Z>, ZKMEDIA_DRIVE_<A-Z>_<2-99> or "
+                    "ZKMEDIA_DRIVE_<A-Z>_FREE)");
       }
       int drive = rest[0] - 'A';
-      if (rest.size() == 1) {
+      if (numbered) {
+        if (value.empty()) return Fail(error, name, "empty; give the image or directory of the disk");
+        members[drive][member] = Absolute(std::string(value));
+      } else if (rest.size() == 1) {
         if (value.empty()) return Fail(error, name, "empty; give the host directory of the drive");
         result.driveRoots[drive] = Absolute(std::string(value));
       } else {
@@ -100,6 +124,11 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
         }
         result.freeCaps[drive] = bytes;
       }
+    } else if (name == "ZKMEDIA_DISK_PROMPTS") {
+      if (value != "always" && value != "auto") {
+        return Fail(error, name, QuoteText(value) + " is neither always nor auto");
+      }
+      result.diskPromptsAlways = value == "always";
     } else if (name == "ZKMEDIA_DEFAULT_DRIVE") {
       bool ok = (value.size() == 1 || (value.size() == 2 && value[1] == ':')) && DosDriveLetter(value[0]) >= 0;
       if (!ok) return Fail(error, name, QuoteText(value) + " is not a drive letter");
@@ -122,6 +151,25 @@ bool ParseVirtualPcConfig(char** envp, VirtualPcConfig* config, std::string* err
     }
   }
 
+  // A set's members follow its first without a gap.
+  for (int d = 0; d < 26; ++d) {
+    int expected = 2;
+    const std::string letter(1, static_cast<char>('A' + d));
+    for (auto& [number, path] : members[d]) {
+      const std::string variable = std::string(kDrivePrefix) + letter + "_" + std::to_string(number);
+      if (!result.driveRoots[d]) {
+        return Fail(error, variable, "a further disk of drive " + letter + ": without its first (set ZKMEDIA_DRIVE_" +
+                                         letter + ")");
+      }
+      if (number != expected) {
+        return Fail(error, variable,
+                    "a gap in the disks of drive " + letter + ": (no ZKMEDIA_DRIVE_" + letter + "_" +
+                        std::to_string(expected) + ")");
+      }
+      result.moreMembers[d].push_back(std::move(path));
+      ++expected;
+    }
+  }
   if (!result.driveRoots[2]) result.driveRoots[2] = HostCurrentDirectory();
   if (!defaultDriveGiven && cwdDrive >= 0) result.defaultDrive = cwdDrive;
   if (!result.driveRoots[result.defaultDrive]) {

@@ -1,5 +1,6 @@
 #include "host/stf/copy_engine.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/path_limits.h"
 #include "host/stf/detection.h"
+#include "host/stf/disk_media.h"
 #include "host/dos/dos_paths.h"
 
 namespace host::stf {
@@ -124,16 +126,70 @@ class Run : public dos::CopyWatch {
   }
 
  private:
+  // One batch per disk, each once its disk is in.
   int CopyAll() {
     while (first_ < jobs_.size()) {
-      const dos::CopyOutcome outcome = dos_.CopyFiles(jobs_.data() + first_, jobs_.size() - first_, *this);
+      std::size_t end = first_;
+      while (end < files_.size() && files_[end].diskOrder == files_[first_].diskOrder) ++end;
+      const int ready = EnsureDisk(files_[first_]);
+      if (ready != kCopyDone) return ready;
+      const dos::CopyOutcome outcome = dos_.CopyFiles(jobs_.data() + first_, end - first_, *this);
       first_ += outcome.done;
       if (outcome.cancelled) return kCopyCancelled;
-      if (first_ >= jobs_.size()) break;
+      if (first_ >= end) continue;
       const int result = Recover(files_[first_], outcome);
       if (result != kCopyDone) return result;
     }
     progress_.filesDone = static_cast<int>(files_.size());
+    return kCopyDone;
+  }
+
+  static WantedDisk WantedOf(const QueuedFile& file) {
+    return WantedDisk{file.diskDirectory, file.diskVolume, file.diskTag};
+  }
+
+  // A disk known by its medium is looked for before its files: the member
+  // that carries it, else the user. A disk known by its directory only is
+  // asked for when its first file cannot be opened (Recover).
+  int EnsureDisk(const QueuedFile& file) {
+    const WantedDisk disk = WantedOf(file);
+    if (!disk.Identified()) return kCopyDone;
+    const int drive = DriveOfPath(disk.directory);
+    bool looked = false;
+    while (!DiskIsThere(disk)) {
+      if (!looked) {
+        looked = true;
+        const SetInDrive set = SetOf(drive);
+        const int member = set.IsSet() && set.hostChooses ? MemberCarrying(drive, disk) : 0;
+        if (member != 0) {
+          const int put = Insert(drive, member);
+          if (put != kCopyDone) return put;
+          continue;
+        }
+      }
+      const int asked = AskForDisk(file);
+      if (asked != kCopyDone) return asked;
+    }
+    return kCopyDone;
+  }
+
+  // The prompt; Retry puts the next member of a set in, as a user with a
+  // stack of disks would.
+  int AskForDisk(const QueuedFile& file) {
+    if (!observer_.AskForDisk(file.diskLabel, file.diskDirectory)) return kCopyCancelled;
+    const int drive = DriveOfPath(file.diskDirectory);
+    const SetInDrive set = SetOf(drive);
+    if (!set.IsSet()) return kCopyDone;
+    return Insert(drive, set.inDrive % set.members + 1);
+  }
+
+  int Insert(int drive, int member) {
+    const int err = dos_.ChangeDisk(drive, member);
+    if (err != dos::kDosOk) {
+      return Fail("cannot change the disk in " + std::string(1, static_cast<char>('A' + drive)) + ": (" +
+                  DosErrorText(err) + ")");
+    }
+    observer_.Inserted(drive, member, MemberName(drive, member));
     return kCopyDone;
   }
 
@@ -163,10 +219,10 @@ class Run : public dos::CopyWatch {
       case dos::CopyStage::kSource: {
         const bool missing = err == dos::kDosFileNotFound || err == dos::kDosPathNotFound ||
                              err == dos::kDosNotReady || err == dos::kDosInvalidDrive;
-        if (!missing || DirectoryIsPresent(file.diskDirectory)) {
+        if (!missing || DiskIsThere(WantedOf(file))) {
           return Fail("cannot read " + file.source + " (" + DosErrorText(err) + ")");
         }
-        return observer_.AskForDisk(file.diskLabel, file.diskDirectory) ? kCopyDone : kCopyCancelled;
+        return AskForDisk(file);
       }
       case dos::CopyStage::kDirectory: {
         const std::string dir = dos::DosDirectoryOf(file.destination);
@@ -223,7 +279,10 @@ class Run : public dos::CopyWatch {
 }  // namespace
 
 int RunCopy(const std::vector<QueuedFile>& files, CopyObserver& observer) {
-  Run run(files, observer);
+  std::vector<QueuedFile> byDisk = files;
+  std::stable_sort(byDisk.begin(), byDisk.end(),
+                   [](const QueuedFile& a, const QueuedFile& b) { return a.diskOrder < b.diskOrder; });
+  Run run(byDisk, observer);
   return run.Go();
 }
 

@@ -24,11 +24,24 @@ class CopyObserver {
   virtual void Begin(int filesTotal, std::uint64_t bytesTotal) = 0;
   virtual bool Progressed(const ui::CopyProgress& progress) = 0;  // false: Cancel
   virtual bool AskForDisk(const std::string& label, const std::string& path) = 0;  // true: Retry
+  // The copy put member `member` (from 1) of the drive's set in, `name`
+  // being its host file's or directory's base name.
+  virtual void Inserted(int drive, int member, const std::string& name) {
+    (void)drive;
+    (void)member;
+    (void)name;
+  }
   virtual void End(int result) = 0;
   virtual void Failed(const std::string& reason) = 0;
 };
 
-// Copies every queued file in order; the result is kCopyDone,
+// Copies every queued file, disk by disk in the order of the INF's
+// [disks] (in queue order within a disk), so that each disk is asked for
+// once. A disk the INF says how to know (volume=, tag=) that is not in its
+// drive is put in by the host when the drive holds a set with a member
+// that carries it and the host may choose; otherwise the user is asked,
+// and Retry puts the next member of a set in (after the last, the first).
+// The result is kCopyDone,
 // kCopyFailed or kCopyCancelled. A queued file whose full DOS path, or its
 // directory's, is past the DOS layer's limits (path_limits.h) fails the
 // run before any file is copied. No file ever stands half-written under

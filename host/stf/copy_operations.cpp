@@ -7,6 +7,7 @@
 #include "host/dos/stop_signals.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/detection.h"
+#include "host/stf/disk_media.h"
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_paths.h"
 #include "host/stf/setup_toolkit.h"
@@ -44,6 +45,31 @@ bool MakeDirectoryPath(const std::string& path, std::string* reason) {
   return true;
 }
 
+// A change of disk made by the host, into the transcript:
+//   insert A: 2 "DISK2.IMG"
+void ReportInserted(int drive, int member, const std::string& name) {
+  if (ui::Transcript* transcript = ui::CurrentTranscript()) {
+    transcript->Line("insert " + std::string(1, static_cast<char>('A' + drive)) + ": " + std::to_string(member) +
+                     " " + ui::Transcript::Quote(name));
+  }
+}
+
+// An INF at the root of a drive that holds a set of disks is on the disk
+// the program was started from: when the member in the drive lacks it, the
+// member that holds it is put in (with or without the host's own choice
+// of disks, since no one is asked before the INF is read).
+void PutInTheInfDisk(const std::string& infPath) {
+  const std::string directory = dos::DosDirectoryOf(infPath);
+  const bool atRoot = directory.size() == 3 && directory[1] == ':';
+  if (!atRoot && !(directory.size() == 1 && dos::IsDosSeparator(directory[0]))) return;
+  std::uint8_t attrib = 0;
+  if (dos::System().GetAttributes(infPath.c_str(), &attrib) == dos::kDosOk) return;
+  const int drive = DriveOfPath(infPath);
+  const int member = MemberHolding(drive, dos::DosBaseName(infPath));
+  if (member == 0 || dos::System().ChangeDisk(drive, member) != dos::kDosOk) return;
+  ReportInserted(drive, member, MemberName(drive, member));
+}
+
 // Watches a copy run: the front end's gauge and disk request, and the
 // transcript's lines.
 class FrontEndObserver : public CopyObserver {
@@ -64,10 +90,13 @@ class FrontEndObserver : public CopyObserver {
   }
   bool AskForDisk(const std::string& label, const std::string& path) override {
     if (transcript_) transcript_->Line("disk " + ui::Transcript::Quote(label) + " " + ui::Transcript::Quote(path));
-    const bool retry = frontEnd_ != nullptr && frontEnd_->AskForDisk(label, path);
+    const std::string inDrive = InDriveText(DriveOfPath(path));
+    const bool retry = frontEnd_ != nullptr && (inDrive.empty() ? frontEnd_->AskForDisk(label, path)
+                                                                 : frontEnd_->AskForDiskOfSet(label, path, inDrive));
     if (transcript_) transcript_->Line(retry ? "action click Retry" : "action click Cancel");
     return retry;
   }
+  void Inserted(int drive, int member, const std::string& name) override { ReportInserted(drive, member, name); }
   void End(int result) override {
     if (frontEnd_) frontEnd_->CopyEnd(result);
     if (transcript_) transcript_->CopyEnd(result);
@@ -101,6 +130,7 @@ int SourceOpen(const char* infPath, int mode, int flags) {
     ReportFailure("SourceOpen", "no INF file named");
     return 0;
   }
+  host::stf::PutInTheInfDisk(path);
   if (!host::stf::ReadInf(path, &source, &reason)) {
     ReportFailure("SourceOpen", reason);
     return 0;

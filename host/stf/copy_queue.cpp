@@ -8,6 +8,7 @@
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_paths.h"
 #include "host/stf/detection.h"
+#include "host/stf/disk_media.h"
 
 namespace host::stf {
 
@@ -60,11 +61,15 @@ bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, con
     QueuedFile entry;
     entry.diskDirectory = disk->directory.empty() ? sourceDir : dos::JoinDos(sourceDir, disk->directory);
     entry.diskLabel = disk->label;
+    entry.diskVolume = disk->volume;
+    entry.diskTag = disk->tag;
+    entry.diskOrder = static_cast<std::size_t>(disk - inf.disks.data());
     entry.source = dos::JoinDos(entry.diskDirectory, file.source);
     entry.destination = dos::JoinDos(destDir, file.destination);
     auto present = diskPresent.find(disk->id);
     if (present == diskPresent.end()) {
-      present = diskPresent.emplace(disk->id, DirectoryIsPresent(entry.diskDirectory)).first;
+      const WantedDisk wanted{entry.diskDirectory, entry.diskVolume, entry.diskTag};
+      present = diskPresent.emplace(disk->id, DiskIsThere(wanted)).first;
     }
     if (present->second) {
       const SizeMap& sizes = DirectorySizes(sizeCache, dos::DosDirectoryOf(entry.source));

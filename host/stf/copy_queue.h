@@ -2,6 +2,7 @@
 // from and where they go, and the space check over them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct QueuedFile {
   std::string destination;    // DOS path below the destination directory
   std::string diskDirectory;  // DOS path of its disk
   std::string diskLabel;
+  std::string diskVolume;     // how the medium is known (InfDisk); empty when not said
+  std::string diskTag;
+  std::size_t diskOrder = 0;  // its disk's place in [disks]: the copy goes disk by disk
   std::uint64_t size = 0;     // 0 when its disk was not there at queuing time
 };
 
@@ -26,7 +30,8 @@ class CopyQueue {
   // Queues every file of the section. A section the INF lacks, or a file
   // missing from a disk that is there, queues nothing and gives false with
   // the reason. Files of a disk that is not there are queued (the copy asks
-  // for the disk) with size 0.
+  // for the disk) with size 0. A disk the INF says how to know is there
+  // only when the medium in its drive is that disk.
   bool AddSection(const InfSource& inf, const std::string& section, const std::string& sourceDir,
                   const std::string& destDir, std::string* reason);
 

@@ -47,6 +47,22 @@ bool IsIdentifier(std::string_view s, std::size_t maxLength) {
   return true;
 }
 
+bool StartsFolded(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && dos::EqualFolded(s.substr(0, prefix.size()), prefix);
+}
+
+// A volume label as DOS stores one: 1 to 11 characters, none of those a
+// label cannot hold (blanks inside are allowed, the ends are trimmed).
+bool IsVolumeLabel(std::string_view s) {
+  if (s.empty() || s.size() > 11) return false;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f || std::string_view("\"*?/\\|.,;:+=<>[]").find(static_cast<char>(c)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Splits at commas that are not inside double quotes.
 std::vector<std::string_view> SplitFields(std::string_view s) {
   std::vector<std::string_view> fields;
@@ -133,9 +149,34 @@ class Parser {
     const std::string_view id = Trim(line.substr(0, eq));
     if (!IsIdentifier(id, 8)) return Fail(number, "bad disk id (1-8 letters, digits, '_' or '-')");
     if (!diskIds_.insert(dos::FoldName(id)).second) return Fail(number, "disk " + std::string(id) + " is described twice");
-    const std::vector<std::string_view> fields = SplitFields(line.substr(eq + 1));
-    if (fields.size() > 2) return Fail(number, "a disk line is: id = directory, \"label\"");
+    std::vector<std::string_view> fields = SplitFields(line.substr(eq + 1));
     InfDisk disk;
+    // volume= and tag= follow the directory and the label.
+    while (fields.size() > 1) {
+      const std::string_view field = fields.back();
+      std::string* value = nullptr;
+      std::string_view text;
+      if (StartsFolded(field, "volume=")) {
+        value = &disk.volume;
+        text = Trim(field.substr(7));
+      } else if (StartsFolded(field, "tag=")) {
+        value = &disk.tag;
+        text = Trim(field.substr(4));
+      } else {
+        break;
+      }
+      if (!value->empty()) return Fail(number, "\"" + std::string(field) + "\" repeats a field");
+      if (value == &disk.volume && !IsVolumeLabel(text)) {
+        return Fail(number, "volume label \"" + std::string(text) +
+                                "\" is not 1-11 characters a label may hold (no \" * ? / \\ | . , ; : + = < > [ ])");
+      }
+      if (value == &disk.tag && !dos::IsValidDosName(dos::FoldName(text))) {
+        return Fail(number, "tag file \"" + std::string(text) + "\" is not an 8.3 name at the root of the disk");
+      }
+      *value = std::string(text);
+      fields.pop_back();
+    }
+    if (fields.size() > 2) return Fail(number, "a disk line is: id = directory, \"label\"[, volume=label][, tag=file]");
     disk.id = std::string(id);
     const std::string_view dir = fields[0];
     if (dir != ".") {

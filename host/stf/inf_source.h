@@ -5,6 +5,8 @@
 //   [disks]
 //   1 = .,     "Zelkon for Windows Disk 1"     the source directory itself
 //   2 = DISK2, "Zelkon for Windows Disk 2"     a subdirectory of it
+//   3 = ., "Disk 3", volume=ZKDISK3, tag=DISK3.TAG   known on real media by
+//                                              its label and a file at its root
 //   [install]
 //   1, ZKWIN.EXE, from=PROGRAM\ZKWIN.EX_       copied and renamed
 //   2, PIC1.ZKG, dir=SAMPLES                   into a subdirectory
@@ -27,6 +29,12 @@ struct InfDisk {
   std::string id;
   std::string directory;  // below the source directory; empty for the source directory itself
   std::string label;      // what the user is asked to insert
+  // How the disk is known in its drive, each blank-trimmed, compared
+  // without regard to case; empty when not given. Both given: both must
+  // match. Neither: the disk is there when its directory is.
+  std::string volume{};  // the volume label of the medium
+  std::string tag{};     // an 8.3 file at the root of the medium that only this disk holds
+  bool Identified() const { return !volume.empty() || !tag.empty(); }
 };
 
 struct InfFile {

@@ -110,6 +110,13 @@ class FrontEnd {
   virtual void CopyBegin(int filesTotal, std::uint64_t bytesTotal) = 0;
   virtual bool CopyProgressed(const CopyProgress& progress) = 0;
   virtual bool AskForDisk(const std::string& disk, const std::string& path) = 0;
+  // The same for a drive that holds a set of disks: `inDrive` says which
+  // member is in the drive ("disk 1 of 3 \"DISK3.IMG\" is in A:"). A front
+  // end that does not show it asks as above.
+  virtual bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) {
+    (void)inDrive;
+    return AskForDisk(disk, path);
+  }
   virtual void CopyEnd(int result) = 0;
 
   // The exit status of a run this front end gave up on (kAbort, -1).

@@ -110,9 +110,14 @@ class TuiFrontEnd final : public FrontEnd {
   }
 
   bool AskForDisk(const std::string& disk, const std::string& path) override {
+    return AskForDiskOfSet(disk, path, std::string());
+  }
+
+  bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) override {
     if (!Ready()) return false;
     MessageView m;
     m.text = "Please insert the disk: " + disk + "\nThe file " + path + " cannot be read.";
+    if (!inDrive.empty()) m.text += "\nNow " + inDrive + "; Retry puts in the next.";
     m.title = frameTitle_.value_or("");
     m.style = MessageStyle::kRetryCancel;
     m.owner = "main";

@@ -32,13 +32,21 @@ TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       std::string name = entry.path().filename().string();
+      if (name == "zkwin.inf") continue;  // the diskettes have their own, below
       std::string upper;
       for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       SCOPED_TRACE(upper);
       EXPECT_EQ(MtoolsRead(image, upper, scratch), ReadHostFile(entry.path()));
     }
   }
-  EXPECT_EQ(MtoolsRead(images / "DISK1.IMG", "ZKWIN.INF", scratch), ReadHostFile(source / "zkwin.inf"));
+  // The zelkon INF with the disk lines of the diskettes: each disk at the
+  // root, known by its label.
+  std::string inf = ReadHostFile(source / "zkwin.inf");
+  const std::string directoryDisks = "2 = DISK2, \"Zelkon for Windows Disk 2\"\n";
+  ASSERT_NE(inf.find(directoryDisks), std::string::npos);
+  const std::string onDiskette = MtoolsRead(images / "DISK1.IMG", "ZKWIN.INF", scratch);
+  EXPECT_NE(onDiskette.find("2 = ., \"Zelkon for Windows Disk 2\", volume=ZKDISK2\n"), std::string::npos) << onDiskette;
+  EXPECT_EQ(onDiskette.substr(onDiskette.find("; The base product")), inf.substr(inf.find("; The base product")));
   fs::remove_all(scratch);
 }
 

@@ -178,6 +178,17 @@ TEST_F(TuiOnPty, MissingDiskAsksRetryOrCancel) {
   }
 }
 
+TEST_F(TuiOnPty, TheDiskPromptOfASetShowsTheDiskInTheDrive) {
+  auto answer = std::async(std::launch::async, [&] {
+    return fe->AskForDiskOfSet("Zelkon Disk 3", "A:\\", "disk 2 of 2 \"DISK2.IMG\" is in A:");
+  });
+  ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
+  EXPECT_TRUE(screen().Contains("Zelkon Disk 3"));
+  EXPECT_TRUE(screen().Contains("disk 2 of 2 \"DISK2.IMG\" is in A:")) << screen().Text();
+  term->Send("r");
+  EXPECT_TRUE(Result(answer));
+}
+
 TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
   DialogView v = tuitest::MainMenu();
   auto action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, true); });
