@@ -55,25 +55,11 @@ inline void PutDisksOnA(SetupPc& pc, const std::vector<int>& order) {
 
 // Makes C: a partitioned 32 MB FAT16 image holding the PC's C: tree (its
 // Windows directory); returns zkdisk's complaint, or "" when done.
-inline std::string MakeCImage(SetupPc& pc) {
-  const fs::path image = pc.root() / "c.img";
-  for (const std::string& command : {Zkdisk() + " format " + Quoted(image) + " 32M",
-                                     Zkdisk() + " put " + Quoted(image) + " " + Quoted(pc.C())}) {
-    const ShellResult run = RunShell(command);
-    if (run.status != 0) return command + ": " + run.output;
-  }
-  pc.Set("ZKMEDIA_DRIVE_C", image.string());
-  return "";
-}
+inline std::string MakeCImage(SetupPc& pc) { return pc.MakeCImage("32M"); }
 
-// fsck.fat over the volume of C: (it starts at sector 63); "" when clean.
+// fsck.fat over the volume of C:; "" when clean.
 inline std::string CheckCImage(const SetupPc& pc) {
-  const fs::path volume = pc.root() / "c-volume.img";
-  const ShellResult cut = RunShell("dd if=" + Quoted(pc.root() / "c.img") + " of=" + Quoted(volume) +
-                                   " bs=512 skip=63 status=none");
-  if (cut.status != 0) return cut.output;
-  const ShellResult judge = RunShell("fsck.fat -n " + Quoted(volume));
-  fs::remove(volume);
+  const ShellResult judge = RunShell("fsck.fat -n " + Quoted(pc.CVolume()));
   return judge.status == 0 ? std::string() : judge.output;
 }
 
@@ -84,7 +70,7 @@ inline std::map<std::string, std::string> TreeOfC(const SetupPc& pc, const std::
   fs::remove_all(out);
   fs::create_directories(out);
   std::map<std::string, std::string> tree;
-  if (RunShell(Zkdisk() + " get " + Quoted(pc.root() / "c.img") + " '\\" + dosDir + "' " + Quoted(out)).status != 0) {
+  if (RunShell(Zkdisk() + " get " + Quoted(pc.CImage()) + " '\\" + dosDir + "' " + Quoted(out)).status != 0) {
     return tree;
   }
   for (const auto& entry : fs::recursive_directory_iterator(out)) {

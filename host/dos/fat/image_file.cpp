@@ -9,6 +9,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/fat/image_io.h"
+#include "host/dos/pread_whole.h"
 #include "host/dos/unique_fd.h"
 
 namespace host::dos::fat {
@@ -39,16 +40,7 @@ class FileImage final : public ImageIo {
       : fd_(std::move(fd)), size_(size), writable_(writable), calls_(calls) {}
 
   int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    auto* at = static_cast<unsigned char*>(buffer);
-    while (count > 0) {
-      ssize_t got = calls_.pread(fd_.get(), at, count, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return kDosReadFault;
-      at += got;
-      offset += static_cast<std::uint64_t>(got);
-      count -= static_cast<std::size_t>(got);
-    }
-    return kDosOk;
+    return PreadWhole(calls_.pread, fd_.get(), buffer, count, offset);
   }
 
   int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) override {

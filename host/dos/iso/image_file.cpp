@@ -4,6 +4,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/iso/image_io.h"
+#include "host/dos/pread_whole.h"
 
 namespace host::dos::iso {
 namespace {
@@ -14,16 +15,7 @@ class FileImage final : public ImageIo {
 
   int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
     if (offset > size_ || count > size_ - offset) return kDosReadFault;
-    auto* at = static_cast<unsigned char*>(buffer);
-    while (count > 0) {
-      ssize_t got = pread_(fd_.get(), at, count, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return kDosReadFault;
-      at += got;
-      offset += static_cast<std::uint64_t>(got);
-      count -= static_cast<std::size_t>(got);
-    }
-    return kDosOk;
+    return PreadWhole(pread_, fd_.get(), buffer, count, offset);
   }
 
   std::uint64_t Size() const override { return size_; }

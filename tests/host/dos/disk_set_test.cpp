@@ -8,6 +8,7 @@
 
 #include "host/dos/virtual_pc.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace host::dos;
 
-struct Env {
-  explicit Env(std::vector<std::string> entries) : texts(std::move(entries)) {
-    for (std::string& t : texts) pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-  }
-  char** envp() { return pointers.data(); }
-  std::vector<std::string> texts;
-  std::vector<char*> pointers;
-};
+using zktest::Env;
 
 TEST(DiskSetConfig, MembersFollowTheFirstInNumberOrder) {
   Env env({"ZKMEDIA_DRIVE_A_3=/d/three", "ZKMEDIA_DRIVE_A=/d/one", "ZKMEDIA_DRIVE_A_2=/d/two",

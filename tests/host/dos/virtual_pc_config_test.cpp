@@ -7,23 +7,13 @@
 #include <vector>
 
 #include "host/dos/virtual_pc.h"
+#include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 
 namespace zktest {
 namespace {
 
 using namespace host::dos;
-
-// An envp array over a list of "NAME=value" texts.
-struct Env {
-  explicit Env(std::vector<std::string> entries) : texts(std::move(entries)) {
-    for (std::string& t : texts) pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-  }
-  char** envp() { return pointers.data(); }
-  std::vector<std::string> texts;
-  std::vector<char*> pointers;
-};
 
 TEST(VirtualPcConfig, ReadsDrivesCapsDefaultDriveDirectoryAndEnvironment) {
   Env env({"ZKMEDIA_DRIVE_A=/media/floppy", "ZKMEDIA_DRIVE_C=/srv/c", "ZKMEDIA_DRIVE_A_FREE=1457664",
