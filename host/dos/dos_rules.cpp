@@ -40,6 +40,21 @@ constexpr int kHandleCount = 250;
 constexpr std::size_t kMaxPathText = 260;
 constexpr std::size_t kMaxCurrentDirectory = 63;  // DOS keeps 64 bytes with the NUL
 
+// Lengths and positions are 32-bit: no write takes a file past 4 GiB - 1,
+// the last byte a DOS program can name. Past it a write is short, as on a
+// full disk, so the file stays one the program can open again.
+std::uint32_t WithinReach(std::uint64_t position, std::uint32_t count) {
+  const std::uint64_t room = position >= UINT32_MAX ? 0 : UINT32_MAX - position;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, room));
+}
+
+// What a directory walk's failure says to the program: damage found on the
+// way (a read fault, a general failure) and a drive without its medium say
+// so; anything else is a path that is not there.
+int WalkError(int rc) {
+  return rc == kDosNotReady || rc == kDosReadFault || rc == kDosGeneralFailure ? rc : kDosPathNotFound;
+}
+
 struct ParsedPath {
   int drive = 0;
   DrivePath path;
@@ -252,7 +267,7 @@ int DosRules::ChangeDirectory(const char* path) {
   if (!parsed.path.name.empty()) full.push_back(parsed.path.name);
   std::vector<std::string> spelled;
   rc = KindOf(parsed.drive).FindDirectory(full, &spelled);
-  if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
+  if (rc != kDosOk) return WalkError(rc);
   if (JoinDosNames(spelled).size() > kMaxCurrentDirectory) return kDosPathNotFound;
   drives_[parsed.drive].cwd = std::move(spelled);
   return kDosOk;
@@ -322,6 +337,7 @@ int DosRules::Write(int handle, const void* buffer, std::uint32_t count, std::ui
   if (open == nullptr) return kDosInvalidHandle;
   if (buffer == nullptr && count != 0) return kDosInvalidFunction;
   if (open->access == kOpenRead) return kDosAccessDenied;
+  count = WithinReach(open->position, count);
   std::uint32_t put = 0;
   if (count > 0) {
     int rc = open->file->WriteAt(open->position, buffer, count, &put);
@@ -338,6 +354,9 @@ int DosRules::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   Handle* out = Slot(to);
   if (in == nullptr || out == nullptr) return kDosInvalidHandle;
   if (in->access == kOpenWrite || out->access == kOpenRead) return kDosAccessDenied;
+  // No room left is a full disk: a copy of nothing would read as the end.
+  if (count > 0 && WithinReach(out->position, count) == 0) return kDosDiskFull;
+  count = WithinReach(out->position, count);
   std::uint32_t moved = 0;
   int rc = in->file->CopyTo(*out->file, in->position, out->position, count, &moved);
   if (rc == kDosInvalidFunction) rc = out->file->CopyFrom(*in->file, in->position, out->position, count, &moved);
@@ -554,7 +573,9 @@ int DosRules::FindFirst(const char* pattern, std::uint16_t attrib, FindData* dat
   std::vector<FoundEntry> found;
   rc = kind.List(parsed.path.directory, [&](const std::string& name) { return MatchesPattern(wanted, name); },
                  &found);
-  if (rc != kDosOk) return kDosPathNotFound;
+  // A search over a drive without its medium has always found no path;
+  // damage found on the way is said as such.
+  if (rc != kDosOk) return rc == kDosNotReady ? kDosPathNotFound : WalkError(rc);
   if (wanted.empty()) return kDosFileNotFound;
 
   // The label alone answers a search for the label; no other search sees it.
@@ -670,9 +691,12 @@ bool DosRules::ConsoleReadLine(char* out, std::size_t size) {
 std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error) {
   auto listings = std::make_unique<ListingCache>();
   std::array<DriveSet, 26> sets;
+  ImagesInDrives seen;
   for (int d = 0; d < 26; ++d) {
     if (!config.driveRoots[d]) continue;
-    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], *listings, &sets[d], error)) return nullptr;
+    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], *listings, seen, &sets[d], error)) {
+      return nullptr;
+    }
   }
   return std::make_unique<DosRules>(config, std::move(sets), std::move(listings));
 }

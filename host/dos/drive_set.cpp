@@ -71,7 +71,7 @@ void DriveSet::Flush() {
 }
 
 bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more, ListingCache& shared,
-                  DriveSet* out, std::string* error) {
+                  ImagesInDrives& seen, DriveSet* out, std::string* error) {
   const bool isSet = !more.empty();
   DriveSet set;
   for (std::size_t i = 0; i <= more.size(); ++i) {
@@ -96,6 +96,13 @@ bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::st
       medium.kind = CreateHostDirectoryDrive(path, medium.listings ? *medium.listings : shared);
       set.Add(std::move(medium));
       continue;
+    }
+    // Two drives (or two disks of a set) over one image would each lock it
+    // against the other: a mistake in the configuration, said as one.
+    auto placed = seen.emplace(std::make_pair(st.st_dev, st.st_ino), variable);
+    if (!placed.second) {
+      if (error) *error = variable + ": " + EscapeText(path) + ": the same image as " + placed.first->second;
+      return false;
     }
     std::string reason;
     switch (OpenImageDrive(path, &medium.kind, &reason)) {

@@ -2,7 +2,10 @@
 // host directories, mixed) of which one is in the drive at a time.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,12 +54,17 @@ class DriveSet {
   std::size_t in_ = 0;
 };
 
+// The images already put into a drive in this run, by file identity, with
+// the variable that named each.
+using ImagesInDrives = std::map<std::pair<dev_t, ino_t>, std::string>;
+
 // The media of drive `drive` (0 = A:) from its variables: `first` is
 // ZKMEDIA_DRIVE_<L>, `more` the _2, _3, ... that follow. A lone directory
 // that is missing is a drive without its diskette; in a set every member
-// must be there. An image refused, or a member of a set missing, gives
-// false with the message naming its variable.
+// must be there. An image refused, a member of a set missing, or an image
+// already in another drive or member (`seen`; one image is in one place at
+// a time) gives false with the message naming its variable.
 bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more, ListingCache& shared,
-                  DriveSet* out, std::string* error);
+                  ImagesInDrives& seen, DriveSet* out, std::string* error);
 
 }  // namespace host::dos

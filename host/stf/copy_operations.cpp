@@ -58,13 +58,26 @@ void ReportInserted(int drive, int member, const std::string& name) {
 // the program was started from: when the member in the drive lacks it, the
 // member that holds it is put in (with or without the host's own choice
 // of disks, since no one is asked before the INF is read).
+// Whether `directory` ("" for the current one) is the root of `drive`,
+// however it is written ("A:\", "A:\.", "\", "." at the root).
+bool IsRootOf(const std::string& directory, int drive) {
+  dos::Dos& system = dos::System();
+  const std::string here = directory.empty() ? std::string(1, static_cast<char>('A' + drive)) + ":." : directory;
+  const std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  dos::DirectoryIdentity a, b;
+  if (system.GetDirectoryIdentity(here.c_str(), &a) == dos::kDosOk &&
+      system.GetDirectoryIdentity(root.c_str(), &b) == dos::kDosOk) {
+    return a == b;
+  }
+  // A service that cannot tell: the root as it is usually written.
+  return (directory.size() == 3 && directory[1] == ':') || (directory.size() == 1 && dos::IsDosSeparator(directory[0]));
+}
+
 void PutInTheInfDisk(const std::string& infPath) {
-  const std::string directory = dos::DosDirectoryOf(infPath);
-  const bool atRoot = directory.size() == 3 && directory[1] == ':';
-  if (!atRoot && !(directory.size() == 1 && dos::IsDosSeparator(directory[0]))) return;
+  const int drive = DriveOfPath(infPath);
+  if (!IsRootOf(dos::DosDirectoryOf(infPath), drive)) return;
   std::uint8_t attrib = 0;
   if (dos::System().GetAttributes(infPath.c_str(), &attrib) == dos::kDosOk) return;
-  const int drive = DriveOfPath(infPath);
   const int member = MemberHolding(drive, dos::DosBaseName(infPath));
   if (member == 0 || dos::System().ChangeDisk(drive, member) != dos::kDosOk) return;
   ReportInserted(drive, member, MemberName(drive, member));

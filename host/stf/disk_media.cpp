@@ -57,7 +57,12 @@ int DriveOfPath(const std::string& path) {
 }
 
 bool DiskIsThere(const WantedDisk& disk) {
-  if (!DirectoryIsPresent(disk.directory)) return false;
+  // No directory is the current directory of the current drive (a run
+  // started without a source): there whenever that drive is ready.
+  dos::Dos& system = dos::System();
+  const bool present = disk.directory.empty() ? system.GetDriveInfo(system.CurrentDrive(), nullptr) == dos::kDosOk
+                                              : DirectoryIsPresent(disk.directory);
+  if (!present) return false;
   const int drive = DriveOfPath(disk.directory);
   if (!disk.volume.empty() && LabelKey(LabelInDrive(drive)) != LabelKey(disk.volume)) return false;
   return disk.tag.empty() || TagInDrive(drive, disk.tag);

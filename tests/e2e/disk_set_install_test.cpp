@@ -60,6 +60,32 @@ TEST(DiskSetInstall, TheHostPutsInEachDiskWhateverTheOrderOfTheSet) {
   }
 }
 
+// However the source names the root of A: (or names none, the run started
+// on A:), the disk there is found by its label and the others put in.
+TEST(DiskSetInstall, TheSourceMayNameTheRootAnyWayOrNotAtAll) {
+  struct Case {
+    std::vector<int> order;
+    std::vector<std::string> args;
+    std::vector<std::string> inserts;
+  };
+  const Case cases[] = {
+      {{3, 1, 2}, {"A:\\."}, {"insert A: 2 \"DISK1.IMG\"", "insert A: 3 \"DISK2.IMG\"", "insert A: 1 \"DISK3.IMG\""}},
+      {{1, 2, 3}, {}, {"insert A: 2 \"DISK2.IMG\"", "insert A: 3 \"DISK3.IMG\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("no source") : c.args[0]);
+    SetupPc pc(Build::kZelkon);
+    e2e::PutDisksOnA(pc, c.order);
+    if (c.args.empty()) pc.Set("ZKMEDIA_DEFAULT_DRIVE", "A");
+    ASSERT_EQ(e2e::MakeCImage(pc), "");
+    e2e::SetupResult run = pc.Run(e2e::SampleResponses("zelkon_full.rsp"), c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(LinesStarting(run.transcript, "insert "), c.inserts) << run.transcript;
+    EXPECT_EQ(LinesStarting(run.transcript, "disk "), std::vector<std::string>{}) << run.transcript;
+    EXPECT_TRUE(e2e::InOrder(e2e::Lines(run.transcript), {"copy end result=0", "end status=0"})) << run.transcript;
+  }
+}
+
 // ZKMEDIA_DISK_PROMPTS=always: every change is asked for, and each Retry
 // puts the next disk of the set in, as a user with the stack would.
 TEST(DiskSetInstall, EveryChangeAskedForWhenTheHostMayNotChoose) {
