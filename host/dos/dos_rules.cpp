@@ -130,6 +130,7 @@ class DosRules final : public Dos {
   // keepLastRaw the final piece is returned folded but otherwise as typed
   // (a search pattern).
   int ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) const;
+  int ParseMove(const char* from, const char* to, ParsedPath* source, ParsedPath* target) const;
   Handle* Slot(int handle);
   int AddHandle(Handle opened, int* handle);
 
@@ -460,16 +461,22 @@ int DosRules::Delete(const char* path) {
   return KindOf(parsed.drive).Delete(parsed.path);
 }
 
-int DosRules::Rename(const char* from, const char* to) {
-  ParsedPath source;
-  int rc = ParsePath(from, false, &source);
+// The two paths of a rename or replace: a file or directory that is not a
+// root, and a place for it on the same drive.
+int DosRules::ParseMove(const char* from, const char* to, ParsedPath* source, ParsedPath* target) const {
+  int rc = ParsePath(from, false, source);
   if (rc != kDosOk) return rc;
-  if (source.path.IsRoot()) return kDosAccessDenied;
-  ParsedPath target;
-  rc = ParsePath(to, false, &target);
-  if (rc != kDosOk) return kDosPathNotFound;
-  if (target.drive != source.drive) return kDosNotSameDevice;
-  if (target.path.name.empty()) return kDosAccessDenied;
+  if (source->path.IsRoot()) return kDosAccessDenied;
+  if (ParsePath(to, false, target) != kDosOk) return kDosPathNotFound;
+  if (target->drive != source->drive) return kDosNotSameDevice;
+  if (target->path.name.empty()) return kDosAccessDenied;
+  return kDosOk;
+}
+
+int DosRules::Rename(const char* from, const char* to) {
+  ParsedPath source, target;
+  int rc = ParseMove(from, to, &source, &target);
+  if (rc != kDosOk) return rc;
   // A directory's path is held to the shorter limit; the kind is asked
   // only when the length lies between the two.
   const std::size_t length = FullPathLength(target.path.directory, target.path.name);
@@ -484,15 +491,9 @@ int DosRules::Rename(const char* from, const char* to) {
 }
 
 int DosRules::Replace(const char* from, const char* to) {
-  ParsedPath source;
-  int rc = ParsePath(from, false, &source);
+  ParsedPath source, target;
+  int rc = ParseMove(from, to, &source, &target);
   if (rc != kDosOk) return rc;
-  if (source.path.IsRoot()) return kDosAccessDenied;
-  ParsedPath target;
-  rc = ParsePath(to, false, &target);
-  if (rc != kDosOk) return kDosPathNotFound;
-  if (target.drive != source.drive) return kDosNotSameDevice;
-  if (target.path.IsRoot()) return kDosAccessDenied;
   if (FullPathLength(target.path.directory, target.path.name) > kMaxFilePath) return kDosPathNotFound;
   return KindOf(source.drive).Replace(source.path, target.path);
 }

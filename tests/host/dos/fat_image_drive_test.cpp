@@ -18,6 +18,7 @@
 #include "host/dos/fat/format.h"
 #include "host/dos/host_calls.h"
 #include "host/dos/image_drive.h"
+#include "tests/host/dos/drive_path_text.h"
 #include "tests/host/dos/fat/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
@@ -27,18 +28,7 @@ using namespace host::dos;
 using namespace fattest;
 namespace fs = std::filesystem;
 
-// "SUB\FILE.TXT" as the rules hand it to a kind.
-DrivePath At(const std::string& text) {
-  DrivePath path;
-  std::stringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, '\\')) path.directory.push_back(part);
-  if (!path.directory.empty()) {
-    path.name = path.directory.back();
-    path.directory.pop_back();
-  }
-  return path;
-}
+using zktest::At;
 
 std::unique_ptr<DriveKind> MustOpen(const fs::path& image) {
   std::unique_ptr<DriveKind> drive;

@@ -16,6 +16,7 @@
 #include "host/dos/dos_time.h"
 #include "host/dos/drive_kind.h"
 #include "host/dos/image_drive.h"
+#include "tests/host/dos/drive_path_text.h"
 #include "tests/host/dos/iso/iso_judges.h"
 #include "tests/support/virtual_pc.h"
 
@@ -24,17 +25,7 @@ namespace {
 using namespace host::dos;
 using namespace isotest;
 
-DrivePath At(const std::string& text) {
-  DrivePath path;
-  std::stringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, '\\')) path.directory.push_back(part);
-  if (!path.directory.empty()) {
-    path.name = path.directory.back();
-    path.directory.pop_back();
-  }
-  return path;
-}
+using zktest::At;
 
 std::vector<std::string> Dir(const std::string& text) {
   DrivePath path = At(text);
