@@ -3,7 +3,6 @@
 // directories, directory search, the environment and the console. What a
 // drive stores, and how, is its kind's (drive_kind.h); the rules never ask
 // which kind a drive is.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,11 +24,8 @@
 #include "host/dos/drive_set.h"
 #include "host/dos/find_snapshots.h"
 #include "host/dos/host_copy.h"
-#include "host/dos/host_directory_drive.h"
-#include "host/dos/image_drive.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/path_limits.h"
-#include "host/dos/quoted_text.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {

@@ -3,35 +3,14 @@
 // makes it, and judged by fsck.fat and zkdisk afterwards.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/setup_run.h"
+#include "tests/host/dos/fat/fat_judges.h"
 
 namespace e2e {
-
-struct ShellResult {
-  int status = -1;
-  std::string output;
-};
-
-inline ShellResult RunShell(const std::string& command) {
-  ShellResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-inline std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 inline std::string Zkdisk() { return std::string(ZK_BINARY_DIR) + "/bin/zkdisk"; }
 
@@ -59,7 +38,7 @@ inline std::string MakeCImage(SetupPc& pc) { return pc.MakeCImage("32M"); }
 
 // fsck.fat over the volume of C:; "" when clean.
 inline std::string CheckCImage(const SetupPc& pc) {
-  const ShellResult judge = RunShell("fsck.fat -n " + Quoted(pc.CVolume()));
+  const fattest::RunResult judge = fattest::Shell("fsck.fat -n " + fattest::Quote(pc.CVolume()));
   return judge.status == 0 ? std::string() : judge.output;
 }
 
@@ -70,7 +49,7 @@ inline std::map<std::string, std::string> TreeOfC(const SetupPc& pc, const std::
   fs::remove_all(out);
   fs::create_directories(out);
   std::map<std::string, std::string> tree;
-  if (RunShell(Zkdisk() + " get " + Quoted(pc.CImage()) + " '\\" + dosDir + "' " + Quoted(out)).status != 0) {
+  if (fattest::Shell(Zkdisk() + " get " + fattest::Quote(pc.CImage()) + " '\\" + dosDir + "' " + fattest::Quote(out)).status != 0) {
     return tree;
   }
   for (const auto& entry : fs::recursive_directory_iterator(out)) {

@@ -295,18 +295,25 @@ std::string Attributes(std::uint8_t attrib) {
   return text;
 }
 
-// One directory's entries, then (recursive) each subdirectory's after a
-// line naming it, as `ls -R` does.
-int ListTree(Volume& volume, const std::string& dosDir, bool recursive, std::size_t depth) {
+// The entries of a directory a walk has reached at `depth`; a walk deeper
+// than DOS could make one (a directory cycle) stops there.
+int ReadDirectory(Volume& volume, const std::string& dosDir, std::size_t depth, std::vector<EntryInfo>* entries) {
   if (depth > 64) {
     Fail(dosDir, "directories nested too deep");
     return kExitFailed;
   }
-  std::vector<EntryInfo> entries;
-  if (int error = volume.List(dosDir, &entries)) {
+  if (int error = volume.List(dosDir, entries)) {
     Fail(dosDir.empty() ? "\\" : dosDir, ErrorText(error));
     return kExitFailed;
   }
+  return kExitOk;
+}
+
+// One directory's entries, then (recursive) each subdirectory's after a
+// line naming it, as `ls -R` does.
+int ListTree(Volume& volume, const std::string& dosDir, bool recursive, std::size_t depth) {
+  std::vector<EntryInfo> entries;
+  if (int status = ReadDirectory(volume, dosDir, depth, &entries)) return status;
   for (const EntryInfo& e : entries) {
     char size[16];
     if (e.attrib & 0x18) std::snprintf(size, sizeof size, "%10s", e.attrib & 0x10 ? "<DIR>" : "<LABEL>");
@@ -378,15 +385,8 @@ int GetTree(Volume& volume, const std::string& dosDir, const fs::path& target, s
     Fail(target.string(), "cannot be made: " + ec.message());
     return kExitFailed;
   }
-  if (depth > 64) {
-    Fail(dosDir, "directories nested too deep");
-    return kExitFailed;
-  }
   std::vector<EntryInfo> entries;
-  if (int error = volume.List(dosDir, &entries)) {
-    Fail(dosDir.empty() ? "\\" : dosDir, ErrorText(error));
-    return kExitFailed;
-  }
+  if (int status = ReadDirectory(volume, dosDir, depth, &entries)) return status;
   for (const EntryInfo& e : entries) {
     if (e.name == "." || e.name == ".." || (e.attrib & 0x08)) continue;
     std::string path = Join(dosDir, e.name);
