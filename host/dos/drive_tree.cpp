@@ -228,8 +228,15 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
   struct open_how how = {};
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  // Without openat2 (old kernels) links are simply never followed.
-  return Calls().openat2(dir.Root(), relative.c_str(), &how, sizeof how);
+  // Without openat2 (old kernels) links are simply never followed. A rename
+  // anywhere on the file system while the kernel resolves the path makes it
+  // give up with EAGAIN, which says nothing of this path: ask again.
+  int fd = -1;
+  for (int tries = 0; tries < 16; ++tries) {
+    fd = Calls().openat2(dir.Root(), relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != EAGAIN) break;
+  }
+  return fd;
 }
 
 int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const {

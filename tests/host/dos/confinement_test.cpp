@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "host/dos/host_calls.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
 
@@ -153,6 +154,36 @@ TEST_F(Confinement, AHardLinkNeverChangesTheFileBehindIt) {
   // takes attributes.
   ASSERT_EQ(dos().SetAttributes("D:\\INSIDE.TXT", kAttrReadOnly), kDosOk);
   EXPECT_EQ(dos().Delete("D:\\INSIDE.TXT"), kDosAccessDenied);
+}
+
+// The kernel gives up resolving a path beneath the drive's root with EAGAIN
+// when anything on the file system is renamed meanwhile; that says nothing
+// of the link, which opens all the same.
+int g_refusals = 0;
+int RefusedOnce(int dirFd, const char* name, const void* how, std::size_t size) {
+  if (g_refusals++ == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return LibraryCalls().openat2(dirFd, name, how, size);
+}
+
+TEST(BeneathTheRoot, ALinkOpensWhenTheKernelAsksForAnotherTry) {
+  VirtualPc pc;
+  pc.WriteFile('C', "DATA.TXT", "data");
+  fs::create_symlink("DATA.TXT", pc.Root('C') / "LINK.TXT");
+  g_refusals = 0;
+  Calls().openat2 = RefusedOnce;
+  int handle = 0;
+  const int rc = pc.dos().Open("C:\\LINK.TXT", kOpenRead, &handle);
+  Calls() = LibraryCalls();
+  ASSERT_EQ(rc, kDosOk);
+  EXPECT_GT(g_refusals, 1);  // the refused call, then the ones after it
+  char buffer[8] = {};
+  std::uint32_t done = 0;
+  EXPECT_EQ(pc.dos().Read(handle, buffer, sizeof buffer, &done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "data");
+  EXPECT_EQ(pc.dos().Close(handle), kDosOk);
 }
 
 }  // namespace
