@@ -540,6 +540,9 @@ TEST(ImageDrive, ABlockDeviceIsHeldExclusively) {
   ASSERT_EQ(::write(writer, "fifo", 4), 4);
   ::close(writer);
   for (int i = 0; i < 500 && HasOpen(pid, device); i++) ::usleep(10000);
+  // The device's exclusive claim goes with mcopy's last close, which may
+  // come a moment after its descriptor is gone from /proc.
+  for (int i = 0; i < 500 && TryOpen(device) == ImageOpening::kInUse; i++) ::usleep(10000);
   auto drive = MustOpen(device);
   ASSERT_TRUE(drive);
   EXPECT_EQ(Get(*drive, "FIFO.TXT"), "fifo");
