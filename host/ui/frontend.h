@@ -10,6 +10,41 @@
 
 namespace host::ui {
 
+// A key as a front end hands it on. What a key does in a dialog, a message
+// box or the copy gauge is the dialog manager's rule (host/win16); a front
+// end only says which key it was.
+struct Key {
+  enum class Kind {
+    kChar,  // a printable character (ch), in code page 1252
+    kAlt,   // Alt+ch
+    kTab, kBackTab, kUp, kDown, kLeft, kRight, kHome, kEnd,
+    kWordLeft, kWordRight,  // Ctrl+Left, Ctrl+Right
+    kEnter, kEscape, kBackspace, kDelete,
+    kF10, kAltF4,
+    kAltSpace,  // opens the system menu of the element on top
+    kResize,    // the terminal or window changed size
+    kGone,      // the terminal or display went away (end of input, hang-up)
+    kNone,      // nothing (a timeout, a key without meaning here)
+  };
+  Kind kind = Kind::kNone;
+  char ch = 0;
+  bool shift = false;  // Shift held: with Left, Right, Home, End and the word moves it selects
+
+  static Key Of(Kind k) { return Key{k, 0, false}; }
+  static Key Shifted(Kind k) { return Key{k, 0, true}; }
+  static Key Char(char c) { return Key{Kind::kChar, c, false}; }
+  static Key Alt(char c) { return Key{Kind::kAlt, c, false}; }
+};
+
+// The system menu of the element on top (Alt+Space): Move, always greyed
+// (elements do not move here), and Close, greyed where Close does nothing
+// (a Yes/No box).
+struct SystemMenuView {
+  bool open = false;
+  bool closeEnabled = true;
+  int highlighted = 0;  // 0 Move, 1 Close
+};
+
 enum class ControlKind {
   kPushButton,
   kDefPushButton,

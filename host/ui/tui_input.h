@@ -12,25 +12,7 @@
 
 namespace host::ui::tui {
 
-struct Key {
-  enum class Kind {
-    kChar,  // a printable character (ch)
-    kAlt,   // Alt+ch (ESC then the character)
-    kTab, kBackTab, kUp, kDown, kLeft, kRight, kHome, kEnd,
-    kWordLeft, kWordRight,  // Ctrl+Left, Ctrl+Right
-    kEnter, kEscape, kBackspace, kDelete,
-    kF10, kAltF4,
-    kResize,  // the terminal changed size
-    kGone,    // the terminal went away (end of input, hang-up)
-    kNone,    // nothing (a timeout, a key without meaning here)
-  };
-  Kind kind = Kind::kNone;
-  char ch = 0;
-
-  static Key Of(Kind k) { return Key{k, 0}; }
-  static Key Char(char c) { return Key{Kind::kChar, c}; }
-  static Key Alt(char c) { return Key{Kind::kAlt, c}; }
-};
+using Key = host::ui::Key;
 
 // Escape delay: how long the next byte of a key sent as a sequence may
 // take; a longer gap ends the key.
