@@ -24,14 +24,14 @@ using e2e::SampleResponses;
 TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
   SetupPc pc(Build::kZelkon);
   pc.WriteC("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-  e2e::SetupResult run = pc.Run(SampleResponses("zelkon_full.rsp"), {"A:\\"});
+  e2e::SetupResult run = pc.Run(SampleResponses("zelkon_unattended.rsp"), {"A:\\"});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
 
   const fs::path outside = pc.root() / "OUTSIDE.TXT";
   std::ofstream(outside, std::ios::binary) << "kept outside";
   const bool xattrs = ::setxattr(outside.c_str(), "user.DOSATTRIB", "0x6", 3, 0) == 0;
   ASSERT_EQ(::chmod(outside.c_str(), 0440), 0);
-  fs::create_hard_link(outside, pc.C() / "ZKWIN" / "SAMPLES" / "LINKED.ZKG");
+  fs::create_hard_link(outside, pc.C() / "ZELKON" / "SAMPLES" / "LINKED.ZKG");
 
   run = pc.Run(SampleResponses("zelkon_remove.rsp"), {"A:\\"});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
@@ -41,7 +41,7 @@ TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
                             "group icon\"",
                             "end status=0"}))
       << run.transcript;
-  EXPECT_FALSE(pc.ExistsC("ZKWIN"));
+  EXPECT_FALSE(pc.ExistsC("ZELKON"));
   EXPECT_EQ(e2e::ReadHost(outside), "kept outside");
   struct stat st;
   ASSERT_EQ(::stat(outside.c_str(), &st), 0);

@@ -26,9 +26,9 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
     SCOPED_TRACE(fault);
     SetupPc pc(Build::kZelkon);
     pc.WriteC("WINDOWS/WIN.INI", kWinIni);
-    e2e::SetupResult run = pc.Run(SampleResponses("zelkon_full.rsp"), {"A:\\"});
+    e2e::SetupResult run = pc.Run(SampleResponses("zelkon_unattended.rsp"), {"A:\\"});
     ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
-    ASSERT_TRUE(pc.ExistsC("ZKWIN/ZKWIN.EXE"));
+    ASSERT_TRUE(pc.ExistsC("ZELKON/ZKWIN.EXE"));
     ASSERT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
 
     pc.Set("ZKMEDIA_FAULTS", fault);
@@ -37,7 +37,7 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
     removal.insert(removal.find(last), "expect settings could not be updated.\nclick OK\n");
     run = pc.Run(removal, {"A:\\"});
     EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
-    EXPECT_FALSE(pc.ExistsC("ZKWIN"));
+    EXPECT_FALSE(pc.ExistsC("ZELKON"));
     EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
     EXPECT_EQ(pc.FilesBelowC("WINDOWS"), (std::vector<std::string>{"PMGROUPS.INI", "WIN.INI"}));
   }
@@ -48,7 +48,7 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
 TEST(WinIniWriteFault, KilledRewriteLeavesWinIniWhole) {
   SetupPc pc(Build::kZelkon);
   pc.WriteC("WINDOWS/WIN.INI", kWinIni);
-  e2e::SetupResult run = pc.Run(SampleResponses("zelkon_full.rsp"), {"A:\\"});
+  e2e::SetupResult run = pc.Run(SampleResponses("zelkon_unattended.rsp"), {"A:\\"});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
   ASSERT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
 

@@ -438,8 +438,8 @@ TEST(ZelkonRoads, SampleResponsesInstallAndRemove) {
     const char* remove;
     const char* winver;
   };
-  for (const Case& c : {Case{"zelkon_full.rsp", "zelkon_remove.rsp", "3.1"},
-                        Case{"zelkon_unattended.rsp", nullptr, "3.1"},
+  for (const Case& c : {Case{"zelkon_full.rsp", nullptr, "3.1"},
+                        Case{"zelkon_unattended.rsp", "zelkon_remove.rsp", "3.1"},
                         Case{"zelkon_unattended_win30.rsp", "zelkon_remove_win30.rsp", "3.0"}}) {
     SCOPED_TRACE(c.install);
     SetupPc pc(Build::kZelkon);
