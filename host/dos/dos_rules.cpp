@@ -183,6 +183,10 @@ int DosRules::ParsePath(const char* path, bool keepLastRaw, ParsedPath* out) con
   std::size_t length = std::strlen(path);
   if (length > kMaxPathText) return kDosPathNotFound;
   std::string_view rest(path, length);
+  // DOS names are ASCII: a byte above it (a 1252 letter such as 0xE9)
+  // names no path on any drive, whatever the host would make of it.
+  for (char c : rest)
+    if (static_cast<unsigned char>(c) > 0x7F) return kDosPathNotFound;
   int drive = current_;
   if (rest.size() >= 2 && rest[1] == ':' && DosDriveLetter(rest[0]) >= 0) {
     drive = DosDriveLetter(rest[0]);

@@ -15,6 +15,7 @@
 #include "host/dos/quoted_text.h"
 #include "host/dos/stop_signals.h"
 #include "host/dos/unique_fd.h"
+#include "host/ui/code_page.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"
 
@@ -65,10 +66,20 @@ int ButtonWordId(const std::string& word) {
   return 0;
 }
 
+// The file is UTF-8; the texts it gives the program are in code page 1252,
+// as the program's own.
+bool InCodePage(std::string* text, std::string* why) {
+  code_page::Refusal refusal;
+  if (code_page::FromUtf8(*text, text, &refusal)) return true;
+  *why = refusal.Describe();
+  return false;
+}
+
 bool ParseResponses(const std::string& text, const std::string& sourceName, std::vector<Response>* out,
                     std::string* error) {
   std::istringstream in(text);
   std::string raw;
+  std::string why;
   int number = 0;
   auto fail = [&](const std::string& why) {
     *error = host::dos::EscapeText(sourceName) + " line " + std::to_string(number) + ": " + why + " in " +
@@ -90,6 +101,7 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
       r.verb = Response::Verb::kExpect;
       r.text = TrimBlanks(rest);
       if (r.text.empty()) return fail("expect needs a dialog name or a message text");
+      if (!InCodePage(&r.text, &why)) return fail("expect text: " + why);
     } else if (verb == "click") {
       r.verb = Response::Verb::kClick;
       std::string arg = TrimBlanks(rest);
@@ -112,6 +124,7 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
       std::string id = raw.substr(idStart, idEnd == std::string::npos ? std::string::npos : idEnd - idStart);
       if (!ParseNumber(id, &r.control)) return fail("type needs an edit control id, not '" + host::dos::EscapeText(id) + "'");
       r.text = idEnd == std::string::npos ? "" : raw.substr(idEnd + 1);
+      if (!InCodePage(&r.text, &why)) return fail("type text: " + why);
     } else if (verb == "close" || verb == "cancel-copy") {
       r.verb = verb == "close" ? Response::Verb::kClose : Response::Verb::kCancelCopy;
       if (!TrimBlanks(rest).empty()) return fail(verb + " takes nothing after it");

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/ui/tui_text.h"
+
 namespace host::ui::tui {
 namespace {
 
@@ -23,8 +25,7 @@ void Put(int row, int col, const std::string& text, attr_t attr, int limit = -1)
     int c = col + static_cast<int>(i);
     if (c < 0) continue;
     if (c >= limit) break;
-    unsigned char ch = static_cast<unsigned char>(text[i]);
-    mvaddch(row, c, (ch < 32 || ch == 127 ? '?' : ch) | attr);
+    PutCharacter(row, c, text[i], attr);
   }
 }
 

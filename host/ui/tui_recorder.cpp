@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/ui/code_page.h"
 #include "host/ui/transcript.h"
 #include "host/ui/tui_input.h"
 
@@ -27,7 +28,7 @@ bool Recorder::Open(const std::string& path, std::string* error) {
 
 void Recorder::Line(const std::string& line) {
   if (!file_) return;
-  std::fputs(line.c_str(), file_);
+  std::fputs(code_page::ToUtf8(line).c_str(), file_);  // response files are UTF-8
   std::fputc('\n', file_);
   std::fflush(file_);
 }

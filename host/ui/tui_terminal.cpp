@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "host/dos/stop_signals.h"
+#include "host/ui/code_page.h"
 
 namespace host::ui::tui {
 namespace {
@@ -257,9 +258,35 @@ Key Terminal::Translate(int c) {
     default:
       if (wordLeftCode_ > 0 && c == wordLeftCode_) return Key::Of(Key::Kind::kWordLeft);
       if (wordRightCode_ > 0 && c == wordRightCode_) return Key::Of(Key::Kind::kWordRight);
-      if ((c >= 32 && c < 127) || (c >= 160 && c < 256)) return Key::Char(static_cast<char>(c));
+      if (c >= 32 && c < 127) return Key::Char(static_cast<char>(c));
+      if (c >= 128 && c < 256) return LocaleCharacter(c);
       return Key::Of(Key::Kind::kNone);
   }
+}
+
+// A byte above ASCII starts a character in the locale's encoding (a UTF-8
+// 'é' is two bytes): the rest is read at once, as the terminal sent it.
+// A character code page 1252 cannot hold is refused with a beep.
+Key Terminal::LocaleCharacter(int first) {
+  code_page::LocaleReader reader;
+  unsigned char character = 0;
+  code_page::LocaleReader::Result result = reader.Feed(static_cast<char>(first), &character);
+  while (result == code_page::LocaleReader::Result::kMore) {
+    wtimeout(stdscr, kEscapeDelayMs);
+    int next = wgetch(stdscr);
+    if (next < 0 || next > 255) {
+      // Cut short: what came is no character; a key that came is kept.
+      if (next != ERR) ungetch(next);
+      result = code_page::LocaleReader::Result::kRefused;
+      break;
+    }
+    result = reader.Feed(static_cast<char>(next), &character);
+  }
+  if (result == code_page::LocaleReader::Result::kRefused || character < 32 || character == 127) {
+    beep();
+    return Key::Of(Key::Kind::kNone);
+  }
+  return Key::Char(static_cast<char>(character));
 }
 
 Key Terminal::ReadWithin(int timeoutMs) {

@@ -36,6 +36,7 @@ class Terminal {
  private:
   Key ReadWithin(int timeoutMs);
   Key Translate(int c);
+  Key LocaleCharacter(int first);
 
   int inputFd_, outputFd_;
   std::string type_;

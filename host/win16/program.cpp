@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -35,6 +36,8 @@ std::string ProgramName(const char* argv0) {
 }  // namespace
 
 int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, const ResourceSet& resources) {
+  // The terminal's character set, for the text front end's drawing and keys.
+  std::setlocale(LC_CTYPE, "");
   std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   host::dos::ProgramHost dosHost(envp);  // ends the process itself on a malformed variable
   // A terminating signal is told to the program, which stops where it next

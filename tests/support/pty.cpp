@@ -37,7 +37,8 @@ std::vector<int> Params(const std::string& p, std::size_t count, int defaultValu
   return out;
 }
 
-char LineDrawing(char c) {
+// The line-drawing set read as the ASCII that tests look for.
+char32_t LineDrawing(char32_t c) {
   switch (c) {
     case 'q': return '-';
     case 'x': return '|';
@@ -46,6 +47,35 @@ char LineDrawing(char c) {
     case '`': return '*';
     case '~': return 'o';
     default: return c;
+  }
+}
+
+// The lines and corners a wide curses may write as Unicode instead.
+char32_t BoxDrawing(char32_t c) {
+  switch (c) {
+    case 0x2500: return '-';
+    case 0x2502: return '|';
+    case 0x250C: case 0x2510: case 0x2514: case 0x2518: case 0x251C: case 0x2524: case 0x252C: case 0x2534:
+    case 0x253C: return '+';
+    default: return c;
+  }
+}
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
@@ -74,7 +104,7 @@ const Screen::Cell& Screen::At(int row, int col) const {
 
 std::string Screen::Row(int row) const {
   std::string s;
-  for (const Cell& c : cells_.at(static_cast<std::size_t>(row))) s += c.ch;
+  for (const Cell& c : cells_.at(static_cast<std::size_t>(row))) AppendUtf8(c.ch, &s);
   return s;
 }
 
@@ -86,8 +116,14 @@ std::string Screen::Text() const {
 
 std::pair<int, int> Screen::Find(std::string_view text) const {
   for (int r = 0; r < rows_; ++r) {
-    std::size_t at = Row(r).find(text);
-    if (at != std::string::npos) return {r, static_cast<int>(at)};
+    const std::string row = Row(r);
+    std::size_t at = row.find(text);
+    if (at == std::string::npos) continue;
+    // Cells before it: the bytes that start a character.
+    int col = 0;
+    for (std::size_t i = 0; i < at; ++i)
+      if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++col;
+    return {r, col};
   }
   return {-1, -1};
 }
@@ -120,13 +156,35 @@ void Screen::LineFeed() {
   else if (row_ < rows_ - 1) ++row_;
 }
 
-void Screen::Put(char ch) {
+void Screen::PutByte(unsigned char byte) {
+  if (byte < 0x80) {
+    pendingBytes_ = 0;
+    Put(byte);
+    return;
+  }
+  if ((byte & 0xC0) == 0x80) {
+    if (pendingBytes_ == 0) {
+      Put(0xFFFD);
+      return;
+    }
+    pendingChar_ = (pendingChar_ << 6) | (byte & 0x3F);
+    if (--pendingBytes_ == 0) Put(pendingChar_);
+    return;
+  }
+  if (pendingBytes_ > 0) Put(0xFFFD);  // the one before was cut short
+  if ((byte & 0xE0) == 0xC0) pendingChar_ = byte & 0x1F, pendingBytes_ = 1;
+  else if ((byte & 0xF0) == 0xE0) pendingChar_ = byte & 0x0F, pendingBytes_ = 2;
+  else if ((byte & 0xF8) == 0xF0) pendingChar_ = byte & 0x07, pendingBytes_ = 3;
+  else { pendingBytes_ = 0; Put(0xFFFD); }
+}
+
+void Screen::Put(char32_t ch) {
   if (pendingWrap_) {
     pendingWrap_ = false;
     col_ = 0;
     LineFeed();
   }
-  if (lineDrawing_) ch = LineDrawing(ch);
+  ch = lineDrawing_ ? LineDrawing(ch) : BoxDrawing(ch);
   Cell cell = pen_;
   cell.ch = ch;
   auto& line = cells_[static_cast<std::size_t>(row_)];
@@ -254,12 +312,15 @@ void Screen::Feed(std::string_view bytes) {
     unsigned char u = static_cast<unsigned char>(ch);
     switch (state_) {
       case State::kText:
-        if (u == 0x1b) state_ = State::kEsc;
+        if (u == 0x1b) {
+          pendingBytes_ = 0;
+          state_ = State::kEsc;
+        }
         else if (u == '\r') { col_ = 0; pendingWrap_ = false; }
         else if (u == '\n' || u == 0x0b || u == 0x0c) { pendingWrap_ = false; LineFeed(); }
         else if (u == 0x08) { if (col_ > 0) --col_; pendingWrap_ = false; }
         else if (u == '\t') { col_ = std::min(cols_ - 1, (col_ / 8 + 1) * 8); pendingWrap_ = false; }
-        else if (u >= 0x20 && u != 0x7f) Put(ch);
+        else if (u >= 0x20 && u != 0x7f) PutByte(u);
         break;
       case State::kEsc:
         state_ = State::kText;
@@ -402,7 +463,10 @@ Pty::Pty(const PtyOptions& options) {
     env.push_back(v);
   }
   env.push_back("TERM=" + options.term);
-  env.push_back("LC_ALL=C");
+  // The C locale unless the test asks for another.
+  bool ownLocale = false;
+  for (const auto& [name, value] : options.env) ownLocale = ownLocale || name == "LC_ALL";
+  if (!ownLocale) env.push_back("LC_ALL=C");
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());

@@ -36,11 +36,12 @@ inline constexpr const char* kAltF4 = "\x1b[1;3S";
 inline std::string Alt(char c) { return std::string("\x1b") + c; }
 }  // namespace keys
 
-// A screen of rows x cols cells fed with terminal output.
+// A screen of rows x cols cells fed with terminal output, decoded as UTF-8
+// (rows read back as UTF-8, one character a cell).
 class Screen {
  public:
   struct Cell {
-    char ch = ' ';
+    char32_t ch = U' ';
     bool bold = false, dim = false, underline = false, reverse = false;
   };
 
@@ -50,10 +51,11 @@ class Screen {
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
-  std::string Row(int row) const;  // trailing blanks kept
+  std::string Row(int row) const;  // trailing blanks kept, in UTF-8
   std::string Text() const;        // every row, '\n' after each
   const Cell& At(int row, int col) const;
-  // The first cell where `text` starts; {-1, -1} when it is not shown.
+  // The first cell where `text` (UTF-8) starts, as row and column of
+  // cells; {-1, -1} when it is not shown.
   std::pair<int, int> Find(std::string_view text) const;
   bool Contains(std::string_view text) const { return Find(text).first >= 0; }
   bool alternateScreen() const { return alternate_; }
@@ -62,7 +64,8 @@ class Screen {
   int cursorCol() const { return col_; }
 
  private:
-  void Put(char ch);
+  void Put(char32_t ch);
+  void PutByte(unsigned char byte);  // UTF-8, a byte at a time
   void Csi(char final, const std::string& params);
   void Clear(int fromRow, int fromCol, int toRow, int toCol);
   void ScrollUp(int top, int bottom, int n);
@@ -82,7 +85,9 @@ class Screen {
   int savedRow_ = 0, savedCol_ = 0;
   bool alternate_ = false;
   bool cursorVisible_ = true;
-  char lastPrinted_ = ' ';
+  char32_t lastPrinted_ = U' ';
+  char32_t pendingChar_ = 0;  // a UTF-8 character under way
+  int pendingBytes_ = 0;      // continuation bytes it still needs
   // Parser state across Feed calls.
   enum class State { kText, kEsc, kCsi, kCharset, kOsc, kOscEsc } state_ = State::kText;
   std::string params_;

@@ -1,5 +1,6 @@
 // The DOS rules' own limits, on every kind of drive: the 32-bit reach of a
-// file, damage found on the way to a directory, one image in one drive.
+// file, damage found on the way to a directory, one image in one drive,
+// names in ASCII only.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 
 #include "host/dos/fat/format.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/iso/iso_judges.h"
 #include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 
@@ -109,6 +111,50 @@ TEST(RulesLimits, AnImageNamedTwiceIsRefusedAtStart) {
     const std::string second = variables[1].substr(0, variables[1].find('='));
     EXPECT_EQ(error, second + ": " + image.string() + ": the same image as ZKMEDIA_DRIVE_A");
   }
+}
+
+// DOS names hold ASCII only: a path with a byte above it (0xE9, the 1252
+// 'é', typed into a destination) names no path, error 3, on every kind of
+// drive and for every call that takes a path, even where the host has a
+// file of that very name.
+TEST(RulesLimits, ABytePastAsciiNamesNoPath) {
+  zktest::TempDir dir;
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "A.TXT", "a");
+  pc.WriteFile('C', "CAF\xC9.TXT", "host name in 1252");
+  pc.WriteFile('C', "D\xC9/A.TXT", "below it");
+  fs::path fat = MakeImage(dir.path(), "fat.img", 1440);
+  MustRun("mcopy -i " + Quote(fat) + " " + Quote(pc.Root('C') / "A.TXT") + " ::/A.TXT");
+  pc.MapDrive('A', fat);
+  isotest::PutFile(dir.path() / "tree" / "A.TXT", "a");
+  isotest::MakeIso("genisoimage", "", dir.path() / "tree", dir.path() / "cd.iso");
+  pc.MapDrive('E', dir.path() / "cd.iso");
+  pc.Boot();
+  Dos& dos = pc.dos();
+  for (char drive : {'C', 'A', 'E'}) {
+    SCOPED_TRACE(drive);
+    const std::string root = std::string(1, drive) + ":\\";
+    int handle = 0;
+    ASSERT_EQ(dos.Open((root + "A.TXT").c_str(), kOpenRead, &handle), kDosOk);  // the drive itself works
+    ASSERT_EQ(dos.Close(handle), kDosOk);
+    for (const std::string& path : {root + "CAF\xC9.TXT", root + "D\xC9\\A.TXT", root + "ZEL\xE9KON", std::string("ZEL\xE9KON")}) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(dos.Open(path.c_str(), kOpenRead, &handle), kDosPathNotFound);
+      EXPECT_EQ(dos.Create(path.c_str(), 0, &handle), kDosPathNotFound);
+      EXPECT_EQ(dos.MakeDirectory(path.c_str()), kDosPathNotFound);
+      EXPECT_EQ(dos.RemoveDirectory(path.c_str()), kDosPathNotFound);
+      EXPECT_EQ(dos.ChangeDirectory(path.c_str()), kDosPathNotFound);
+      EXPECT_EQ(dos.Delete(path.c_str()), kDosPathNotFound);
+      std::uint8_t attrib = 0;
+      EXPECT_EQ(dos.GetAttributes(path.c_str(), &attrib), kDosPathNotFound);
+      EXPECT_EQ(dos.Rename((root + "A.TXT").c_str(), path.c_str()), kDosPathNotFound);
+      FindData data{};
+      EXPECT_EQ(dos.FindFirst(path.c_str(), 0, &data), kDosPathNotFound);
+    }
+    ASSERT_EQ(dos.SetCurrentDrive(drive - 'A'), kDosOk);
+  }
+  EXPECT_EQ(pc.ReadFile('C', "CAF\xC9.TXT"), "host name in 1252");
+  EXPECT_TRUE(fs::exists(pc.Root('C') / "A.TXT"));
 }
 
 }  // namespace

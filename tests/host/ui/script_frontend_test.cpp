@@ -97,6 +97,35 @@ TEST(ScriptFrontEndTest, MalformedLinesAreRefusedWithTheirNumber) {
   }
 }
 
+// The file is UTF-8, the program's texts 1252: type and expect texts are
+// converted, and a character 1252 cannot hold stops the run at its line.
+TEST(ScriptFrontEndTest, TextsAreUtf8InTheFile) {
+  Script s("expect ASKPATH\ntype 156 D:\\Z\xC3\x89\nexpect caf\xC3\xA9\nclick OK\n");
+  ASSERT_TRUE(s.front) << s.error;
+  DialogAction a = s.front->NextDialogAction(AskPath(), true);
+  EXPECT_EQ(a.kind, Kind::kType);
+  EXPECT_EQ(a.text, "D:\\Z\xC9");
+  host::ui::MessageView m;
+  m.text = "Le caf\xE9 est pr\xEAt.";
+  EXPECT_EQ(s.front->MessageBoxAnswer(m), host::ui::kIdOk);
+  EXPECT_EQ(s.messages.str(), "");
+
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"expect ASKPATH\ntype 156 D:\\Z\xC4\x81\n",
+       "r.txt line 2: type text: U+0101 is not in code page 1252 in \"type 156 D:\\\\Z\\304\\201\""},
+      {"type 156 D:\\Z\xC9\n", "r.txt line 1: type text: the bytes are not UTF-8"},
+      {"expect \xE2\x9C\x93 done\n", "r.txt line 1: expect text: U+2713 is not in code page 1252"},
+  };
+  for (const Case& c : cases) {
+    Script bad(c.text);
+    EXPECT_FALSE(bad.front) << c.text;
+    EXPECT_NE(bad.error.find(c.error), std::string::npos) << bad.error;
+  }
+}
+
 TEST(ScriptFrontEndTest, ImpossibleActionsStopWithLineAndScreen) {
   struct Case {
     const char* text;

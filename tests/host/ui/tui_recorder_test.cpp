@@ -49,6 +49,7 @@ TEST(TuiRecorder, WritesAResponseFileAsItGoes) {
   ASSERT_TRUE(r.Open(path, &error)) << error;
   r.DialogShown(tuitest::AskPath());
   r.DialogActed({Kind::kType, 156, "c:\\zk"}, -1);
+  r.DialogActed({Kind::kType, 156, "D:\\Z\xC9"}, -1);  // 1252 inside, UTF-8 in the file
   r.DialogActed({Kind::kFocus, 1, {}}, -1);
   r.DialogActed({Kind::kEnter, 0, {}}, 1);
   MessageView m;
@@ -66,6 +67,7 @@ TEST(TuiRecorder, WritesAResponseFileAsItGoes) {
             "# response file recorded at the terminal\n"
             "expect ASKPATH\n"
             "type 156 c:\\zk\n"
+            "type 156 D:\\Z\xC3\x89\n"
             "click OK\n"
             "expect Directory exists. Overwrite?\n"
             "click No\n"
