@@ -34,6 +34,8 @@ void ReportFailure(const char* operation, const std::string& reason) {
   if (ui::Transcript* transcript = ui::CurrentTranscript()) {
     transcript->Line(std::string("toolkit ") + operation + " failed " + ui::Transcript::Quote(reason));
   }
+  // The transcript is not where a person looks: the front end shows why.
+  if (ui::FrontEnd* front = ui::CurrentFrontEnd()) front->OperationFailed(reason);
 }
 
 }  // namespace host::stf

@@ -154,6 +154,11 @@ class FrontEnd {
   }
   virtual void CopyEnd(int result) = 0;
 
+  // A Setup Toolkit operation failed for `reason` ("Q:\\: the drive is not
+  // ready"); the program's own message, if any, follows. A front end that
+  // shows it keeps it until the user's next action.
+  virtual void OperationFailed(const std::string& reason) { (void)reason; }
+
   // The exit status of a run this front end gave up on (kAbort, -1).
   virtual int AbortStatus() const { return 3; }
 };

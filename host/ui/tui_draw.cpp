@@ -16,6 +16,9 @@ attr_t Pair(int n) { return has_colors() ? COLOR_PAIR(n) : A_NORMAL; }
 attr_t BackdropAttr() { return Pair(1); }
 attr_t DialogAttr() { return Pair(2); }
 attr_t CaptionAttr() { return Pair(3) | A_BOLD | (has_colors() ? A_NORMAL : A_REVERSE); }
+attr_t HintAttr() { return Pair(3) | (has_colors() ? A_NORMAL : A_REVERSE); }
+// The rows the 640x480 screen takes: all but the status and hint lines.
+int ScreenRows() { return Scale(COLS, LINES).screenRows(); }
 
 // Puts text at a cell, cut at column `limit` (exclusive) and at the screen.
 void Put(int row, int col, const std::string& text, attr_t attr, int limit = -1) {
@@ -69,7 +72,7 @@ void Window(const CellRect& box, const std::string& title) {
 
 }  // namespace
 
-void DrawBackdrop(const std::string* frameTitle) {
+void DrawBackdrop(const std::string* frameTitle, const std::string& status) {
   curs_set(0);
   bkgdset(' ' | BackdropAttr());
   erase();
@@ -79,6 +82,11 @@ void DrawBackdrop(const std::string* frameTitle) {
     int col = std::max(0, (COLS - static_cast<int>(frameTitle->size())) / 2);
     Put(0, col, *frameTitle, CaptionAttr());
   }
+  Scale scale(COLS, LINES);
+  Fill(CellRect{scale.statusRow(), 0, 1, COLS}, BackdropAttr());
+  Put(scale.statusRow(), 1, status, BackdropAttr() | A_BOLD, COLS - 1);
+  Fill(CellRect{scale.hintRow(), 0, 1, COLS}, HintAttr());
+  Put(scale.hintRow(), 0, HintLine(COLS), HintAttr());
 }
 
 void DrawDialog(const DialogView& view, const DialogInput* input) {
@@ -100,7 +108,7 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
       if (box) {
         CellRect r{cell.row, cell.col, cell.height, std::min(cell.width, limit - cell.col)};
         Frame(r, DialogAttr());
-        if (!cell.text.empty()) Put(cell.row, cell.col + 1, cell.text, base, limit);
+        if (!cell.text.empty()) Put(cell.row, cell.col + 1, cell.text, base, std::min(limit, r.right()));
         continue;
       }
       if (c.kind == ControlKind::kEdit) {
@@ -119,7 +127,10 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
         }
         continue;
       }
-      Put(cell.row, cell.col, cell.text, base, limit);
+      bool button = c.kind == ControlKind::kPushButton || c.kind == ControlKind::kDefPushButton;
+      // A label is clipped to its control (the layout cut its text already).
+      int end = button ? limit : std::min(limit, cell.col + cell.width);
+      Put(cell.row, cell.col, cell.text, base, end);
       if (focused) {
         // The focus shows on the text itself, as Windows' dotted rectangle.
         int from = cell.col;
@@ -155,7 +166,7 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
   int iconCols = icon ? 5 : 0;  // " (!) "
   int maxText = std::max(20, std::min(COLS - 8 - iconCols, 64));
   std::vector<std::string> lines = WrapText(message.text, maxText);
-  int maxLines = std::max(1, LINES - 6);
+  int maxLines = std::max(1, ScreenRows() - 6);
   if (static_cast<int>(lines.size()) > maxLines) lines.resize(static_cast<std::size_t>(maxLines));
   int textCols = 0;
   for (const std::string& l : lines) textCols = std::max(textCols, static_cast<int>(l.size()));
@@ -170,8 +181,8 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
                         static_cast<int>(message.title.size()) + 4, 24});
   CellRect box;
   box.cols = std::min(COLS, inner + 4);
-  box.rows = std::min(LINES, static_cast<int>(lines.size()) + 5);
-  box.row = (LINES - box.rows) / 2;
+  box.rows = std::min(ScreenRows(), static_cast<int>(lines.size()) + 5);
+  box.row = (ScreenRows() - box.rows) / 2;
   box.col = (COLS - box.cols) / 2;
   Window(box, message.title);
   attr_t a = DialogAttr();
@@ -199,8 +210,8 @@ void DrawGauge(const GaugeView& gauge) {
   const CopyProgress& p = gauge.progress;
   CellRect box;
   box.cols = std::min(COLS, 60);
-  box.rows = std::min(LINES, 9);
-  box.row = (LINES - box.rows) / 2;
+  box.rows = std::min(ScreenRows(), 9);
+  box.row = (ScreenRows() - box.rows) / 2;
   box.col = (COLS - box.cols) / 2;
   Window(box, gauge.title.empty() ? std::string("Copying Files") : gauge.title);
   attr_t a = DialogAttr();

@@ -13,7 +13,9 @@
 namespace host::ui::tui {
 
 // Clears the screen to the backdrop; with a title, the frame's caption bar.
-void DrawBackdrop(const std::string* frameTitle);
+// The two bottom rows are the status line, with `status` (why the last
+// operation failed, or empty), and the key-hint line.
+void DrawBackdrop(const std::string* frameTitle, const std::string& status);
 
 // A dialog; with `input`, the focus and the edit field as the user has them
 // (the dialog on top); without, as the view holds them (one beneath).

@@ -129,6 +129,10 @@ class TuiFrontEnd final : public FrontEnd {
     if (Ready()) Redraw();
   }
 
+  // Shown on the status line from the next drawing on (the program's
+  // message box comes next), until the user acts.
+  void OperationFailed(const std::string& reason) override { status_ = reason; }
+
  private:
   // The terminal, taken at the first element; false when it is not there.
   bool Ready() {
@@ -149,7 +153,7 @@ class TuiFrontEnd final : public FrontEnd {
       tui::Show();
       return;
     }
-    tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
+    tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr, status_);
     for (std::size_t i = 0; i < dialogs_.size(); ++i) {
       bool top = i + 1 == dialogs_.size() && !message_ && !gauge_;
       tui::DrawDialog(dialogs_[i], top ? &input_ : nullptr);
@@ -186,6 +190,7 @@ class TuiFrontEnd final : public FrontEnd {
       if (!answer) continue;
       message_.reset();
       if (*answer < 0) return *answer;
+      status_.clear();  // answered: the failure it told of is behind the user
       record(*answer);
       Redraw();  // the box goes at once, not when the next element comes
       return *answer;
@@ -193,6 +198,7 @@ class TuiFrontEnd final : public FrontEnd {
   }
 
   DialogAction Taken(const DialogAction& action) {
+    status_.clear();  // the user acted: what failed before is behind them
     int enter = input_.EnterTarget();
     recorder_.DialogActed(action, enter >= 0 ? dialogs_.back().controls[static_cast<std::size_t>(enter)].id : -1);
     return action;
@@ -207,6 +213,7 @@ class TuiFrontEnd final : public FrontEnd {
   tui::Recorder recorder_;
   tui::DialogInput input_;
   std::optional<std::string> frameTitle_;
+  std::string status_;  // the status line: why the last operation failed
   std::vector<DialogView> dialogs_;
   std::optional<Message> message_;
   std::optional<tui::GaugeView> gauge_;

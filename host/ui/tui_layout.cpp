@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <utility>
 
 namespace host::ui::tui {
 namespace {
@@ -44,10 +46,24 @@ int Scale::Col(int px) const {
 }
 
 int Scale::Row(int py) const {
-  long long n = static_cast<long long>(py) * rows_;
+  long long n = static_cast<long long>(py) * screenRows();
   long long q = n / kScreenHeightPx;
   if (n % kScreenHeightPx != 0 && n < 0) --q;
   return static_cast<int>(q);
+}
+
+double Scale::ExactRow(int py) const { return static_cast<double>(py) * screenRows() / kScreenHeightPx; }
+
+std::string HintLine(int cols) {
+  static const char* const kHints[] = {"Tab Next",   "Shift+Tab Back",    "Enter OK",
+                                       "Esc Cancel", "Alt+letter Choose", "Space Select"};
+  std::string line;
+  for (const char* hint : kHints) {
+    std::string next = line.empty() ? std::string(hint) : line + "  " + hint;
+    if (static_cast<int>(next.size()) > cols) break;
+    line = std::move(next);
+  }
+  return line;
 }
 
 std::string PushButtonText(const std::string& label, bool isDefault) {
@@ -74,35 +90,167 @@ std::string EditWindow(const std::string& text, int cursor, int width, int* scro
   return text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(width));
 }
 
+namespace {
+
+// One thing that needs a row: a control's text, or a frame's top or bottom
+// line. `key` orders them as the template does, in half dialog units so
+// that a bottom line (the last unit the frame covers) comes before a
+// control that starts where the frame ends.
+struct RowNeed {
+  int key = 0;
+  double exact = 0;  // where the scale puts it, in rows
+  bool line = false; // a frame's line (breaks a run of controls)
+};
+
+// Consecutive needs with one key share a row: a level.
+struct Level {
+  int key = 0;
+  double exact = 0;
+  bool line = false;
+  int row = 0;
+};
+
+// Rows for the levels, top to bottom: each below the one before, at its
+// scaled place or as near below it as the order allows; a run of three or
+// more control levels at equal template steps gets equal row steps.
+void AssignRows(std::vector<Level>& levels) {
+  const int n = static_cast<int>(levels.size());
+  auto step = [&](int i) { return levels[static_cast<std::size_t>(i + 1)].key - levels[static_cast<std::size_t>(i)].key; };
+  // The last level of the run of equal steps that starts at i (i itself
+  // when there is no run of at least two steps).
+  auto runEnd = [&](int i) {
+    if (levels[static_cast<std::size_t>(i)].line) return i;
+    int j = i;
+    while (j + 1 < n && !levels[static_cast<std::size_t>(j + 1)].line && step(j) == step(i)) ++j;
+    return j >= i + 2 ? j : i;
+  };
+  std::vector<bool> placed(static_cast<std::size_t>(n), false);
+  int previous = -1;
+  int i = 0;
+  while (i < n) {
+    Level& first = levels[static_cast<std::size_t>(i)];
+    int j = runEnd(i);
+    if (j > i) {
+      int start = placed[static_cast<std::size_t>(i)]
+                      ? first.row
+                      : std::max(previous + 1, static_cast<int>(std::floor(first.exact)));
+      double ideal = (levels[static_cast<std::size_t>(j)].exact - first.exact) / (j - i);
+      int d = std::max(1, static_cast<int>(std::lround(ideal)));
+      for (int k = i; k <= j; ++k) {
+        levels[static_cast<std::size_t>(k)].row = start + (k - i) * d;
+        placed[static_cast<std::size_t>(k)] = true;
+      }
+      previous = levels[static_cast<std::size_t>(j)].row;
+      // The run's last level may begin the next run.
+      i = runEnd(j) > j ? j : j + 1;
+      continue;
+    }
+    if (!placed[static_cast<std::size_t>(i)]) {
+      first.row = std::max(previous + 1, static_cast<int>(std::floor(first.exact)));
+      placed[static_cast<std::size_t>(i)] = true;
+    }
+    previous = first.row;
+    ++i;
+  }
+}
+
+// The frame whose top line the label crosses, as a group label drawn over
+// a black frame does; -1 for none.
+int FrameCaptioned(const std::vector<ControlView>& controls, std::size_t label) {
+  const ControlView& c = controls[label];
+  if (c.kind != ControlKind::kStaticText) return -1;
+  for (std::size_t b = 0; b < controls.size(); ++b) {
+    const ControlView& f = controls[b];
+    if (!IsBox(f.kind)) continue;
+    if (c.y <= f.y && f.y < c.y + c.cy && c.x >= f.x && c.x < f.x + f.cx) return static_cast<int>(b);
+  }
+  return -1;
+}
+
+}  // namespace
+
 DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
   DialogLayout out;
-  // Dialog units to cells, relative to the client area's origin.
+  const std::vector<ControlView>& controls = view.controls;
+  const std::size_t count = controls.size();
   auto colOf = [&](int du) { return scale.Col(du * kPxPerUnit); };
-  auto rowOf = [&](int du) { return scale.Row(du * kPxPerUnit); };
 
   // The client area as large as the program made the dialog, rounded up.
   int clientCols = std::max(1, scale.Col(std::max(0, view.cx) - 1) + 1);
   int clientRows = std::max(1, scale.Row(std::max(0, view.cy) - 1) + 1);
 
-  for (const ControlView& c : view.controls) {
-    ControlCell cell;
+  // Rows. Each control's text (or a frame's two lines) needs one; a
+  // frame's caption shares the frame's top line.
+  std::vector<int> caption(count, -1);
+  std::vector<RowNeed> needs;
+  std::vector<std::pair<int, int>> needOf(count, {-1, -1});  // per control: text or top line, bottom line
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlView& c = controls[i];
+    if (IsBox(c.kind)) {
+      needOf[i] = {static_cast<int>(needs.size()), static_cast<int>(needs.size()) + 1};
+      needs.push_back(RowNeed{2 * c.y, scale.ExactRow(c.y * kPxPerUnit), true});
+      needs.push_back(RowNeed{2 * (c.y + c.cy) - 1, scale.ExactRow((c.y + c.cy) * kPxPerUnit - 1), true});
+      continue;
+    }
+    caption[i] = FrameCaptioned(controls, i);
+    if (caption[i] >= 0) continue;  // placed with its frame
+    needOf[i].first = static_cast<int>(needs.size());
+    // Single-line controls stand on the row of their vertical centre,
+    // where Windows draws their text.
+    needs.push_back(RowNeed{2 * c.y, scale.ExactRow(c.y * kPxPerUnit + c.cy * kPxPerUnit / 2), false});
+  }
+  std::vector<int> order(needs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return needs[static_cast<std::size_t>(a)].key < needs[static_cast<std::size_t>(b)].key;
+  });
+  std::vector<Level> levels;
+  std::vector<int> levelOf(needs.size(), 0);
+  for (int n : order) {
+    const RowNeed& need = needs[static_cast<std::size_t>(n)];
+    if (levels.empty() || levels.back().key != need.key) {
+      levels.push_back(Level{need.key, need.exact, need.line, 0});
+    } else {
+      levels.back().exact = std::min(levels.back().exact, need.exact);
+      levels.back().line = levels.back().line || need.line;
+    }
+    levelOf[static_cast<std::size_t>(n)] = static_cast<int>(levels.size()) - 1;
+  }
+  AssignRows(levels);
+  auto rowOfNeed = [&](int n) { return levels[static_cast<std::size_t>(levelOf[static_cast<std::size_t>(n)])].row; };
+
+  out.controls.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlView& c = controls[i];
+    ControlCell& cell = out.controls[i];
+    if (IsBox(c.kind)) {
+      cell.row = rowOfNeed(needOf[i].first);
+      cell.height = rowOfNeed(needOf[i].second) - cell.row + 1;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (IsBox(controls[i].kind)) continue;
+    out.controls[i].row = caption[i] >= 0 ? out.controls[static_cast<std::size_t>(caption[i])].row
+                                          : rowOfNeed(needOf[i].first);
+  }
+
+  // Columns and texts.
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlView& c = controls[i];
+    ControlCell& cell = out.controls[i];
     Label label = ParseLabel(c.text);
     int left = colOf(c.x);
     int right = std::max(left, scale.Col((c.x + c.cx) * kPxPerUnit - 1));
     cell.col = left;
     cell.width = right - left + 1;
     if (IsBox(c.kind)) {
-      cell.row = rowOf(c.y);
-      int bottom = scale.Row((c.y + c.cy) * kPxPerUnit - 1);
-      cell.height = std::max(2, bottom - cell.row + 1);
       if (c.kind == ControlKind::kGroupBox && !label.text.empty()) {
-        cell.text = label.text;
-        cell.mnemonicCol = label.mnemonicIndex < 0 ? -1 : cell.col + 1 + label.mnemonicIndex;
+        // The caption between the corners of its top line.
+        cell.text = label.text.substr(0, static_cast<std::size_t>(std::max(0, cell.width - 2)));
+        if (label.mnemonicIndex >= 0 && label.mnemonicIndex < static_cast<int>(cell.text.size()))
+          cell.mnemonicCol = cell.col + 1 + label.mnemonicIndex;
       }
     } else {
-      // Single-line controls stand on the row of their vertical centre,
-      // where Windows draws their text.
-      cell.row = scale.Row(c.y * kPxPerUnit + c.cy * kPxPerUnit / 2);
       switch (c.kind) {
         case ControlKind::kPushButton:
         case ControlKind::kDefPushButton: {
@@ -140,26 +288,55 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
           break;
         }
       }
-      // Texts may run past their control up to the client edge, as the
-      // terminal's cells are coarser than the font's.
-      if (c.kind != ControlKind::kEdit) cell.width = std::max(cell.width, static_cast<int>(cell.text.size()));
     }
-    if (c.visible) {
-      clientCols = std::max(clientCols, cell.col + cell.width);
-      clientRows = std::max(clientRows, cell.row + cell.height);
+  }
+  // A label reaches right to the first frame line or control on its row
+  // (or the client area's edge) and is clipped there, so it never runs over
+  // a frame.
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlView& c = controls[i];
+    ControlCell& cell = out.controls[i];
+    if (IsBox(c.kind) || c.kind == ControlKind::kEdit || c.kind == ControlKind::kPushButton ||
+        c.kind == ControlKind::kDefPushButton)
+      continue;
+    int limit = std::max(clientCols, cell.col + cell.width);
+    for (std::size_t j = 0; j < count; ++j) {
+      if (j == i || !controls[j].visible) continue;
+      const ControlCell& other = out.controls[j];
+      if (IsBox(controls[j].kind)) {
+        if (cell.row < other.row || cell.row > other.row + other.height - 1) continue;
+        int frameRight = other.col + other.width - 1;
+        for (int line : {other.col, frameRight})
+          if (line > cell.col) limit = std::min(limit, line);
+      } else if (other.row == cell.row && other.col > cell.col) {
+        limit = std::min(limit, other.col);
+      }
     }
-    out.controls.push_back(cell);
+    cell.width = std::max(0, limit - cell.col);
+    if (static_cast<int>(cell.text.size()) > cell.width) cell.text.resize(static_cast<std::size_t>(cell.width));
+    if (cell.mnemonicCol >= cell.col + static_cast<int>(cell.text.size())) cell.mnemonicCol = -1;
   }
 
-  // The box: caption row and borders around the client area.
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlCell& cell = out.controls[i];
+    if (!controls[i].visible) continue;
+    int used = IsBox(controls[i].kind) || controls[i].kind == ControlKind::kEdit
+                   ? cell.width
+                   : std::min(cell.width, static_cast<int>(cell.text.size()));
+    clientCols = std::max(clientCols, cell.col + used);
+    clientRows = std::max(clientRows, cell.row + cell.height);
+  }
+
+  // The box: caption row and borders around the client area, on the screen
+  // above the status line.
   CellRect box;
   box.row = scale.Row(view.y);
   box.col = scale.Col(view.x);
   box.rows = clientRows + 2;
   box.cols = clientCols + 2;
-  box.rows = std::min(box.rows, scale.rows());
+  box.rows = std::min(box.rows, scale.screenRows());
   box.cols = std::min(box.cols, scale.cols());
-  box.row = std::clamp(box.row, 0, scale.rows() - box.rows);
+  box.row = std::clamp(box.row, 0, scale.screenRows() - box.rows);
   box.col = std::clamp(box.col, 0, scale.cols() - box.cols);
   out.box = box;
   out.clientRow = box.row + 1;

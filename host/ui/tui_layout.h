@@ -13,6 +13,13 @@ namespace host::ui::tui {
 // The smallest terminal the front end draws on.
 inline constexpr int kMinCols = 80;
 inline constexpr int kMinRows = 24;
+// The rows at the bottom of the terminal that are not the 640x480 screen:
+// the status line and, below it, the key-hint line.
+inline constexpr int kStatusRows = 2;
+
+// The key-hint line for a terminal `cols` wide: as many of its hints as fit
+// whole, in order.
+std::string HintLine(int cols);
 
 struct CellRect {
   int row = 0, col = 0, rows = 0, cols = 0;
@@ -29,14 +36,20 @@ struct Label {
 };
 Label ParseLabel(const std::string& raw);
 
-// Screen pixels to cells for a terminal of `cols` x `rows`.
+// Screen pixels to cells for a terminal of `cols` x `rows`. The 640x480
+// screen takes every column and the rows above the status line.
 class Scale {
  public:
   Scale(int cols, int rows) : cols_(cols), rows_(rows) {}
   int Col(int px) const;  // the cell column that holds pixel column px
-  int Row(int py) const;
+  int Row(int py) const;  // the cell row that holds pixel row py
+  // Pixel row py in rows, with its fraction (where equal steps are kept).
+  double ExactRow(int py) const;
   int cols() const { return cols_; }
-  int rows() const { return rows_; }
+  int rows() const { return rows_; }  // the terminal's
+  int screenRows() const { return rows_ > kStatusRows ? rows_ - kStatusRows : rows_; }
+  int statusRow() const { return screenRows(); }
+  int hintRow() const { return rows_ - 1; }
 
  private:
   int cols_, rows_;
@@ -71,6 +84,16 @@ std::string EditWindow(const std::string& text, int cursor, int width, int* scro
 // Lays the dialog out on a terminal of scale `scale`: the box where the
 // program put the dialog, grown so that every control fits and moved back
 // onto the screen when it would stand out of it.
+//
+// Rows follow the template's y: a control lower in the template is on a
+// lower row, controls at different y never share a row (those at the same
+// y, as OK and Cancel, do), a frame's lines have rows of their own with
+// its controls between them, and a run of controls at equal steps (the
+// install options) keeps equal steps. A label that crosses a frame's top
+// line is the frame's caption and sits on that line. A control's text is
+// clipped to its control, which reaches right to the next frame line or
+// control on its row (cells are coarser than the font); push buttons are
+// as wide as their label in its marks.
 DialogLayout LayoutDialog(const DialogView& view, const Scale& scale);
 
 // A message box: its text wrapped into lines no wider than `maxWidth`.

@@ -4,10 +4,52 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "host/win16/windows.h"
 #include "tests/host/ui/tui_fixtures.h"
+#include "tests/host/win16/fake_front_end.h"
 
 namespace host::ui::tui {
 namespace {
+
+BOOL EndOnCommand(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A dialog of the setup program's templates as the Windows stand-in shows
+// it to a front end.
+DialogView FromTemplate(const char* resource) {
+  bool novx = std::string(resource).rfind("NOVX", 0) == 0 || std::string(resource) == "ASKPATHCD";
+  zktest::WindowsFixture fx(novx ? NovxResources() : ZelkonResources());
+  fx.front.Click(IDCANCEL);
+  DialogBox(fx.windows.instance(), resource, 0, EndOnCommand);
+  EXPECT_EQ(fx.front.dialogs.size(), 1u) << resource;
+  return fx.front.dialogs.empty() ? DialogView{} : fx.front.dialogs.front();
+}
+
+const char* const kTemplates[] = {"MAINMENU",  "NOVXMAINMENU", "ASKPATH",        "ASKPATHCD",
+                                  "CUSTOMENU", "NETWORKMENU",  "NOVXNETWORKMENU"};
+
+bool IsFrame(const ControlView& c) { return c.kind == ControlKind::kBlackFrame || c.kind == ControlKind::kGroupBox; }
+
+// Each control's row below the caption bar, in the template's order; a
+// frame as top-bottom.
+std::string Rows(const DialogView& v, const DialogLayout& l) {
+  std::string out;
+  for (std::size_t i = 0; i < v.controls.size(); ++i) {
+    const ControlCell& c = l.controls[i];
+    if (!out.empty()) out += ' ';
+    out += std::to_string(c.row - l.clientRow);
+    if (IsFrame(v.controls[i])) out += "-" + std::to_string(c.row + c.height - 1 - l.clientRow);
+  }
+  return out;
+}
 
 TEST(TuiLabel, TakesOutMnemonicMarkers) {
   struct Case {
@@ -35,11 +77,12 @@ TEST(TuiLabel, TakesOutMnemonicMarkers) {
 TEST(TuiLayout, MainMenuOnAStandardTerminal) {
   DialogView v = tuitest::MainMenu();
   DialogLayout l = LayoutDialog(v, Scale(80, 24));
-  // Centred on the 640x480 screen: 424x280 pixels are 53x14 cells of
-  // client area, plus the caption row and the borders.
-  EXPECT_EQ(l.box.row, 5);
+  // Centred on the 640x480 screen, which has the 22 rows above the status
+  // and hint lines: 424x280 pixels are 53x13 cells of client area, plus
+  // the caption row and the borders.
+  EXPECT_EQ(l.box.row, 4);
   EXPECT_EQ(l.box.col, 13);
-  EXPECT_EQ(l.box.rows, 16);
+  EXPECT_EQ(l.box.rows, 15);
   EXPECT_EQ(l.box.cols, 55);
   const ControlCell& ok = l.controls[0];
   const ControlCell& cancel = l.controls[1];
@@ -62,6 +105,132 @@ TEST(TuiLayout, MainMenuOnAStandardTerminal) {
     }
   }
   EXPECT_GT(ok.row, frame.row + frame.height - 1);
+}
+
+// The rows of every dialog of both builds on the standard terminal and a
+// large one, control by control in the template's order (see
+// setup/dialogs.rc): the install options on equal steps, a label over a
+// frame's top line on that line, OK and Cancel on one row, every other
+// control on a row of its own.
+TEST(TuiLayout, RowsOfTheSetupDialogs) {
+  const std::map<std::string, std::pair<const char*, const char*>> expected = {
+      //                   80x24                      132x43
+      {"MAINMENU", {"11 11 1-9 1 2 4 6 8", "21 21 1-18 1 5 8 11 14"}},
+      {"NOVXMAINMENU", {"8 8 1-6 1 2 4 3", "15 15 1-12 1 5 9 7"}},
+      {"ASKPATH", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 7"}},
+      {"ASKPATHCD", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 7"}},
+      {"CUSTOMENU", {"12 12 2-11 0 1 3 4 5 6 8 9 10", "21 21 4-20 1 3 5 7 9 11 15 17 19"}},
+      {"NETWORKMENU", {"11 11 1-9 1 2 7 3 4 5", "21 21 1-18 1 4 13 6 8 10"}},
+      {"NOVXNETWORKMENU", {"8 8 1 2 4", "15 15 1 4 8"}},
+  };
+  for (const char* name : kTemplates) {
+    SCOPED_TRACE(name);
+    DialogView v = FromTemplate(name);
+    EXPECT_EQ(Rows(v, LayoutDialog(v, Scale(80, 24))), expected.at(name).first);
+    EXPECT_EQ(Rows(v, LayoutDialog(v, Scale(132, 43))), expected.at(name).second);
+  }
+}
+
+// The same rules at every size, and texts that stay inside their frames.
+TEST(TuiLayout, SetupDialogsKeepTheirOrderAndFramesAtEverySize) {
+  struct Size {
+    int cols, rows;
+  } sizes[] = {{80, 24}, {81, 25}, {90, 27}, {100, 30}, {120, 36}, {132, 43}, {160, 50}, {200, 60}};
+  // Runs of controls at equal steps, by their template y.
+  const std::multimap<std::string, std::vector<int>> runs = {{"MAINMENU", {24, 44, 64, 84}},
+                                                             {"NOVXMAINMENU", {24, 38, 52}},
+                                                             {"CUSTOMENU", {27, 40, 53, 66}},
+                                                             {"CUSTOMENU", {84, 94, 104}}};
+  for (const char* name : kTemplates) {
+    DialogView v = FromTemplate(name);
+    for (Size s : sizes) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(s.cols) + "x" + std::to_string(s.rows));
+      DialogLayout l = LayoutDialog(v, Scale(s.cols, s.rows));
+      EXPECT_LE(l.box.bottom(), s.rows - 3);  // the status and hint lines stay clear
+      const std::size_t n = v.controls.size();
+      for (std::size_t f = 0; f < n; ++f) {
+        if (!IsFrame(v.controls[f])) continue;
+        const ControlView& frame = v.controls[f];
+        const ControlCell& fc = l.controls[f];
+        int top = fc.row, bottom = fc.row + fc.height - 1, right = fc.col + fc.width - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+          const ControlView& c = v.controls[i];
+          const ControlCell& cc = l.controls[i];
+          if (i == f) continue;
+          bool caption = c.kind == ControlKind::kStaticText && c.y <= frame.y && frame.y < c.y + c.cy;
+          bool inside = c.y > frame.y && c.y < frame.y + frame.cy;
+          if (caption) {
+            EXPECT_EQ(cc.row, top) << c.text << " on the top line";
+          }
+          if (inside) {
+            EXPECT_GT(cc.row, top) << c.text;
+            EXPECT_LT(cc.row, bottom) << c.text;
+          }
+          if (c.y >= frame.y + frame.cy) {
+            EXPECT_GT(cc.row, bottom) << c.text;
+          }
+          // Nothing is drawn over the frame's upright lines.
+          if (cc.row >= top && cc.row <= bottom && cc.col < right) {
+            EXPECT_LT(cc.col + static_cast<int>(cc.text.size()), right + 1) << c.text;
+          }
+        }
+      }
+      for (std::size_t a = 0; a < n; ++a) {
+        const ControlView& ca = v.controls[a];
+        const ControlCell& la = l.controls[a];
+        EXPECT_LE(la.col + static_cast<int>(la.text.size()), l.box.right()) << ca.text;
+        if (IsFrame(ca)) continue;
+        for (std::size_t b = 0; b < n; ++b) {
+          const ControlView& cb = v.controls[b];
+          if (b == a || IsFrame(cb)) continue;
+          bool captionA = false, captionB = false;
+          for (const ControlView& f : v.controls) {
+            if (!IsFrame(f)) continue;
+            captionA = captionA || (ca.y <= f.y && f.y < ca.y + ca.cy);
+            captionB = captionB || (cb.y <= f.y && f.y < cb.y + cb.cy);
+          }
+          if (captionA || captionB) continue;  // on their frames' lines, checked above
+          if (ca.y < cb.y) {
+            EXPECT_LT(la.row, l.controls[b].row) << ca.text << " above " << cb.text;
+          } else if (ca.y == cb.y) {
+            EXPECT_EQ(la.row, l.controls[b].row) << ca.text << " beside " << cb.text;
+          }
+        }
+      }
+      auto [from, to] = runs.equal_range(name);
+      for (auto run = from; run != to; ++run) {
+        std::vector<int> rows;
+        for (int y : run->second)
+          for (std::size_t i = 0; i < n; ++i)
+            if (v.controls[i].y == y && !IsFrame(v.controls[i])) rows.push_back(l.controls[i].row);
+        ASSERT_EQ(rows.size(), run->second.size());
+        std::sort(rows.begin(), rows.end());
+        for (std::size_t k = 2; k < rows.size(); ++k) EXPECT_EQ(rows[k] - rows[k - 1], rows[1] - rows[0]) << run->second[0];
+      }
+    }
+  }
+}
+
+TEST(TuiLayout, LabelsAreClippedToTheirControl) {
+  // At 80 columns "( ) Code Page 850 (European)" is wider than its control
+  // and the frame's right line follows at once.
+  DialogView v = FromTemplate("NETWORKMENU");
+  DialogLayout l = LayoutDialog(v, Scale(80, 24));
+  const ControlCell& frame = l.controls[2];
+  const ControlCell& cp850 = l.controls[8];
+  EXPECT_EQ(cp850.text, "( ) Code Page 850 (Europea");
+  EXPECT_EQ(cp850.col + cp850.width, frame.col + frame.width - 1);
+  // Where there is room it is whole.
+  l = LayoutDialog(v, Scale(132, 43));
+  EXPECT_EQ(l.controls[8].text, "( ) Code Page 850 (European)");
+}
+
+TEST(TuiHintLine, WholeHintsThatFit) {
+  EXPECT_EQ(HintLine(80), "Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose  Space Select");
+  EXPECT_EQ(HintLine(79), HintLine(80));  // exactly as long
+  EXPECT_EQ(HintLine(78), "Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose");
+  EXPECT_EQ(HintLine(40), "Tab Next  Shift+Tab Back  Enter OK");
+  EXPECT_EQ(HintLine(5), "");
 }
 
 TEST(TuiLayout, ScalesToLargerTerminalsKeepingEverythingInside) {
@@ -96,7 +265,7 @@ TEST(TuiLayout, DialogPlacedOffTheScreenIsMovedBackOntoIt) {
   v.y = 470;
   DialogLayout l = LayoutDialog(v, Scale(80, 24));
   EXPECT_EQ(l.box.right(), 79);
-  EXPECT_EQ(l.box.bottom(), 23);
+  EXPECT_EQ(l.box.bottom(), 21);  // above the status line
   v.x = -50;
   v.y = -50;
   l = LayoutDialog(v, Scale(80, 24));

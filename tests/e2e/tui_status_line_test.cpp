@@ -1,0 +1,68 @@
+// Why an install step failed, where a person at the terminal sees it: the
+// status line above the key hints holds the reason while the program's own
+// message box is up, and is clear again once the message is answered.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/setup_run.h"
+#include "tests/support/pty.h"
+
+namespace {
+
+using e2e::Build;
+using e2e::SetupPc;
+namespace keys = zktest::keys;
+
+constexpr int kStatusRow = 22;  // at 80x24, above the key-hint line
+
+std::string Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  while (!row.empty() && row.front() == ' ') row.erase(0, 1);
+  return row;
+}
+
+TEST(TuiStatusLine, TheReasonStandsWhileTheMessageIsUpAndGoesWhenItIsAnswered) {
+  struct Case {
+    const char* destination;
+    const char* reason;
+  } cases[] = {
+      {"Q:\\ZELKON", "Q:\\: the drive is not ready"},               // no such drive
+      {"C:\\ZEL*KON", "cannot make C:\\ZEL*KON (DOS error 3)"},  // a name DOS refuses
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    SetupPc pc(Build::kZelkon);
+    pc.Unset("ZKMEDIA_UI");
+    zktest::PtyOptions options;
+    options.argv = {pc.Binary(), "A:\\"};
+    options.env = pc.Environment();
+    zktest::Pty pty(options);
+    ASSERT_TRUE(pty.started());
+    ASSERT_TRUE(pty.WaitForText("c:\\zkwin")) << pty.screen().Text();
+    EXPECT_EQ(Trimmed(pty.screen().Row(kStatusRow)), "");
+    // The destination typed over the default one.
+    pty.Send(keys::kEnd);
+    for (int i = 0; i < 12; i++) pty.Send(keys::kBackspace);
+    pty.Send(c.destination);
+    ASSERT_TRUE(pty.WaitForText(c.destination)) << pty.screen().Text();
+    pty.Send(keys::kEnter);
+    ASSERT_TRUE(pty.WaitForText("(*) Full Install")) << pty.screen().Text();
+    pty.Send(keys::kEnter);
+
+    // The program's message as it always was, the reason beneath it.
+    ASSERT_TRUE(pty.WaitForText("Could not create ZKWIN directory.")) << pty.screen().Text();
+    ASSERT_TRUE(pty.WaitFor([&](const zktest::Screen& s) { return Trimmed(s.Row(kStatusRow)) == c.reason; }))
+        << pty.screen().Text();
+    EXPECT_TRUE(pty.screen().Row(23).rfind("Tab Next  Shift+Tab Back", 0) == 0) << pty.screen().Text();
+
+    // Answered: back to the install options, the status line clear.
+    pty.Send(keys::kEnter);
+    ASSERT_TRUE(pty.WaitFor([](const zktest::Screen& s) {
+      return !s.Contains("Could not create") && s.Contains("Select an Install Option");
+    })) << pty.screen().Text();
+    pty.Settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(Trimmed(pty.screen().Row(kStatusRow)), "") << pty.screen().Text();
+    EXPECT_FALSE(pc.ExistsC("ZEL*KON"));
+  }
+}
+
+}  // namespace
