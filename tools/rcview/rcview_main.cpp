@@ -3,6 +3,7 @@
 //
 //   rcview [--build zelkon|novx] <dialog>
 //   rcview [--build zelkon|novx] --message <id> [--style <style>]
+//   rcview --png FILE ...   draws it to a PNG instead, with no display
 //
 // Styles: plain, okcancel, yesno, retrycancel, exclamation, information.
 // A dialog ends on OK (status 0), Cancel or Close (status 1).
@@ -11,8 +12,11 @@
 #include <iostream>
 #include <string>
 
+#include "host/ui/picture/png_preview.h"
+#include "host/ui/session.h"
 #include "host/win16/program.h"
 #include "host/win16/resources.h"
+#include "host/win16/session.h"
 #include "host/win16/windows.h"
 #include "setup/resources.h"
 
@@ -26,7 +30,8 @@ struct Request {
 
 const char kUsage[] =
     "usage: rcview [--build zelkon|novx] <dialog>\n"
-    "       rcview [--build zelkon|novx] --message <id> [--style plain|okcancel|yesno|retrycancel|exclamation|information]\n";
+    "       rcview [--build zelkon|novx] --message <id> [--style plain|okcancel|yesno|retrycancel|exclamation|information]\n"
+    "       --png FILE with either: the picture of it as Windows 3.1 draws it, written to FILE\n";
 
 bool StyleFromWord(const std::string& word, UINT* style) {
   static const struct {
@@ -69,11 +74,36 @@ int PreviewWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   return answer == IDOK || answer == IDYES || answer == IDRETRY ? 0 : 1;
 }
 
+// The preview drawn off screen and written to `path`: 0 when written.
+int PreviewToPng(const host::win16::ResourceSet& resources, const std::string& path) {
+  std::string error;
+  std::unique_ptr<host::ui::picture::PngPreview> preview = host::ui::picture::PngPreview::Create(path, &error);
+  if (!preview) {
+    std::cerr << "rcview: " << error << "\n";
+    return 1;
+  }
+  {
+    host::ui::UiSession ui(preview.get(), nullptr);
+    host::win16::WindowsSession windows(resources);
+    char noCommandLine[] = "";
+    try {
+      PreviewWinMain(windows.instance(), 0, noCommandLine, SW_SHOWNORMAL);
+    } catch (const host::ui::RunAborted&) {
+    }
+  }
+  if (!preview->written()) {
+    std::cerr << "rcview: " << preview->error() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
   const host::win16::ResourceSet* resources = &ZelkonResources();
   std::string styleWord;
+  std::string pngPath;
   bool haveMessage = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -102,6 +132,8 @@ int main(int argc, char** argv, char** envp) {
       }
       gRequest.message = static_cast<int>(n);
       haveMessage = true;
+    } else if (arg == "--png") {
+      pngPath = value();
     } else if (arg == "--style") {
       styleWord = value();
     } else if (arg == "--help" || arg == "-h") {
@@ -139,6 +171,7 @@ int main(int argc, char** argv, char** envp) {
     std::cerr << "\n";
     return 2;
   }
+  if (!pngPath.empty()) return PreviewToPng(*resources, pngPath);
   // The preview gets no command line of its own.
   char* programOnly[] = {argv[0], nullptr};
   return host::win16::RunWindowsProgram(1, programOnly, envp, PreviewWinMain, *resources);

@@ -1,0 +1,33 @@
+#include "host/ui/picture/png_preview.h"
+
+#include "host/ui/picture/png_file.h"
+
+namespace host::ui::picture {
+
+std::unique_ptr<PngPreview> PngPreview::Create(const std::string& path, std::string* error) {
+  std::unique_ptr<ScreenPainter> painter = ScreenPainter::Create(error);
+  if (!painter) return nullptr;
+  return std::unique_ptr<PngPreview>(new PngPreview(path, std::move(painter)));
+}
+
+void PngPreview::Write(const Rect& window) {
+  if (written_) return;  // the first element is the picture
+  Image image = painter_->canvas().Snapshot(window);
+  written_ = WritePng(image, path_, &error_);
+}
+
+DialogAction PngPreview::NextDialogAction(const DialogView& dialog, bool) {
+  painter_->DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
+  Write(painter_->DrawDialog(dialog));
+  return DialogAction{DialogAction::Kind::kClose, 0, {}};
+}
+
+int PngPreview::MessageBoxAnswer(const MessageView& message) {
+  painter_->DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
+  Write(painter_->DrawMessage(message));
+  const MessageButton* buttons = nullptr;
+  int count = MessageButtons(message.style, &buttons);
+  return buttons[count - 1].answer;  // the way out: Cancel, No, or the only OK
+}
+
+}  // namespace host::ui::picture

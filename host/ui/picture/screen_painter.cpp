@@ -1,0 +1,250 @@
+#include "host/ui/picture/screen_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/ui/picture/win31_look.h"
+
+namespace host::ui::picture {
+namespace {
+
+using namespace win31;
+
+constexpr int kIconSize = 32;
+constexpr int kMargin = 16;  // message box and gauge: around their contents
+constexpr int kButtonWidth = 64;
+constexpr int kButtonHeight = 28;  // 14 dialog units, as the templates' buttons
+constexpr int kButtonGap = 16;
+constexpr int kMessageTextWidth = 360;
+constexpr Rgb kDesktop = kButtonFace;
+
+bool IsPush(ControlKind k) { return k == ControlKind::kPushButton || k == ControlKind::kDefPushButton; }
+bool IsBox(ControlKind k) { return k == ControlKind::kBlackFrame || k == ControlKind::kGroupBox; }
+
+// The window around a client area: frame, caption bar and its black line.
+Rect WindowAround(const Rect& client) {
+  return Rect{client.x - kFrameWidth, client.y - kFrameWidth - kCaptionHeight - 1, client.w + 2 * kFrameWidth,
+              client.h + 2 * kFrameWidth + kCaptionHeight + 1};
+}
+
+// A client area of w x h whose window stands in the middle of the screen.
+Rect CentredClient(int w, int h) {
+  Rect window = WindowAround(Rect{0, 0, w, h});
+  int x = (kScreenWidth - window.w) / 2, y = (kScreenHeight - window.h) / 2;
+  return Rect{x - window.x, y - window.y, w, h};
+}
+
+bool InTriangle(double px, double py, double ax, double ay, double bx, double by, double cx, double cy) {
+  auto side = [](double x1, double y1, double x2, double y2, double x3, double y3) {
+    return (x1 - x3) * (y2 - y3) - (x2 - x3) * (y1 - y3);
+  };
+  double d1 = side(px, py, ax, ay, bx, by), d2 = side(px, py, bx, by, cx, cy), d3 = side(px, py, cx, cy, ax, ay);
+  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+
+}  // namespace
+
+int MessageButtons(MessageStyle style, const MessageButton** buttons) {
+  static const MessageButton kOk[] = {{"OK", kIdOk}};
+  static const MessageButton kOkCancel[] = {{"OK", kIdOk}, {"Cancel", kIdCancel}};
+  static const MessageButton kYesNo[] = {{"&Yes", kIdYes}, {"&No", kIdNo}};
+  static const MessageButton kRetryCancel[] = {{"&Retry", kIdRetry}, {"Cancel", kIdCancel}};
+  switch (style) {
+    case MessageStyle::kOkCancel: *buttons = kOkCancel; return 2;
+    case MessageStyle::kYesNo: *buttons = kYesNo; return 2;
+    case MessageStyle::kRetryCancel: *buttons = kRetryCancel; return 2;
+    default: *buttons = kOk; return 1;
+  }
+}
+
+std::unique_ptr<ScreenPainter> ScreenPainter::Create(std::string* error) {
+  std::unique_ptr<Font> system = Font::OpenSystem(error);
+  if (!system) return nullptr;
+  std::unique_ptr<Font> title = Font::OpenLarge(30, error);
+  if (!title) return nullptr;
+  std::unique_ptr<Font> icon = Font::OpenLarge(24, error);
+  if (!icon) return nullptr;
+  return std::unique_ptr<ScreenPainter>(new ScreenPainter(std::move(system), std::move(title), std::move(icon)));
+}
+
+ScreenPainter::ScreenPainter(std::unique_ptr<Font> system, std::unique_ptr<Font> title, std::unique_ptr<Font> icon)
+    : canvas_(kScreenWidth, kScreenHeight), system_(std::move(system)), title_(std::move(title)), icon_(std::move(icon)) {}
+
+void ScreenPainter::DrawBackdrop(const std::string* frameTitle) {
+  canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
+  if (!frameTitle) {
+    canvas_.Fill(Rect{0, 0, kScreenWidth, kScreenHeight}, kDesktop);
+    return;
+  }
+  // The Setup Toolkit's frame: blue fading to black in bands, top to bottom.
+  constexpr int kBand = 4;
+  for (int y = 0; y < kScreenHeight; y += kBand) {
+    auto blue = static_cast<std::uint8_t>(255 - 255 * y / kScreenHeight);
+    canvas_.Fill(Rect{0, y, kScreenWidth, kBand}, Rgb{0, 0, blue});
+  }
+  ClipScope clip(canvas_, Rect{0, 0, kScreenWidth, kScreenHeight / 4});
+  title_->Draw(canvas_, 16 + 3, 12 + 3, *frameTitle, kBlack);
+  title_->Draw(canvas_, 16, 12, *frameTitle, kWhite);
+}
+
+Rect ScreenPainter::DrawWindow(const Rect& client, const std::string& title) {
+  Rect window = WindowAround(client);
+  canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
+  canvas_.Fill(window, kActiveCaption);
+  canvas_.Frame(window, kBlack);
+  Rect inner = window.Inset(kFrameWidth - 1);
+  canvas_.Frame(inner, kBlack);
+  Rect content = inner.Inset(1);
+
+  Rect bar{content.x, content.y, content.w, kCaptionHeight};
+  canvas_.Fill(bar, kActiveCaption);
+  canvas_.HLine(content.x, bar.bottom(), content.w, kBlack);
+  // The system-menu box: a grey square with the bar that stands for Alt+Space.
+  Rect menu{bar.x, bar.y, kCaptionHeight, kCaptionHeight};
+  canvas_.Fill(menu, kButtonFace);
+  canvas_.VLine(menu.right(), bar.y, kCaptionHeight, kBlack);
+  canvas_.Fill(Rect{menu.x + 3, menu.y + 8, 13, 4}, kButtonShadow);
+  canvas_.Frame(Rect{menu.x + 2, menu.y + 7, 13, 4}, kBlack);
+  canvas_.Fill(Rect{menu.x + 3, menu.y + 8, 11, 2}, kWhite);
+
+  Rect titleArea{menu.right() + 1, bar.y, bar.right() - menu.right() - 1, kCaptionHeight};
+  {
+    ClipScope clip(canvas_, titleArea);
+    int width = system_->Width(title);
+    int x = titleArea.x + std::max(2, (titleArea.w - width) / 2);
+    system_->Draw(canvas_, x, bar.y + (kCaptionHeight - system_->height()) / 2, title, kWhite);
+  }
+  canvas_.Fill(client, kWhite);
+  return window;
+}
+
+Rect ScreenPainter::DrawDialog(const DialogView& dialog, const EditLook* edit) {
+  Rect client{dialog.x, dialog.y, dialog.cx, dialog.cy};
+  Rect window = DrawWindow(client, dialog.title);
+  ClipScope clip(canvas_, client);
+  // The heavy frame is on the push button with the focus, else on the default one.
+  bool pushFocused = std::any_of(dialog.controls.begin(), dialog.controls.end(),
+                                 [](const ControlView& c) { return c.focused && IsPush(c.kind) && c.visible; });
+  // Boxes first, so labels that sit on a frame's top line stand on it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const ControlView& c : dialog.controls) {
+      if (IsBox(c.kind) != (pass == 0)) continue;
+      Rect r{client.x + c.x * kPxPerUnit, client.y + c.y * kPxPerUnit, c.cx * kPxPerUnit, c.cy * kPxPerUnit};
+      bool heavy = pushFocused ? c.focused && IsPush(c.kind) : c.kind == ControlKind::kDefPushButton;
+      win31::DrawControl(canvas_, *system_, r, c, heavy, c.focused && c.kind == ControlKind::kEdit ? edit : nullptr);
+    }
+  }
+  return window;
+}
+
+void ScreenPainter::DrawIcon(int x, int y, MessageStyle style) {
+  const char* letter = nullptr;
+  bool balloon = true;
+  switch (style) {
+    case MessageStyle::kExclamation: letter = "!"; balloon = false; break;
+    case MessageStyle::kInformation: letter = "i"; break;
+    case MessageStyle::kOkCancel:
+    case MessageStyle::kYesNo: letter = "?"; break;
+    default: return;
+  }
+  // Information and question: a speech balloon; exclamation: a yellow disc.
+  auto inside = [&](int px, int py) {
+    if (px < 0 || py < 0 || px >= kIconSize || py >= kIconSize) return false;
+    double cx = px + 0.5, cy = py + 0.5;
+    if (!balloon) {
+      double dx = cx - 16, dy = cy - 16;
+      return dx * dx + dy * dy <= 15.0 * 15.0;
+    }
+    double dx = (cx - 16) / 15.0, dy = (cy - 13) / 12.5;
+    return dx * dx + dy * dy <= 1.0 || InTriangle(cx, cy, 7, 20, 15, 24, 3, 31);
+  };
+  Rgb fill = balloon ? kWhite : kYellow;
+  for (int py = 0; py < kIconSize; ++py)
+    for (int px = 0; px < kIconSize; ++px) {
+      if (!inside(px, py)) continue;
+      bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
+      canvas_.Pixel(x + px, y + py, edge ? kBlack : fill);
+    }
+  int cy = balloon ? 13 : 16;
+  int w = icon_->Width(letter);
+  icon_->Draw(canvas_, x + 16 - w / 2, y + cy - icon_->height() / 2, letter, balloon ? kBlue : kBlack);
+}
+
+Rect ScreenPainter::DrawMessage(const MessageView& message, int focus) {
+  const MessageButton* buttons = nullptr;
+  int count = MessageButtons(message.style, &buttons);
+  bool icon = message.style != MessageStyle::kPlain && message.style != MessageStyle::kRetryCancel;
+  std::vector<std::string> lines = system_->Wrap(message.text, kMessageTextWidth);
+  int textWidth = 0;
+  for (const std::string& l : lines) textWidth = std::max(textWidth, system_->Width(l));
+  int textHeight = static_cast<int>(lines.size()) * system_->height();
+  int textX = icon ? 2 * kMargin + kIconSize : kMargin;
+  int block = std::max(textHeight, icon ? kIconSize : 0);
+  int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+  int w = std::max({textX + textWidth + kMargin, buttonsWidth + 2 * kMargin,
+                    system_->Width(message.title) + kCaptionHeight + 2 * kMargin, 180});
+  int buttonsY = kMargin + block + kMargin;
+  int h = buttonsY + kButtonHeight + 12;
+  Rect client = CentredClient(w, h);
+  Rect window = DrawWindow(client, message.title);
+  ClipScope clip(canvas_, client);
+  if (icon) DrawIcon(client.x + kMargin, client.y + kMargin, message.style);
+  int y = client.y + kMargin + (block - textHeight) / 2;
+  for (const std::string& l : lines) {
+    system_->Draw(canvas_, client.x + textX, y, l, kBlack);
+    y += system_->height();
+  }
+  int x = client.x + (w - buttonsWidth) / 2;
+  for (int i = 0; i < count; ++i) {
+    win31::DrawPushButton(canvas_, *system_, Rect{x, client.y + buttonsY, kButtonWidth, kButtonHeight},
+                          buttons[i].label, i == focus, i == focus, true);
+    x += kButtonWidth + kButtonGap;
+  }
+  return window;
+}
+
+Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
+  constexpr int kWidth = 360;
+  constexpr int kBarY = 56, kBarHeight = 24;
+  Rect client = CentredClient(kWidth, kBarY + kBarHeight + 16 + kButtonHeight + 12);
+  Rect window = DrawWindow(client, title.empty() ? std::string("Copying Files") : title);
+  ClipScope clip(canvas_, client);
+  {
+    ClipScope text(canvas_, Rect{client.x + kMargin, client.y, kWidth - 2 * kMargin, client.h});
+    system_->Draw(canvas_, client.x + kMargin, client.y + 12, "Copying: " + p.file, kBlack);
+    char line[64];
+    std::snprintf(line, sizeof line, "File %d of %d", std::min(p.filesDone + 1, std::max(p.filesTotal, 1)),
+                  p.filesTotal);
+    system_->Draw(canvas_, client.x + kMargin, client.y + 30, line, kBlack);
+  }
+  int percent = p.bytesTotal ? static_cast<int>(std::min<std::uint64_t>(100, p.bytesDone * 100 / p.bytesTotal)) : 0;
+  Rect bar{client.x + kMargin, client.y + kBarY, kWidth - 2 * kMargin, kBarHeight};
+  canvas_.Frame(bar, kBlack);
+  Rect inside = bar.Inset(1);
+  Rect done{inside.x, inside.y, inside.w * percent / 100, inside.h};
+  Rect rest{done.right(), inside.y, inside.right() - done.right(), inside.h};
+  canvas_.Fill(done, kHighlight);
+  canvas_.Fill(rest, kWhite);
+  // The figure shows in the colour that stands out on either part of the bar.
+  char figure[8];
+  std::snprintf(figure, sizeof figure, "%d%%", percent);
+  int fx = inside.x + (inside.w - system_->Width(figure)) / 2;
+  int fy = inside.y + (inside.h - system_->height()) / 2;
+  {
+    ClipScope on(canvas_, done);
+    system_->Draw(canvas_, fx, fy, figure, kWhite);
+  }
+  {
+    ClipScope on(canvas_, rest);
+    system_->Draw(canvas_, fx, fy, figure, kHighlight);
+  }
+  win31::DrawPushButton(canvas_, *system_,
+                        Rect{client.x + (kWidth - kButtonWidth) / 2, client.y + kBarY + kBarHeight + 16, kButtonWidth,
+                             kButtonHeight},
+                        "Cancel", true, true, true);
+  return window;
+}
+
+}  // namespace host::ui::picture

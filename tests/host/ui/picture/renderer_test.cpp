@@ -1,0 +1,211 @@
+// The renderer's look, pixel for pixel, on small fixtures: each cropped to
+// the controls it is about and compared with the picture stored beside the
+// tests (made once and looked at).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/ui/picture/cp1252_utf8.h"
+#include "host/ui/picture/font.h"
+#include "host/ui/picture/screen_painter.h"
+#include "tests/host/ui/picture/picture_check.h"
+
+namespace {
+
+using host::ui::ControlKind;
+using host::ui::ControlView;
+using host::ui::DialogView;
+using host::ui::MessageStyle;
+using host::ui::MessageView;
+using host::ui::picture::Rect;
+using host::ui::picture::ScreenPainter;
+using host::ui::picture::win31::EditLook;
+
+std::string Expected(const std::string& name) {
+  return std::string(ZK_SOURCE_DIR) + "/tests/host/ui/picture/expected/" + name + ".png";
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    painter = ScreenPainter::Create(&error);
+    ASSERT_TRUE(painter) << error;
+    painter->DrawBackdrop(nullptr);
+  }
+  std::unique_ptr<ScreenPainter> painter;
+};
+
+ControlView Control(ControlKind kind, const char* text, int x, int y, int cx, int cy) {
+  ControlView c;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  return c;
+}
+ControlView Focused(ControlView c) {
+  c.focused = true;
+  return c;
+}
+ControlView Disabled(ControlView c) {
+  c.enabled = false;
+  return c;
+}
+ControlView Checked(ControlView c, int state) {
+  c.checkState = state;
+  return c;
+}
+ControlView Aligned(ControlView c, int align) {
+  c.align = align;
+  return c;
+}
+
+// A dialog whose client area starts at (100, 100); crops are in dialog units.
+struct DialogCase {
+  const char* name;
+  std::vector<ControlView> controls;
+  int cropX, cropY, cropCx, cropCy;
+  EditLook look;
+  bool withLook;
+};
+
+TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
+  const ControlView ok = Control(ControlKind::kDefPushButton, "OK", 10, 10, 24, 14);
+  const ControlView cancel = Control(ControlKind::kPushButton, "Cancel", 40, 10, 30, 14);
+  const ControlView box = Control(ControlKind::kCheckBox, "&Box", 10, 30, 60, 12);
+  const ControlView edit = Control(ControlKind::kEdit, "C:\\ZELKON", 10, 10, 80, 12);
+  const DialogCase cases[] = {
+      // The default button's heavy frame while the focus is elsewhere...
+      {"default_button", {ok, cancel, Focused(box)}, 8, 8, 64, 18, {}, false},
+      // ... and on the push button that has the focus, with its dotted rectangle.
+      {"focused_button", {ok, Focused(cancel), box}, 8, 8, 64, 18, {}, false},
+      {"disabled_controls",
+       {Disabled(Control(ControlKind::kPushButton, "&Retry", 10, 10, 34, 14)),
+        Checked(Disabled(Control(ControlKind::kCheckBox, "&Sample Graphics", 10, 28, 80, 12)), 1),
+        Disabled(Control(ControlKind::kRadioButton, "&US Fonts", 10, 42, 80, 10)),
+        Disabled(Control(ControlKind::kStaticText, "Path &Name", 10, 54, 80, 8))},
+       8, 8, 84, 56, {}, false},
+      {"check_boxes",
+       {Control(ControlKind::kCheckBox, "&Unchecked", 10, 10, 60, 12),
+        Focused(Checked(Control(ControlKind::kAutoCheckBox, "&Checked", 10, 24, 60, 12), 1)),
+        Checked(Control(ControlKind::kCheckBox, "&Grey", 10, 38, 60, 12), 2),
+        Control(ControlKind::kRadioButton, "O&ff", 10, 52, 60, 10),
+        Checked(Control(ControlKind::kRadioButton, "O&n", 10, 64, 60, 10), 1)},
+       8, 8, 64, 68, {}, false},
+      // Focused, with nothing said about the caret: it stands at the end.
+      {"edit_caret", {Focused(edit)}, 8, 8, 84, 16, {}, false},
+      {"edit_selection", {Focused(edit)}, 8, 8, 84, 16, EditLook{9, 3, 0, true}, true},
+      // Too long for the field: it scrolls so that the caret shows.
+      {"edit_scrolled",
+       {Focused(Control(ControlKind::kEdit, "C:\\A VERY\\LONG\\PATH\\THAT\\DOES\\NOT\\FIT", 10, 10, 60, 12))},
+       8, 8, 64, 16, {}, false},
+      {"texts",
+       {Control(ControlKind::kGroupBox, "&Group", 4, 4, 100, 60),
+        Control(ControlKind::kStaticText, "Fish && &Chips", 10, 16, 88, 8),
+        Aligned(Control(ControlKind::kStaticText, "Centred", 10, 26, 88, 8), 1),
+        Aligned(Control(ControlKind::kStaticText, "Right", 10, 36, 88, 8), 2),
+        // Code page 1252; and a text longer than its control, cut to it.
+        Control(ControlKind::kStaticText, "Caf\xE9 \x80 5 and a text far too long", 10, 46, 88, 8),
+        Control(ControlKind::kBlackFrame, "", 8, 68, 40, 10)},
+       2, 2, 104, 78, {}, false},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    painter->DrawBackdrop(nullptr);
+    DialogView view;
+    view.title = "Fixture";
+    view.x = 100;
+    view.y = 100;
+    view.cx = 240;
+    view.cy = 180;
+    view.controls = c.controls;
+    painter->DrawDialog(view, c.withLook ? &c.look : nullptr);
+    Rect crop{view.x + 2 * c.cropX, view.y + 2 * c.cropY, 2 * c.cropCx, 2 * c.cropCy};
+    EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(crop), Expected(c.name), c.name));
+  }
+}
+
+TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
+  const struct {
+    const char* name;
+    MessageStyle style;
+  } cases[] = {
+      {"message_exclamation", MessageStyle::kExclamation},
+      {"message_information", MessageStyle::kInformation},
+      {"message_question", MessageStyle::kYesNo},
+      {"message_retry", MessageStyle::kRetryCancel},  // the disk prompt: no icon
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    painter->DrawBackdrop(nullptr);
+    MessageView m;
+    m.title = "Zelkon Installation";
+    m.text = "Please insert the disk: Disk 2\nThe file A:\\ZELKON.EX_ cannot be read.";
+    m.style = c.style;
+    Rect window = painter->DrawMessage(m);
+    EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected(c.name), c.name));
+  }
+}
+
+TEST_F(RendererTest, CopyGaugeAndTheFrame) {
+  std::string title = "Zelkon Setup";
+  painter->DrawBackdrop(&title);
+  EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(Rect{0, 0, 320, 64}), Expected("frame_title"),
+                                  "frame_title"));
+  host::ui::CopyProgress p;
+  p.file = "ZELKON.EXE";
+  p.bytesDone = 500;
+  p.bytesTotal = 1000;  // half: the figure straddles the bar's two parts
+  p.filesDone = 2;
+  p.filesTotal = 7;
+  Rect window = painter->DrawGauge(title, p);
+  EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected("gauge"), "gauge"));
+}
+
+TEST(PictureFont, ReadsLikeTheSystemFont) {
+  std::string error;
+  std::unique_ptr<host::ui::picture::Font> font = host::ui::picture::Font::OpenSystem(&error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_EQ(font->height(), 16);
+  std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  EXPECT_LE(font->Width(alphabet), 8 * 52);
+  // The widest radio button label of the templates, in its 108 units less the circle.
+  EXPECT_LE(font->Width("Code Page 850 (European)"), 216 - 16);
+  // Code page 1252 reaches the font: é and € have glyphs, not the blank box.
+  EXPECT_NE(font->Width("\xE9"), font->Width("\x81"));
+  EXPECT_GT(font->Width("\x80"), 0);
+}
+
+TEST(PictureFont, WrapsAtBlanksAndNewlines) {
+  std::string error;
+  std::unique_ptr<host::ui::picture::Font> font = host::ui::picture::Font::OpenSystem(&error);
+  ASSERT_TRUE(font) << error;
+  int w = font->Width("Remove directory");
+  EXPECT_EQ(font->Wrap("Remove directory C:\\ZELKON", w), (std::vector<std::string>{"Remove directory", "C:\\ZELKON"}));
+  EXPECT_EQ(font->Wrap("one\n\ntwo", 500), (std::vector<std::string>{"one", "", "two"}));
+  // A word wider than the line is cut, nothing is lost.
+  std::vector<std::string> cut = font->Wrap("ABCDEFGHIJKLMNOP", font->Width("ABCDE"));
+  std::string joined;
+  for (const std::string& l : cut) {
+    EXPECT_LE(font->Width(l), font->Width("ABCDE"));
+    joined += l;
+  }
+  EXPECT_EQ(joined, "ABCDEFGHIJKLMNOP");
+}
+
+TEST(PictureText, CodePage1252ToUtf8) {
+  using host::ui::picture::Cp1252ToUtf8;
+  EXPECT_EQ(Cp1252ToUtf8("A:\\SETUP"), "A:\\SETUP");
+  EXPECT_EQ(Cp1252ToUtf8("\xE9"), "\xC3\xA9");         // é
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");     // €
+  EXPECT_EQ(Cp1252ToUtf8("\x9F"), "\xC5\xB8");         // Ÿ
+  EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");     // undefined in 1252
+  EXPECT_EQ(Cp1252ToUtf8("\xA0\xFF"), "\xC2\xA0\xC3\xBF");
+}
+
+}  // namespace
