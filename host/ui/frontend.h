@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host::ui {
@@ -71,6 +72,12 @@ struct ControlView {
   int textLimit = 0;   // edit: the most characters it takes (0 = no limit)
   bool focused = false;
   int align = 0;       // static text: 0 left, 1 centred, 2 right
+  // What the dialog manager worked out for the keyboard:
+  int caret = 0;       // edit: the caret, a character index in `text`
+  int anchor = 0;      // edit: the selection runs between anchor and caret
+  char mnemonic = 0;   // the letter (upper case) that reaches this control, 0 for none
+  int tabIndex = -1;   // its place in the Tab order, -1 when Tab passes it by
+  int groupIndex = 0;  // controls of one group (arrows move within it) share it
 };
 
 struct DialogView {
@@ -82,6 +89,10 @@ struct DialogView {
   int x = 0, y = 0, cx = 0, cy = 0;
   std::vector<ControlView> controls;
   std::string owner;  // "main", the owning dialog's resource name, or "none"
+  int enterId = -1;   // the push button Enter presses now, -1 for none
+  int escapeId = -1;  // the button Escape presses (a usable Cancel), -1 for none
+  bool refused = false;  // the last key was refused (a full edit field): the front end beeps
+  SystemMenuView systemMenu;
 };
 
 enum class MessageStyle { kPlain, kOkCancel, kYesNo, kRetryCancel, kExclamation, kInformation };
@@ -98,17 +109,21 @@ enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, k
 
 struct DialogAction {
   enum class Kind {
-    kClick,  // press control `control` (a button, radio button or check box)
-    kType,   // replace the text of edit control `control` with `text`
+    kClick,  // press control `control` (a mouse click, a response file's click)
+    kType,   // replace the text of edit control `control` with `text` (a response file)
     kClose,  // the system-menu Close
     kAbort,  // the front end cannot go on (script ended, terminal gone)
-    kEnter,  // the Enter key: the focused push button, else the default one
-    kEscape, // the Escape key: Cancel (id 2)
-    kFocus,  // move the keyboard focus to control `control` (Tab, a mnemonic)
+    kFocus,  // move the keyboard focus to control `control` (a response file's click on an edit)
+    kKey,    // a key pressed: what it does is the dialog manager's rule
   };
-  Kind kind = Kind::kAbort;
-  int control = 0;
+  DialogAction(Kind k = Kind::kAbort, int c = 0, std::string t = {}, Key pressed = {})
+      : kind(k), control(c), text(std::move(t)), key(pressed) {}
+  static DialogAction Pressed(const Key& k) { return DialogAction(Kind::kKey, 0, {}, k); }
+
+  Kind kind;
+  int control;
   std::string text;
+  Key key;  // kKey
 };
 
 struct CopyProgress {

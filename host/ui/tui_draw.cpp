@@ -66,6 +66,25 @@ void Window(const CellRect& box, const std::string& title) {
   Put(box.row, col, t, CaptionAttr(), box.right() + 1);
 }
 
+// The system menu, open under the caption's left corner: Move (greyed) and
+// Close (greyed where Close does nothing), the highlighted one in reverse.
+void DrawSystemMenu(const CellRect& box, const SystemMenuView& menu) {
+  CellRect r{box.row + 1, box.col, 4, 11};
+  Fill(r, DialogAttr());
+  Frame(r, DialogAttr());
+  const char* items[] = {"Move", "Close"};
+  for (int i = 0; i < 2; ++i) {
+    bool enabled = i == 1 && menu.closeEnabled;
+    attr_t a = DialogAttr() | (enabled ? A_NORMAL : A_DIM) | (menu.highlighted == i ? A_REVERSE : A_NORMAL);
+    std::string text = std::string(" ") + items[i];
+    text.resize(9, ' ');
+    Put(r.row + 1 + i, r.col + 1, text, a, r.right());
+    if (enabled) mvchgat(r.row + 1 + i, r.col + 2, 1, a | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
+  }
+  move(r.row + 1 + menu.highlighted, r.col + 2);
+  curs_set(0);
+}
+
 }  // namespace
 
 void DrawBackdrop(const std::string* frameTitle) {
@@ -80,7 +99,7 @@ void DrawBackdrop(const std::string* frameTitle) {
   }
 }
 
-void DrawDialog(const DialogView& view, const DialogInput* input) {
+void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {
   Scale scale(COLS, LINES);
   DialogLayout layout = LayoutDialog(view, scale);
   Window(layout.box, view.title);
@@ -94,7 +113,7 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
       const ControlCell& cell = layout.controls[i];
       bool box = c.kind == ControlKind::kBlackFrame || c.kind == ControlKind::kGroupBox;
       if (!c.visible || box != (pass == 0)) continue;
-      bool focused = input ? input->focus() == static_cast<int>(i) : c.focused;
+      bool focused = c.focused;
       attr_t base = DialogAttr() | (c.enabled ? A_NORMAL : A_DIM);
       if (box) {
         CellRect r{cell.row, cell.col, cell.height, std::min(cell.width, limit - cell.col)};
@@ -103,17 +122,22 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
         continue;
       }
       if (c.kind == ControlKind::kEdit) {
-        const EditState* edit = input ? input->edit() : nullptr;
-        bool live = edit && edit->control == static_cast<int>(i);
-        std::string text = live ? edit->text : c.text;
-        int cursor = live ? edit->cursor : static_cast<int>(text.size());
-        int scroll = live ? edit->scroll : 0;
-        std::string shown = EditWindow(text, cursor, cell.width, &scroll);
+        int scroll = 0;
+        bool kept = top && focused && editScroll && editScroll->resource == view.resource && editScroll->id == c.id;
+        if (kept) scroll = editScroll->scroll;
+        int caret = focused ? c.caret : 0;
+        std::string shown = EditWindow(c.text, caret, cell.width, &scroll);
+        if (top && focused && editScroll) *editScroll = EditScroll{view.resource, c.id, scroll};
         shown.resize(static_cast<std::size_t>(std::max(0, cell.width)), ' ');
         Put(cell.row, cell.col, shown, base | A_UNDERLINE, limit);
         if (focused) {
+          // The selection, where it shows, in reverse.
+          int lo = std::min(c.anchor, c.caret) - scroll, hi = std::max(c.anchor, c.caret) - scroll;
+          for (int k = std::max(0, lo); k < std::min(hi, cell.width); ++k)
+            if (cell.col + k < limit)
+              mvchgat(cell.row, cell.col + k, 1, base | A_UNDERLINE | A_REVERSE, has_colors() ? 2 : 0, nullptr);
           cursorRow = cell.row;
-          cursorCol = cell.col + (cursor - scroll);
+          cursorCol = cell.col + (caret - scroll);
           cursorShown = true;
         }
         continue;
@@ -136,7 +160,11 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
       }
     }
   }
-  if (input && cursorRow >= 0 && cursorCol >= 0) {
+  if (top && view.systemMenu.open) {
+    DrawSystemMenu(layout.box, view.systemMenu);
+    return;
+  }
+  if (top && cursorRow >= 0 && cursorCol >= 0) {
     move(cursorRow, std::min(cursorCol, COLS - 1));
     curs_set(cursorShown ? 1 : 0);
   }
@@ -240,5 +268,7 @@ void DrawTooSmall(int cols, int rows) {
 }
 
 void Show() { refresh(); }
+
+void Beep() { beep(); }
 
 }  // namespace host::ui::tui

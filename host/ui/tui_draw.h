@@ -15,9 +15,17 @@ namespace host::ui::tui {
 // Clears the screen to the backdrop; with a title, the frame's caption bar.
 void DrawBackdrop(const std::string* frameTitle);
 
-// A dialog; with `input`, the focus and the edit field as the user has them
-// (the dialog on top); without, as the view holds them (one beneath).
-void DrawDialog(const DialogView& view, const DialogInput* input);
+// How far the focused edit field of the dialog on top is scrolled, kept
+// from one drawing to the next so the text does not jump.
+struct EditScroll {
+  std::string resource;
+  int id = -1;
+  int scroll = 0;
+};
+
+// A dialog as the view has it: focus, edit caret and selection, the system
+// menu. `top` for the dialog the keys go to (the caret is shown).
+void DrawDialog(const DialogView& view, bool top, EditScroll* scroll);
 
 // A message box centred on the screen with its icon and buttons.
 void DrawMessage(const MessageView& message, const MessageInput& input);
@@ -33,5 +41,7 @@ void DrawTooSmall(int cols, int rows);
 
 // Sends what was drawn to the terminal.
 void Show();
+// The terminal's bell: a key was refused.
+void Beep();
 
 }  // namespace host::ui::tui

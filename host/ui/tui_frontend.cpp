@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "host/ui/tui_draw.h"
 #include "host/ui/tui_input.h"
 #include "host/ui/tui_layout.h"
-#include "host/ui/tui_recorder.h"
 #include "host/ui/tui_terminal.h"
 
 namespace host::ui {
@@ -23,8 +21,6 @@ class TuiFrontEnd final : public FrontEnd {
  public:
   explicit TuiFrontEnd(const TuiOptions& options)
       : terminal_(options.inputFd, options.outputFd, options.terminalType, options.installSignalHandlers) {}
-
-  bool OpenRecord(const std::string& path, std::string* error) { return recorder_.Open(path, error); }
 
   void ShowFrame(const std::string& title) override {
     frameTitle_ = title;
@@ -43,16 +39,15 @@ class TuiFrontEnd final : public FrontEnd {
                            [&](const DialogView& d) { return d.resource == dialog.resource; });
     if (it == dialogs_.end()) dialogs_.push_back(dialog);
     else *it = dialog;
-    if (first) recorder_.DialogShown(dialog);
+    (void)first;
     if (!Ready()) return kAbort;
-    input_.Show(dialog, first);
-    if (std::optional<DialogAction> queued = input_.TakePending()) return Taken(*queued);
     message_.reset();
-    while (true) {
-      Key k = Wait();
-      std::optional<DialogAction> action = input_.OnKey(k);
-      if (action) return Taken(*action);
-    }
+    if (dialog.refused) tui::Beep();
+    // Every key goes to the dialog manager, which says what it did with
+    // the view it hands back.
+    Key k = Wait();
+    if (k.kind == Key::Kind::kGone) return kAbort;
+    return DialogAction::Pressed(k);
   }
 
   void DialogEnded(const DialogView& dialog) override {
@@ -66,7 +61,7 @@ class TuiFrontEnd final : public FrontEnd {
 
   int MessageBoxAnswer(const MessageView& message) override {
     if (!Ready()) return -1;
-    return AskMessage(message, [&](int answer) { recorder_.MessageAnswered(message, answer); });
+    return AskMessage(message);
   }
 
   void CopyBegin(int filesTotal, std::uint64_t bytesTotal) override {
@@ -96,13 +91,9 @@ class TuiFrontEnd final : public FrontEnd {
         case Key::Kind::kGone: return false;
         case Key::Kind::kResize: Redraw(); continue;
         case Key::Kind::kEscape: case Key::Kind::kEnter: case Key::Kind::kF10: case Key::Kind::kAltF4:
-          recorder_.CopyCancelled();
           return false;
         case Key::Kind::kChar: case Key::Kind::kAlt:
-          if (k.ch == ' ' || k.ch == 'c' || k.ch == 'C') {
-            recorder_.CopyCancelled();
-            return false;
-          }
+          if (k.ch == ' ' || k.ch == 'c' || k.ch == 'C') return false;
           continue;
         default: continue;
       }
@@ -121,7 +112,7 @@ class TuiFrontEnd final : public FrontEnd {
     m.title = frameTitle_.value_or("");
     m.style = MessageStyle::kRetryCancel;
     m.owner = "main";
-    return AskMessage(m, [&](int answer) { recorder_.MessageAnswered(m, answer); }) == kIdRetry;
+    return AskMessage(m) == kIdRetry;
   }
 
   void CopyEnd(int /*result*/) override {
@@ -152,7 +143,7 @@ class TuiFrontEnd final : public FrontEnd {
     tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
     for (std::size_t i = 0; i < dialogs_.size(); ++i) {
       bool top = i + 1 == dialogs_.size() && !message_ && !gauge_;
-      tui::DrawDialog(dialogs_[i], top ? &input_ : nullptr);
+      tui::DrawDialog(dialogs_[i], top, &editScroll_);
     }
     if (gauge_) tui::DrawGauge(*gauge_);
     if (message_) tui::DrawMessage(message_->view, message_->input);
@@ -178,7 +169,7 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  int AskMessage(const MessageView& view, const std::function<void(int)>& record) {
+  int AskMessage(const MessageView& view) {
     message_.emplace(Message{view, tui::MessageInput(view.style)});
     while (true) {
       Key k = Wait();
@@ -186,16 +177,9 @@ class TuiFrontEnd final : public FrontEnd {
       if (!answer) continue;
       message_.reset();
       if (*answer < 0) return *answer;
-      record(*answer);
       Redraw();  // the box goes at once, not when the next element comes
       return *answer;
     }
-  }
-
-  DialogAction Taken(const DialogAction& action) {
-    int enter = input_.EnterTarget();
-    recorder_.DialogActed(action, enter >= 0 ? dialogs_.back().controls[static_cast<std::size_t>(enter)].id : -1);
-    return action;
   }
 
   struct Message {
@@ -204,8 +188,7 @@ class TuiFrontEnd final : public FrontEnd {
   };
 
   tui::Terminal terminal_;
-  tui::Recorder recorder_;
-  tui::DialogInput input_;
+  tui::EditScroll editScroll_;
   std::optional<std::string> frameTitle_;
   std::vector<DialogView> dialogs_;
   std::optional<Message> message_;
@@ -217,10 +200,8 @@ class TuiFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error) {
-  auto fe = std::make_unique<TuiFrontEnd>(options);
-  if (!options.recordPath.empty() && !fe->OpenRecord(options.recordPath, error)) return nullptr;
-  return fe;
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options) {
+  return std::make_unique<TuiFrontEnd>(options);
 }
 
 }  // namespace host::ui

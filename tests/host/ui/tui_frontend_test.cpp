@@ -27,14 +27,13 @@ class TuiOnPty : public ::testing::Test {
     unsetenv("COLUMNS");
     Open(24, 80);
   }
-  void Open(int rows, int cols, std::string record = {}) {
+  void Open(int rows, int cols) {
     fe.reset();
     term = std::make_unique<zktest::PtyTerminal>(rows, cols);
     TuiOptions o;
     o.inputFd = o.outputFd = term->program();
     o.terminalType = "xterm";
     o.installSignalHandlers = false;  // the test runner's own
-    o.recordPath = std::move(record);
     fe = CreateTuiFrontEnd(o);
     ASSERT_NE(fe, nullptr);
   }
@@ -123,23 +122,15 @@ TEST_F(TuiOnPty, DialogShowsCheckStatesDisabledControlsFocusAndMnemonics) {
   EXPECT_TRUE(screen().At(pcl.first, pcl.second).underline);
   EXPECT_TRUE(screen().At(sample.first, sample.second).dim);   // disabled
   EXPECT_FALSE(screen().At(sample.first, sample.second).underline);
-  term->Send(zktest::keys::Alt('s'));  // the disabled one's mnemonic: nothing
+  // The key goes to the dialog manager as it came.
   term->Send(zktest::keys::Alt('p'));
   DialogAction a = Result(action);
-  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
-  EXPECT_EQ(a.control, 111);
-  v.controls[3].focused = false;
-  v.controls[4].focused = true;
-  action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, false); });
-  a = Result(action);
-  EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
-  EXPECT_EQ(a.control, 111);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kKey);
+  EXPECT_EQ(a.key.kind, Key::Kind::kAlt);
+  EXPECT_EQ(a.key.ch, 'p');
 }
 
 TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
-  zktest::TempDir dir;
-  std::string record = (dir.path() / "rec.txt").string();
-  Open(24, 80, record);
   fe->ShowFrame("Zelkon Installation");
   fe->CopyBegin(2, 1000);
   auto copied = std::async(std::launch::async, [&] {
@@ -161,10 +152,6 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
   term->Send(zktest::keys::kEscape);
   EXPECT_GT(Result(copied), 0);
   fe->CopyEnd(-1);
-  std::ifstream in(record);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_NE(all.str().find("\ncancel-copy\n"), std::string::npos) << all.str();
 }
 
 TEST_F(TuiOnPty, MissingDiskAsksRetryOrCancel) {
@@ -216,13 +203,6 @@ TEST_F(TuiOnPty, TooSmallTerminalSaysSoAndEscapeEnds) {
   term->Settle();
   term->Send(zktest::keys::kEscape);
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
-}
-
-TEST(TuiOptions, RecordFileThatCannotBeCreatedRefusesTheFrontEnd) {
-  zktest::TempDir dir;
-  TuiOptions o;
-  o.recordPath = (dir.path() / "missing" / "rec.txt").string();
-  EXPECT_EQ(CreateTuiFrontEnd(o), nullptr);
 }
 
 }  // namespace

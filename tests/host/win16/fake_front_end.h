@@ -26,7 +26,10 @@ class FakeFrontEnd : public host::ui::FrontEnd {
   }
   void Then(DialogStep step) { steps_.push_back(std::move(step)); }
   void Click(int id) { Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kClick, id, {}}); }
-  void Key(host::ui::DialogAction::Kind kind) { Then(host::ui::DialogAction{kind, 0, {}}); }
+  // A key as the tui hands it on, for the dialog manager to act on.
+  void Press(host::ui::Key key) { Then(host::ui::DialogAction::Pressed(key)); }
+  void Press(host::ui::Key::Kind kind) { Press(host::ui::Key::Of(kind)); }
+  void Close() { Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kClose}); }
   void Type(int id, const std::string& text) {
     Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kType, id, text});
   }
