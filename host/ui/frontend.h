@@ -97,11 +97,54 @@ struct DialogView {
 
 enum class MessageStyle { kPlain, kOkCancel, kYesNo, kRetryCancel, kExclamation, kInformation };
 
+// A message box's button as the dialog manager gives it.
+struct MessageButtonView {
+  std::string label;  // "OK", "Cancel", "Yes", "No", "Retry"
+  int id = 0;         // kIdOk ...
+  char mnemonic = 0;  // the letter (upper case) that presses it; 0 for none (OK, Cancel)
+};
+
 struct MessageView {
   std::string text;
-  std::string title;
+  std::string title;  // empty: the frame's (the disk prompt)
   MessageStyle style = MessageStyle::kPlain;
   std::string owner;  // "main", a dialog's resource name, or "none"
+  // What the dialog manager worked out: the buttons in order, the focused
+  // one (an index), the answer Escape and Close give (-1: none, a Yes/No
+  // box), and the system menu.
+  std::vector<MessageButtonView> buttons;
+  int focus = 0;
+  int escapeId = -1;
+  SystemMenuView systemMenu;
+};
+
+struct MessageAction {
+  enum class Kind {
+    kKey,    // a key pressed: what it does is the dialog manager's rule
+    kClick,  // button `button` pressed (a mouse click, a response file's click)
+    kClose,  // the system-menu Close (a response file's close)
+    kAbort,  // the front end cannot go on
+  };
+  MessageAction(Kind k = Kind::kAbort, int b = 0, Key pressed = {}) : kind(k), button(b), key(pressed) {}
+  static MessageAction Pressed(const Key& k) { return MessageAction(Kind::kKey, 0, k); }
+
+  Kind kind;
+  int button;
+  Key key;
+};
+
+// What the user did while the copy gauge shows.
+struct GaugeAction {
+  enum class Kind {
+    kNone,    // nothing: the copy goes on
+    kKey,     // a key pressed: what it does is the dialog manager's rule
+    kCancel,  // the Cancel button pressed (a response file's cancel-copy)
+    kAbort,   // the front end cannot go on
+  };
+  GaugeAction(Kind k = Kind::kNone, Key pressed = {}) : kind(k), key(pressed) {}
+
+  Kind kind;
+  Key key;
 };
 
 // Button ids a message box answers with (as Windows: IDOK ... IDNO).
@@ -132,6 +175,7 @@ struct CopyProgress {
   std::uint64_t bytesTotal = 0;
   int filesDone = 0;
   int filesTotal = 0;
+  SystemMenuView systemMenu;  // the gauge's (Alt+Space)
 };
 
 class FrontEnd {
@@ -150,23 +194,16 @@ class FrontEnd {
   // A dialog ended (so the front end can take it off the screen).
   virtual void DialogEnded(const DialogView& dialog) = 0;
 
-  // A message box waits: the answer is one of its buttons, or -1 when the
-  // front end cannot go on.
-  virtual int MessageBoxAnswer(const MessageView& message) = 0;
+  // A message box (the disk prompt among them) waits: one action per call,
+  // as for a dialog; asked again with the view brought up to date until
+  // the box is answered. MessageEnded takes it off the screen.
+  virtual MessageAction NextMessageAction(const MessageView& message) = 0;
+  virtual void MessageEnded(const MessageView& message) { (void)message; }
 
-  // The copy gauge. CopyProgressed returns false when the user pressed
-  // Cancel. AskForDisk asks for a distribution disk that is not there:
-  // true for Retry, false for Cancel.
+  // The copy gauge: CopyProgressed shows the progress and gives what the
+  // user did meanwhile.
   virtual void CopyBegin(int filesTotal, std::uint64_t bytesTotal) = 0;
-  virtual bool CopyProgressed(const CopyProgress& progress) = 0;
-  virtual bool AskForDisk(const std::string& disk, const std::string& path) = 0;
-  // The same for a drive that holds a set of disks: `inDrive` says which
-  // member is in the drive ("disk 1 of 3 \"DISK3.IMG\" is in A:"). A front
-  // end that does not show it asks as above.
-  virtual bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) {
-    (void)inDrive;
-    return AskForDisk(disk, path);
-  }
+  virtual GaugeAction CopyProgressed(const CopyProgress& progress) = 0;
   virtual void CopyEnd(int result) = 0;
 
   // The exit status of a run this front end gave up on (kAbort, -1).

@@ -159,72 +159,59 @@ class ScriptFrontEnd : public FrontEnd {
 
   void DialogEnded(const DialogView&) override {}
 
-  int MessageBoxAnswer(const MessageView& message) override {
-    if (failed_ || host::dos::stop::Requested()) return -1;
+  MessageAction NextMessageAction(const MessageView& message) override {
+    const MessageAction abort;
+    if (failed_ || host::dos::stop::Requested()) return abort;
     std::string screen = std::string("message box (") + Transcript::StyleWord(message.style) + ") " +
                          Transcript::Quote(message.text);
     if (!TakeExpect([&](const std::string& want) { return message.text.find(want) != std::string::npos; }, screen))
-      return -1;
+      return abort;
     const Response* r = Take(screen + " waits");
-    if (!r) return -1;
-    std::vector<int> buttons = ButtonsOf(message.style);
-    auto has = [&](int id) { return std::find(buttons.begin(), buttons.end(), id) != buttons.end(); };
+    if (!r) return abort;
+    auto has = [&](int id) {
+      for (const MessageButtonView& b : message.buttons)
+        if (b.id == id) return true;
+      return false;
+    };
     switch (r->verb) {
-      case Verb::kClick: {
-        int id = r->control;
-        if (!has(id)) {
-          Fail(*r, screen + " has no " + (r->text.empty() ? "button " + std::to_string(id) : r->text + " button"));
-          return -1;
+      case Verb::kClick:
+        if (!has(r->control)) {
+          Fail(*r, screen + " has no " + (r->text.empty() ? "button " + std::to_string(r->control) : r->text + " button"));
+          return abort;
         }
-        return id;
-      }
+        return MessageAction(MessageAction::Kind::kClick, r->control);
       case Verb::kClose:
-        if (has(kIdCancel)) return kIdCancel;
-        if (buttons.size() == 1) return kIdOk;
-        Fail(*r, screen + " cannot be closed; answer Yes or No");
-        return -1;
+        // Close does what Escape does; a Yes/No box has no Cancel.
+        if (message.escapeId < 0) {
+          Fail(*r, screen + " cannot be closed; answer Yes or No");
+          return abort;
+        }
+        return MessageAction(MessageAction::Kind::kClose);
       case Verb::kType:
         Fail(*r, "type, but " + screen + " is on screen and has no edit field");
-        return -1;
+        return abort;
       case Verb::kCancelCopy:
         Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
-        return -1;
+        return abort;
       case Verb::kExpect:
         Fail(*r, "expected " + host::dos::EscapeText(r->text) + ", but " + screen + " is still waiting for an answer");
-        return -1;
+        return abort;
     }
-    return -1;
+    return abort;
   }
 
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const CopyProgress&) override {
-    if (host::dos::stop::Requested()) return false;
-    if (failed_ || next_ >= responses_.size()) return true;
-    if (responses_[next_].verb != Verb::kCancelCopy) return true;
+  GaugeAction CopyProgressed(const CopyProgress&) override {
+    if (host::dos::stop::Requested()) return GaugeAction(GaugeAction::Kind::kAbort);
+    if (failed_ || next_ >= responses_.size()) return GaugeAction{};
+    if (responses_[next_].verb != Verb::kCancelCopy) return GaugeAction{};
     ++next_;
-    return false;
-  }
-  bool AskForDisk(const std::string& disk, const std::string& path) override {
-    MessageView view;
-    view.style = MessageStyle::kRetryCancel;
-    view.text = "Please insert " + disk + " (" + path + ")";
-    int answer = MessageBoxAnswer(view);
-    if (answer == -1) throw RunAborted{AbortStatus()};
-    return answer == kIdRetry;
+    return GaugeAction(GaugeAction::Kind::kCancel);
   }
   void CopyEnd(int) override {}
 
  private:
   static bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-  static std::vector<int> ButtonsOf(MessageStyle style) {
-    switch (style) {
-      case MessageStyle::kOkCancel: return {kIdOk, kIdCancel};
-      case MessageStyle::kYesNo: return {kIdYes, kIdNo};
-      case MessageStyle::kRetryCancel: return {kIdRetry, kIdCancel};
-      default: return {kIdOk};
-    }
-  }
 
   std::ostream& Out() { return options_.messages ? *options_.messages : std::cerr; }
   // The file's name as it came from the environment: escaped.

@@ -170,7 +170,7 @@ void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {
   }
 }
 
-void DrawMessage(const MessageView& message, const MessageInput& input) {
+void DrawMessage(const MessageView& message) {
   const char* icon = nullptr;
   switch (message.style) {
     case MessageStyle::kExclamation: icon = "!"; break;
@@ -188,7 +188,7 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
   for (const std::string& l : lines) textCols = std::max(textCols, static_cast<int>(l.size()));
   std::string buttonsLine;
   std::vector<int> buttonCols;
-  for (const MessageInput::Button& b : input.buttons()) {
+  for (const MessageButtonView& b : message.buttons) {
     if (!buttonsLine.empty()) buttonsLine += "  ";
     buttonCols.push_back(static_cast<int>(buttonsLine.size()));
     buttonsLine += PushButtonText(b.label, false);
@@ -209,17 +209,23 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
   int buttonsRow = box.bottom() - 1;
   int buttonsCol = box.col + (box.cols - static_cast<int>(buttonsLine.size())) / 2;
   Put(buttonsRow, buttonsCol, buttonsLine, a, limit);
-  const MessageInput::Button& f = input.buttons()[static_cast<std::size_t>(input.focus())];
-  int fc = buttonsCol + buttonCols[static_cast<std::size_t>(input.focus())];
+  if (message.buttons.empty()) return;
+  int focus = std::clamp(message.focus, 0, static_cast<int>(message.buttons.size()) - 1);
+  const MessageButtonView& f = message.buttons[static_cast<std::size_t>(focus)];
+  int fc = buttonsCol + buttonCols[static_cast<std::size_t>(focus)];
   mvchgat(buttonsRow, fc, static_cast<int>(PushButtonText(f.label, false).size()), a | A_REVERSE,
           has_colors() ? 2 : 0, nullptr);
-  for (std::size_t i = 0; i < input.buttons().size(); ++i) {
+  // Only a button with a mnemonic has its letter underlined (OK and Cancel
+  // have none).
+  for (std::size_t i = 0; i < message.buttons.size(); ++i) {
+    if (message.buttons[i].mnemonic == 0) continue;
     int col = buttonsCol + buttonCols[i] + 2;
-    attr_t fa = static_cast<int>(i) == input.focus() ? A_REVERSE : A_NORMAL;
+    attr_t fa = static_cast<int>(i) == focus ? A_REVERSE : A_NORMAL;
     mvchgat(buttonsRow, col, 1, a | fa | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
   }
   move(buttonsRow, fc + 2);
   curs_set(0);
+  if (message.systemMenu.open) DrawSystemMenu(box, message.systemMenu);
 }
 
 void DrawGauge(const GaugeView& gauge) {
@@ -250,8 +256,8 @@ void DrawGauge(const GaugeView& gauge) {
   std::string cancel = PushButtonText("Cancel", false);
   int col = box.col + (box.cols - static_cast<int>(cancel.size())) / 2;
   Put(box.bottom() - 1, col, cancel, a | A_REVERSE, limit);
-  mvchgat(box.bottom() - 1, col + 2, 1, a | A_REVERSE | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
   curs_set(0);
+  if (p.systemMenu.open) DrawSystemMenu(box, p.systemMenu);
 }
 
 void DrawTooSmall(int cols, int rows) {

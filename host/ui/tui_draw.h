@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/ui/frontend.h"
-#include "host/ui/tui_input.h"
 #include "host/ui/tui_layout.h"
 
 namespace host::ui::tui {
@@ -27,8 +26,9 @@ struct EditScroll {
 // menu. `top` for the dialog the keys go to (the caret is shown).
 void DrawDialog(const DialogView& view, bool top, EditScroll* scroll);
 
-// A message box centred on the screen with its icon and buttons.
-void DrawMessage(const MessageView& message, const MessageInput& input);
+// A message box centred on the screen with its icon, its buttons and the
+// focus as the view has them, and its system menu when open.
+void DrawMessage(const MessageView& message);
 
 struct GaugeView {
   std::string title;

@@ -59,9 +59,18 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  int MessageBoxAnswer(const MessageView& message) override {
-    if (!Ready()) return -1;
-    return AskMessage(message);
+  MessageAction NextMessageAction(const MessageView& message) override {
+    if (!Ready()) return MessageAction{};
+    message_ = message;
+    if (message_->title.empty()) message_->title = frameTitle_.value_or("");
+    Key k = Wait();
+    if (k.kind == Key::Kind::kGone) return MessageAction{};
+    return MessageAction::Pressed(k);
+  }
+
+  void MessageEnded(const MessageView&) override {
+    message_.reset();
+    if (Ready()) Redraw();  // the box goes at once, not when the next element comes
   }
 
   void CopyBegin(int filesTotal, std::uint64_t bytesTotal) override {
@@ -73,10 +82,12 @@ class TuiFrontEnd final : public FrontEnd {
     if (Ready()) Redraw();
   }
 
-  bool CopyProgressed(const CopyProgress& progress) override {
-    if (!Ready()) return false;
+  GaugeAction CopyProgressed(const CopyProgress& progress) override {
+    if (!Ready()) return GaugeAction(GaugeAction::Kind::kAbort);
     if (!gauge_) gauge_ = tui::GaugeView{frameTitle_.value_or(""), progress};
-    bool newFile = gauge_->progress.file != progress.file;
+    bool newFile = gauge_->progress.file != progress.file ||
+                   gauge_->progress.systemMenu.open != progress.systemMenu.open ||
+                   gauge_->progress.systemMenu.highlighted != progress.systemMenu.highlighted;
     gauge_->progress = progress;
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = std::chrono::steady_clock::now();
@@ -84,35 +95,16 @@ class TuiFrontEnd final : public FrontEnd {
       Redraw();
       lastGaugeDraw_ = now;
     }
+    // One key a call, handed on: what it does is the dialog manager's rule.
     while (true) {
       Key k = terminal_.Poll();
       switch (k.kind) {
-        case Key::Kind::kNone: return true;
-        case Key::Kind::kGone: return false;
+        case Key::Kind::kNone: return GaugeAction{};
+        case Key::Kind::kGone: return GaugeAction(GaugeAction::Kind::kAbort);
         case Key::Kind::kResize: Redraw(); continue;
-        case Key::Kind::kEscape: case Key::Kind::kEnter: case Key::Kind::kF10: case Key::Kind::kAltF4:
-          return false;
-        case Key::Kind::kChar: case Key::Kind::kAlt:
-          if (k.ch == ' ' || k.ch == 'c' || k.ch == 'C') return false;
-          continue;
-        default: continue;
+        default: return GaugeAction(GaugeAction::Kind::kKey, k);
       }
     }
-  }
-
-  bool AskForDisk(const std::string& disk, const std::string& path) override {
-    return AskForDiskOfSet(disk, path, std::string());
-  }
-
-  bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) override {
-    if (!Ready()) return false;
-    MessageView m;
-    m.text = "Please insert the disk: " + disk + "\nThe file " + path + " cannot be read.";
-    if (!inDrive.empty()) m.text += "\nNow " + inDrive + "; Retry puts in the next.";
-    m.title = frameTitle_.value_or("");
-    m.style = MessageStyle::kRetryCancel;
-    m.owner = "main";
-    return AskMessage(m) == kIdRetry;
   }
 
   void CopyEnd(int /*result*/) override {
@@ -146,7 +138,7 @@ class TuiFrontEnd final : public FrontEnd {
       tui::DrawDialog(dialogs_[i], top, &editScroll_);
     }
     if (gauge_) tui::DrawGauge(*gauge_);
-    if (message_) tui::DrawMessage(message_->view, message_->input);
+    if (message_) tui::DrawMessage(*message_);
     tui::Show();
   }
 
@@ -169,29 +161,11 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  int AskMessage(const MessageView& view) {
-    message_.emplace(Message{view, tui::MessageInput(view.style)});
-    while (true) {
-      Key k = Wait();
-      std::optional<int> answer = message_->input.OnKey(k);
-      if (!answer) continue;
-      message_.reset();
-      if (*answer < 0) return *answer;
-      Redraw();  // the box goes at once, not when the next element comes
-      return *answer;
-    }
-  }
-
-  struct Message {
-    MessageView view;
-    tui::MessageInput input;
-  };
-
   tui::Terminal terminal_;
   tui::EditScroll editScroll_;
   std::optional<std::string> frameTitle_;
   std::vector<DialogView> dialogs_;
-  std::optional<Message> message_;
+  std::optional<MessageView> message_;
   std::optional<tui::GaugeView> gauge_;
   std::chrono::steady_clock::time_point lastGaugeDraw_{};
   bool startTried_ = false;

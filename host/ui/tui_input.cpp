@@ -8,8 +8,6 @@
 namespace host::ui::tui {
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 // Longest parameter text a sequence keys use may carry; longer ones are
 // read to their end and dropped.
 constexpr std::size_t kMaxParameters = 16;
@@ -112,49 +110,6 @@ std::optional<Key> EscapeReader::Feed(int byte, bool* unread) {
       return Key::Of(Key::Kind::kNone);
   }
   return Key::Of(Key::Kind::kNone);
-}
-
-MessageInput::MessageInput(MessageStyle style) {
-  switch (style) {
-    case MessageStyle::kOkCancel: buttons_ = {{"OK", kIdOk}, {"Cancel", kIdCancel}}; break;
-    case MessageStyle::kYesNo: buttons_ = {{"Yes", kIdYes}, {"No", kIdNo}}; break;
-    case MessageStyle::kRetryCancel: buttons_ = {{"Retry", kIdRetry}, {"Cancel", kIdCancel}}; break;
-    default: buttons_ = {{"OK", kIdOk}}; break;
-  }
-}
-
-int MessageInput::Find(int answer) const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i)
-    if (buttons_[i].answer == answer) return static_cast<int>(i);
-  return -1;
-}
-
-std::optional<int> MessageInput::OnKey(const Key& key) {
-  int n = static_cast<int>(buttons_.size());
-  switch (key.kind) {
-    case Key::Kind::kGone: return -1;
-    case Key::Kind::kTab: case Key::Kind::kRight: case Key::Kind::kDown:
-      focus_ = (focus_ + 1) % n;
-      return std::nullopt;
-    case Key::Kind::kBackTab: case Key::Kind::kLeft: case Key::Kind::kUp:
-      focus_ = (focus_ + n - 1) % n;
-      return std::nullopt;
-    case Key::Kind::kEnter:
-      return buttons_[static_cast<std::size_t>(focus_)].answer;
-    case Key::Kind::kEscape: case Key::Kind::kF10: case Key::Kind::kAltF4: {
-      for (int answer : {static_cast<int>(kIdCancel), static_cast<int>(kIdNo)})
-        if (Find(answer) >= 0) return answer;
-      if (n == 1) return buttons_[0].answer;
-      return std::nullopt;
-    }
-    case Key::Kind::kChar: case Key::Kind::kAlt:
-      if (key.ch == ' ') return buttons_[static_cast<std::size_t>(focus_)].answer;
-      for (const Button& b : buttons_)
-        if (Upper(b.label[0]) == Upper(key.ch)) return b.answer;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace host::ui::tui

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "host/ui/frontend.h"
 
@@ -36,25 +35,6 @@ class EscapeReader {
   char introducer_ = 0;
   std::string parameters_;
   bool overlong_ = false;
-};
-
-// A message box's buttons and the keys that choose them.
-class MessageInput {
- public:
-  struct Button {
-    std::string label;  // "OK", "Cancel", "Yes", "No", "Retry"
-    int answer;         // kIdOk ...
-  };
-  explicit MessageInput(MessageStyle style);
-  const std::vector<Button>& buttons() const { return buttons_; }
-  int focus() const { return focus_; }
-  // The answer the key gives, if it gives one.
-  std::optional<int> OnKey(const Key& key);
-
- private:
-  int Find(int answer) const;
-  std::vector<Button> buttons_;
-  int focus_ = 0;  // the first button is the default
 };
 
 }  // namespace host::ui::tui

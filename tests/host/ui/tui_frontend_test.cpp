@@ -9,7 +9,9 @@
 #include <future>
 #include <sstream>
 
+#include "host/ui/session.h"
 #include "host/ui/tui.h"
+#include "host/win16/message_keyboard.h"
 #include "tests/host/ui/tui_fixtures.h"
 #include "tests/support/pty.h"
 #include "tests/support/virtual_pc.h"
@@ -54,29 +56,32 @@ class TuiOnPty : public ::testing::Test {
   std::unique_ptr<FrontEnd> fe;
 };
 
+// The keys go through the dialog manager's message-box rules, as in a run.
 TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
   struct Case {
     MessageStyle style;
     const char* icon;
     const char* buttons;
+    std::vector<const char*> ignored;  // keys that do nothing on this box
     const char* key;
     int answer;
   } cases[] = {
-      {MessageStyle::kPlain, nullptr, "[ OK ]", zktest::keys::kEnter, kIdOk},
-      {MessageStyle::kExclamation, "(!)", "[ OK ]", zktest::keys::kEscape, kIdOk},
-      {MessageStyle::kInformation, "(i)", "[ OK ]", " ", kIdOk},
-      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", zktest::keys::kEscape, kIdCancel},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "n", kIdNo},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "\t\r", kIdNo},
-      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", "r", kIdRetry},
+      {MessageStyle::kPlain, nullptr, "[ OK ]", {"o", "c"}, zktest::keys::kEnter, kIdOk},
+      {MessageStyle::kExclamation, "(!)", "[ OK ]", {}, zktest::keys::kEscape, kIdOk},
+      {MessageStyle::kInformation, "(i)", "[ OK ]", {}, " ", kIdOk},
+      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", {"c", "o"}, zktest::keys::kEscape, kIdCancel},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {zktest::keys::kEscape}, "n", kIdNo},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {}, "\t\r", kIdNo},
+      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", {"c"}, "r", kIdRetry},
   };
+  UiSession ui(fe.get(), nullptr);
   fe->ShowFrame("Zelkon Installation");
   for (const Case& c : cases) {
     MessageView m;
     m.text = "Installation complete.  \nPlease Restart Windows so that changes may take effect";
     m.title = "Zelkon Installation";
     m.style = c.style;
-    auto answer = std::async(std::launch::async, [&] { return fe->MessageBoxAnswer(m); });
+    auto answer = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
     ASSERT_TRUE(term->WaitForText(c.buttons)) << screen().Text();
     auto first = screen().Find("Installation complete.");
     auto second = screen().Find("Please Restart Windows");
@@ -88,6 +93,11 @@ TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
     // The first button has the focus.
     auto button = screen().Find(c.buttons);
     EXPECT_TRUE(screen().At(button.first, button.second).reverse);
+    for (const char* k : c.ignored) {
+      term->Send(k);
+      term->Settle(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(answer.wait_for(0ms), std::future_status::timeout) << c.buttons;
     term->Send(c.key);
     EXPECT_EQ(Result(answer), c.answer) << c.buttons << " " << c.key;
     // The box goes as soon as it is answered.
@@ -140,7 +150,9 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
     p.filesTotal = 2;
     for (int calls = 1; calls < 100000; ++calls) {
       p.bytesDone = std::min<std::uint64_t>(500, p.bytesDone + 10);
-      if (!fe->CopyProgressed(p)) return calls;
+      GaugeAction a = fe->CopyProgressed(p);
+      // The key is handed on as it came; that it cancels is the manager's rule.
+      if (a.kind == GaugeAction::Kind::kKey) return a.key.kind == Key::Kind::kEscape ? calls : -2;
       std::this_thread::sleep_for(1ms);
     }
     return -1;
@@ -154,26 +166,25 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
   fe->CopyEnd(-1);
 }
 
-TEST_F(TuiOnPty, MissingDiskAsksRetryOrCancel) {
-  for (auto [key, retry] : {std::pair{"r", true}, std::pair{zktest::keys::kEscape, false}}) {
-    auto answer = std::async(std::launch::async, [&] { return fe->AskForDisk("Zelkon Disk 2", "A:\\PCL.DLL"); });
+// A box without a title of its own (the disk prompt) has the frame's.
+TEST_F(TuiOnPty, ABoxWithoutTitleHasTheFramesAndCancelHasNoMnemonic) {
+  UiSession ui(fe.get(), nullptr);
+  fe->ShowFrame("Zelkon Installation");
+  for (auto [key, answer] : {std::pair{"r", kIdRetry}, std::pair{zktest::keys::kEscape, kIdCancel}}) {
+    MessageView m;
+    m.text = "Please insert the disk: Zelkon Disk 2\nThe file A:\\PCL.DLL cannot be read.";
+    m.style = MessageStyle::kRetryCancel;
+    auto asked = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
     ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
-    EXPECT_TRUE(screen().Contains("Zelkon Disk 2"));
-    EXPECT_TRUE(screen().Contains("A:\\PCL.DLL"));
+    int caption = screen().Find("Please insert").first - 2;  // the box's caption, above a blank row
+    EXPECT_NE(screen().Row(caption).find("Zelkon Installation"), std::string::npos) << screen().Text();
+    auto cancel = screen().Find("Cancel ]");
+    EXPECT_FALSE(screen().At(cancel.first, cancel.second).underline);
+    auto retry = screen().Find("Retry ]");
+    EXPECT_TRUE(screen().At(retry.first, retry.second).underline);
     term->Send(key);
-    EXPECT_EQ(Result(answer), retry);
+    EXPECT_EQ(Result(asked), answer);
   }
-}
-
-TEST_F(TuiOnPty, TheDiskPromptOfASetShowsTheDiskInTheDrive) {
-  auto answer = std::async(std::launch::async, [&] {
-    return fe->AskForDiskOfSet("Zelkon Disk 3", "A:\\", "disk 2 of 2 \"DISK2.IMG\" is in A:");
-  });
-  ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
-  EXPECT_TRUE(screen().Contains("Zelkon Disk 3"));
-  EXPECT_TRUE(screen().Contains("disk 2 of 2 \"DISK2.IMG\" is in A:")) << screen().Text();
-  term->Send("r");
-  EXPECT_TRUE(Result(answer));
 }
 
 TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
@@ -184,8 +195,8 @@ TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
   MessageView m;
   m.text = "Files Copied!";
-  EXPECT_EQ(fe->MessageBoxAnswer(m), -1);
-  EXPECT_FALSE(fe->CopyProgressed(CopyProgress{}));
+  EXPECT_EQ(fe->NextMessageAction(m).kind, MessageAction::Kind::kAbort);
+  EXPECT_EQ(fe->CopyProgressed(CopyProgress{}).kind, GaugeAction::Kind::kAbort);
   EXPECT_EQ(fe->NextDialogAction(v, false).kind, DialogAction::Kind::kAbort);
 }
 
