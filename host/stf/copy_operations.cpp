@@ -13,6 +13,8 @@
 #include "host/stf/setup_toolkit.h"
 #include "host/stf/toolkit.h"
 #include "host/ui/session.h"
+#include "host/win16/gauge_keys.h"
+#include "host/win16/message_keyboard.h"
 
 namespace host::stf {
 
@@ -97,17 +99,39 @@ class FrontEndObserver : public CopyObserver {
     // A terminating signal stops the copy as Cancel does, whatever the
     // front end; the run then ends (see EndIfStopped in host/win16).
     if (dos::stop::Requested()) return false;
-    if (frontEnd_ == nullptr || frontEnd_->CopyProgressed(progress)) return true;
+    if (frontEnd_ == nullptr) return true;
+    ui::CopyProgress shown = progress;
+    shown.systemMenu = gaugeMenu_;
+    const ui::GaugeAction action = frontEnd_->CopyProgressed(shown);
+    switch (action.kind) {
+      case ui::GaugeAction::Kind::kNone: return true;
+      case ui::GaugeAction::Kind::kKey:
+        // What a key does in the gauge is the dialog manager's rule.
+        if (!win16::GaugeKeyCancels(gaugeMenu_, action.key)) return true;
+        break;
+      case ui::GaugeAction::Kind::kCancel: break;
+      case ui::GaugeAction::Kind::kAbort:
+        if (transcript_) transcript_->CopyCancelled();
+        return false;
+    }
     if (transcript_) transcript_->CopyCancelled();
+    if (ui::Recorder* recorder = ui::CurrentRecorder()) recorder->CopyCancelled();
     return false;
   }
   bool AskForDisk(const std::string& label, const std::string& path) override {
     if (transcript_) transcript_->Line("disk " + ui::Transcript::Quote(label) + " " + ui::Transcript::Quote(path));
+    if (frontEnd_ == nullptr) {
+      if (transcript_) transcript_->MessageAnswered(ui::kIdCancel);
+      return false;
+    }
+    // One wording for every front end, so that a recorded answer replays.
+    ui::MessageView prompt;
+    prompt.text = "Please insert the disk: " + label + "\nThe file " + path + " cannot be read.";
     const std::string inDrive = InDriveText(DriveOfPath(path));
-    const bool retry = frontEnd_ != nullptr && (inDrive.empty() ? frontEnd_->AskForDisk(label, path)
-                                                                 : frontEnd_->AskForDiskOfSet(label, path, inDrive));
-    if (transcript_) transcript_->Line(retry ? "action click Retry" : "action click Cancel");
-    return retry;
+    if (!inDrive.empty()) prompt.text += "\nNow " + inDrive + "; Retry puts in the next.";
+    prompt.style = ui::MessageStyle::kRetryCancel;
+    prompt.owner = "main";
+    return win16::RunMessageBox(prompt, false) == ui::kIdRetry;
   }
   void Inserted(int drive, int member, const std::string& name) override { ReportInserted(drive, member, name); }
   void End(int result) override {
@@ -119,6 +143,7 @@ class FrontEndObserver : public CopyObserver {
  private:
   ui::FrontEnd* frontEnd_;
   ui::Transcript* transcript_;
+  ui::SystemMenuView gaugeMenu_;
 };
 
 }  // namespace

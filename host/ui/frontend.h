@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host::ui {
@@ -71,6 +72,12 @@ struct ControlView {
   int textLimit = 0;   // edit: the most characters it takes (0 = no limit)
   bool focused = false;
   int align = 0;       // static text: 0 left, 1 centred, 2 right
+  // What the dialog manager worked out for the keyboard:
+  int caret = 0;       // edit: the caret, a character index in `text`
+  int anchor = 0;      // edit: the selection runs between anchor and caret
+  char mnemonic = 0;   // the letter (upper case) that reaches this control, 0 for none
+  int tabIndex = -1;   // its place in the Tab order, -1 when Tab passes it by
+  int groupIndex = 0;  // controls of one group (arrows move within it) share it
 };
 
 struct DialogView {
@@ -82,15 +89,62 @@ struct DialogView {
   int x = 0, y = 0, cx = 0, cy = 0;
   std::vector<ControlView> controls;
   std::string owner;  // "main", the owning dialog's resource name, or "none"
+  int enterId = -1;   // the push button Enter presses now, -1 for none
+  int escapeId = -1;  // the button Escape presses (a usable Cancel), -1 for none
+  bool refused = false;  // the last key was refused (a full edit field): the front end beeps
+  SystemMenuView systemMenu;
 };
 
 enum class MessageStyle { kPlain, kOkCancel, kYesNo, kRetryCancel, kExclamation, kInformation };
 
+// A message box's button as the dialog manager gives it.
+struct MessageButtonView {
+  std::string label;  // "OK", "Cancel", "Yes", "No", "Retry"
+  int id = 0;         // kIdOk ...
+  char mnemonic = 0;  // the letter (upper case) that presses it; 0 for none (OK, Cancel)
+};
+
 struct MessageView {
   std::string text;
-  std::string title;
+  std::string title;  // empty: the frame's (the disk prompt)
   MessageStyle style = MessageStyle::kPlain;
   std::string owner;  // "main", a dialog's resource name, or "none"
+  // What the dialog manager worked out: the buttons in order, the focused
+  // one (an index), the answer Escape and Close give (-1: none, a Yes/No
+  // box), and the system menu.
+  std::vector<MessageButtonView> buttons;
+  int focus = 0;
+  int escapeId = -1;
+  SystemMenuView systemMenu;
+};
+
+struct MessageAction {
+  enum class Kind {
+    kKey,    // a key pressed: what it does is the dialog manager's rule
+    kClick,  // button `button` pressed (a mouse click, a response file's click)
+    kClose,  // the system-menu Close (a response file's close)
+    kAbort,  // the front end cannot go on
+  };
+  MessageAction(Kind k = Kind::kAbort, int b = 0, Key pressed = {}) : kind(k), button(b), key(pressed) {}
+  static MessageAction Pressed(const Key& k) { return MessageAction(Kind::kKey, 0, k); }
+
+  Kind kind;
+  int button;
+  Key key;
+};
+
+// What the user did while the copy gauge shows.
+struct GaugeAction {
+  enum class Kind {
+    kNone,    // nothing: the copy goes on
+    kKey,     // a key pressed: what it does is the dialog manager's rule
+    kCancel,  // the Cancel button pressed (a response file's cancel-copy)
+    kAbort,   // the front end cannot go on
+  };
+  GaugeAction(Kind k = Kind::kNone, Key pressed = {}) : kind(k), key(pressed) {}
+
+  Kind kind;
+  Key key;
 };
 
 // Button ids a message box answers with (as Windows: IDOK ... IDNO).
@@ -98,17 +152,21 @@ enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, k
 
 struct DialogAction {
   enum class Kind {
-    kClick,  // press control `control` (a button, radio button or check box)
-    kType,   // replace the text of edit control `control` with `text`
+    kClick,  // press control `control` (a mouse click, a response file's click)
+    kType,   // replace the text of edit control `control` with `text` (a response file)
     kClose,  // the system-menu Close
     kAbort,  // the front end cannot go on (script ended, terminal gone)
-    kEnter,  // the Enter key: the focused push button, else the default one
-    kEscape, // the Escape key: Cancel (id 2)
-    kFocus,  // move the keyboard focus to control `control` (Tab, a mnemonic)
+    kFocus,  // move the keyboard focus to control `control` (a response file's click on an edit)
+    kKey,    // a key pressed: what it does is the dialog manager's rule
   };
-  Kind kind = Kind::kAbort;
-  int control = 0;
+  DialogAction(Kind k = Kind::kAbort, int c = 0, std::string t = {}, Key pressed = {})
+      : kind(k), control(c), text(std::move(t)), key(pressed) {}
+  static DialogAction Pressed(const Key& k) { return DialogAction(Kind::kKey, 0, {}, k); }
+
+  Kind kind;
+  int control;
   std::string text;
+  Key key;  // kKey
 };
 
 struct CopyProgress {
@@ -117,6 +175,7 @@ struct CopyProgress {
   std::uint64_t bytesTotal = 0;
   int filesDone = 0;
   int filesTotal = 0;
+  SystemMenuView systemMenu;  // the gauge's (Alt+Space)
 };
 
 class FrontEnd {
@@ -135,23 +194,16 @@ class FrontEnd {
   // A dialog ended (so the front end can take it off the screen).
   virtual void DialogEnded(const DialogView& dialog) = 0;
 
-  // A message box waits: the answer is one of its buttons, or -1 when the
-  // front end cannot go on.
-  virtual int MessageBoxAnswer(const MessageView& message) = 0;
+  // A message box (the disk prompt among them) waits: one action per call,
+  // as for a dialog; asked again with the view brought up to date until
+  // the box is answered. MessageEnded takes it off the screen.
+  virtual MessageAction NextMessageAction(const MessageView& message) = 0;
+  virtual void MessageEnded(const MessageView& message) { (void)message; }
 
-  // The copy gauge. CopyProgressed returns false when the user pressed
-  // Cancel. AskForDisk asks for a distribution disk that is not there:
-  // true for Retry, false for Cancel.
+  // The copy gauge: CopyProgressed shows the progress and gives what the
+  // user did meanwhile.
   virtual void CopyBegin(int filesTotal, std::uint64_t bytesTotal) = 0;
-  virtual bool CopyProgressed(const CopyProgress& progress) = 0;
-  virtual bool AskForDisk(const std::string& disk, const std::string& path) = 0;
-  // The same for a drive that holds a set of disks: `inDrive` says which
-  // member is in the drive ("disk 1 of 3 \"DISK3.IMG\" is in A:"). A front
-  // end that does not show it asks as above.
-  virtual bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) {
-    (void)inDrive;
-    return AskForDisk(disk, path);
-  }
+  virtual GaugeAction CopyProgressed(const CopyProgress& progress) = 0;
   virtual void CopyEnd(int result) = 0;
 
   // A Setup Toolkit operation failed for `reason` ("Q:\\: the drive is not

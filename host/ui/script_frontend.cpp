@@ -15,64 +15,24 @@
 #include "host/dos/quoted_text.h"
 #include "host/dos/stop_signals.h"
 #include "host/dos/unique_fd.h"
-#include "host/ui/code_page.h"
+#include "host/ui/response_words.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"
 
 namespace host::ui {
 namespace {
 
-struct Response {
-  enum class Verb { kExpect, kClick, kType, kClose, kCancelCopy };
-  Verb verb = Verb::kExpect;
+struct Response : ResponseLine {
   int line = 0;
   std::string source;  // the line as written
-  std::string text;    // expect: the text; type: the new text; click: the button word
-  int control = 0;     // click, type: the control id (0 for a button word)
 };
+
+using Verb = ResponseLine::Verb;
 
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
-
-bool ParseNumber(const std::string& s, int* out) {
-  if (s.empty() || s.size() > 5) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
-  return true;
-}
-
-// The button words a click may name, with the ids they stand for.
-int ButtonWordId(const std::string& word) {
-  std::string w = Lower(word);
-  if (w == "ok") return kIdOk;
-  if (w == "cancel") return kIdCancel;
-  if (w == "yes") return kIdYes;
-  if (w == "no") return kIdNo;
-  if (w == "retry") return kIdRetry;
-  return 0;
-}
-
-// The file is UTF-8; the texts it gives the program are in code page 1252,
-// as the program's own.
-bool InCodePage(std::string* text, std::string* why) {
-  code_page::Refusal refusal;
-  if (code_page::FromUtf8(*text, text, &refusal)) return true;
-  *why = refusal.Describe();
-  return false;
 }
 
 bool ParseResponses(const std::string& text, const std::string& sourceName, std::vector<Response>* out,
@@ -81,56 +41,22 @@ bool ParseResponses(const std::string& text, const std::string& sourceName, std:
   std::string raw;
   std::string why;
   int number = 0;
-  auto fail = [&](const std::string& why) {
-    *error = host::dos::EscapeText(sourceName) + " line " + std::to_string(number) + ": " + why + " in " +
-             Transcript::Quote(raw);
-    return false;
-  };
   while (std::getline(in, raw)) {
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = TrimBlanks(raw);
-    if (line.empty() || line[0] == '#') continue;
-    std::size_t blank = line.find_first_of(" \t");
-    std::string verb = Lower(line.substr(0, blank));
-    std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
     Response r;
-    r.line = number;
-    r.source = line;
-    if (verb == "expect") {
-      r.verb = Response::Verb::kExpect;
-      r.text = TrimBlanks(rest);
-      if (r.text.empty()) return fail("expect needs a dialog name or a message text");
-      if (!InCodePage(&r.text, &why)) return fail("expect text: " + why);
-    } else if (verb == "click") {
-      r.verb = Response::Verb::kClick;
-      std::string arg = TrimBlanks(rest);
-      if (arg.empty()) return fail("click needs a control id or OK, Cancel, Yes, No, Retry");
-      if (ParseNumber(arg, &r.control)) {
-        if (r.control > 0xFFFF) return fail("control id out of range");
-      } else if (ButtonWordId(arg) != 0) {
-        r.text = arg;
-      } else {
-        return fail("click needs a control id or OK, Cancel, Yes, No, Retry, not '" + host::dos::EscapeText(arg) + "'");
-      }
-    } else if (verb == "type") {
-      r.verb = Response::Verb::kType;
-      // The id, one blank, then the text to the end of the line as written.
-      std::size_t start = raw.find_first_not_of(" \t");
-      std::size_t afterVerb = raw.find_first_of(" \t", start);
-      std::size_t idStart = afterVerb == std::string::npos ? std::string::npos : raw.find_first_not_of(" \t", afterVerb);
-      if (idStart == std::string::npos) return fail("type needs an edit control id and a text");
-      std::size_t idEnd = raw.find_first_of(" \t", idStart);
-      std::string id = raw.substr(idStart, idEnd == std::string::npos ? std::string::npos : idEnd - idStart);
-      if (!ParseNumber(id, &r.control)) return fail("type needs an edit control id, not '" + host::dos::EscapeText(id) + "'");
-      r.text = idEnd == std::string::npos ? "" : raw.substr(idEnd + 1);
-      if (!InCodePage(&r.text, &why)) return fail("type text: " + why);
-    } else if (verb == "close" || verb == "cancel-copy") {
-      r.verb = verb == "close" ? Response::Verb::kClose : Response::Verb::kCancelCopy;
-      if (!TrimBlanks(rest).empty()) return fail(verb + " takes nothing after it");
-    } else {
-      return fail("unknown action '" + host::dos::EscapeText(verb) + "' (expect, click, type, close, cancel-copy)");
+    std::string why;
+    switch (ReadResponseLine(raw, &r, &why)) {
+      case LineRead::kSkipped: continue;
+      case LineRead::kMalformed:
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        *error = host::dos::EscapeText(sourceName) + " line " + std::to_string(number) + ": " + why + " in " +
+                 Transcript::Quote(raw);
+        return false;
+      case LineRead::kAction: break;
     }
+    r.line = number;
+    std::size_t b = raw.find_first_not_of(" \t"), e = raw.find_last_not_of(" \t\r");
+    r.source = raw.substr(b, e - b + 1);
     out->push_back(r);
   }
   return true;
@@ -170,21 +96,20 @@ class ScriptFrontEnd : public FrontEnd {
       return nullptr;
     };
     switch (r->verb) {
-      case Response::Verb::kExpect:
+      case Verb::kExpect:
         Fail(*r, "expected " + host::dos::EscapeText(r->text) + ", but " + screen + " is still waiting for an action");
         return abort;
-      case Response::Verb::kCancelCopy:
+      case Verb::kCancelCopy:
         Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
         return abort;
-      case Response::Verb::kClose: {
+      case Verb::kClose: {
         DialogAction a;
         a.kind = DialogAction::Kind::kClose;
         return a;
       }
-      case Response::Verb::kClick: {
+      case Verb::kClick: {
         int id = r->control;
         if (!r->text.empty()) {
-          id = ButtonWordId(r->text);
           if (id != kIdOk && id != kIdCancel) {
             Fail(*r, "a dialog has no " + r->text + " button; " + screen + " is on screen");
             return abort;
@@ -213,7 +138,7 @@ class ScriptFrontEnd : public FrontEnd {
         a.kind = DialogAction::Kind::kClick;
         return a;
       }
-      case Response::Verb::kType: {
+      case Verb::kType: {
         const ControlView* c = controlOf(r->control);
         if (!c || c->kind != ControlKind::kEdit) {
           Fail(*r, "there is no edit control " + std::to_string(r->control) + " in " + screen);
@@ -235,72 +160,59 @@ class ScriptFrontEnd : public FrontEnd {
 
   void DialogEnded(const DialogView&) override {}
 
-  int MessageBoxAnswer(const MessageView& message) override {
-    if (failed_ || host::dos::stop::Requested()) return -1;
+  MessageAction NextMessageAction(const MessageView& message) override {
+    const MessageAction abort;
+    if (failed_ || host::dos::stop::Requested()) return abort;
     std::string screen = std::string("message box (") + Transcript::StyleWord(message.style) + ") " +
                          Transcript::Quote(message.text);
     if (!TakeExpect([&](const std::string& want) { return message.text.find(want) != std::string::npos; }, screen))
-      return -1;
+      return abort;
     const Response* r = Take(screen + " waits");
-    if (!r) return -1;
-    std::vector<int> buttons = ButtonsOf(message.style);
-    auto has = [&](int id) { return std::find(buttons.begin(), buttons.end(), id) != buttons.end(); };
+    if (!r) return abort;
+    auto has = [&](int id) {
+      for (const MessageButtonView& b : message.buttons)
+        if (b.id == id) return true;
+      return false;
+    };
     switch (r->verb) {
-      case Response::Verb::kClick: {
-        int id = r->text.empty() ? r->control : ButtonWordId(r->text);
-        if (!has(id)) {
-          Fail(*r, screen + " has no " + (r->text.empty() ? "button " + std::to_string(id) : r->text + " button"));
-          return -1;
+      case Verb::kClick:
+        if (!has(r->control)) {
+          Fail(*r, screen + " has no " + (r->text.empty() ? "button " + std::to_string(r->control) : r->text + " button"));
+          return abort;
         }
-        return id;
-      }
-      case Response::Verb::kClose:
-        if (has(kIdCancel)) return kIdCancel;
-        if (buttons.size() == 1) return kIdOk;
-        Fail(*r, screen + " cannot be closed; answer Yes or No");
-        return -1;
-      case Response::Verb::kType:
+        return MessageAction(MessageAction::Kind::kClick, r->control);
+      case Verb::kClose:
+        // Close does what Escape does; a Yes/No box has no Cancel.
+        if (message.escapeId < 0) {
+          Fail(*r, screen + " cannot be closed; answer Yes or No");
+          return abort;
+        }
+        return MessageAction(MessageAction::Kind::kClose);
+      case Verb::kType:
         Fail(*r, "type, but " + screen + " is on screen and has no edit field");
-        return -1;
-      case Response::Verb::kCancelCopy:
+        return abort;
+      case Verb::kCancelCopy:
         Fail(*r, "cancel-copy, but " + screen + " is on screen, not the copy gauge");
-        return -1;
-      case Response::Verb::kExpect:
+        return abort;
+      case Verb::kExpect:
         Fail(*r, "expected " + host::dos::EscapeText(r->text) + ", but " + screen + " is still waiting for an answer");
-        return -1;
+        return abort;
     }
-    return -1;
+    return abort;
   }
 
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const CopyProgress&) override {
-    if (host::dos::stop::Requested()) return false;
-    if (failed_ || next_ >= responses_.size()) return true;
-    if (responses_[next_].verb != Response::Verb::kCancelCopy) return true;
+  GaugeAction CopyProgressed(const CopyProgress&) override {
+    if (host::dos::stop::Requested()) return GaugeAction(GaugeAction::Kind::kAbort);
+    if (failed_ || next_ >= responses_.size()) return GaugeAction{};
+    if (responses_[next_].verb != Verb::kCancelCopy) return GaugeAction{};
     ++next_;
-    return false;
-  }
-  bool AskForDisk(const std::string& disk, const std::string& path) override {
-    MessageView view;
-    view.style = MessageStyle::kRetryCancel;
-    view.text = "Please insert " + disk + " (" + path + ")";
-    int answer = MessageBoxAnswer(view);
-    if (answer == -1) throw RunAborted{AbortStatus()};
-    return answer == kIdRetry;
+    return GaugeAction(GaugeAction::Kind::kCancel);
   }
   void CopyEnd(int) override {}
 
  private:
   static bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-  static std::vector<int> ButtonsOf(MessageStyle style) {
-    switch (style) {
-      case MessageStyle::kOkCancel: return {kIdOk, kIdCancel};
-      case MessageStyle::kYesNo: return {kIdYes, kIdNo};
-      case MessageStyle::kRetryCancel: return {kIdRetry, kIdCancel};
-      default: return {kIdOk};
-    }
-  }
 
   std::ostream& Out() { return options_.messages ? *options_.messages : std::cerr; }
   // The file's name as it came from the environment: escaped.
@@ -309,7 +221,7 @@ class ScriptFrontEnd : public FrontEnd {
   // An expect line, when it is next, must name what is on screen.
   template <typename Match>
   bool TakeExpect(Match matches, const std::string& screen) {
-    if (next_ >= responses_.size() || responses_[next_].verb != Response::Verb::kExpect) return true;
+    if (next_ >= responses_.size() || responses_[next_].verb != Verb::kExpect) return true;
     const Response& r = responses_[next_];
     if (!matches(r.text)) {
       Fail(r, "expected " + host::dos::EscapeText(r.text) + ", but " + screen + " is on screen");

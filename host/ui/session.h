@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/ui/frontend.h"
+#include "host/ui/recorder.h"
 #include "host/ui/transcript.h"
 
 namespace host::ui {
@@ -14,10 +15,12 @@ namespace host::ui {
 FrontEnd* CurrentFrontEnd();
 // Null when no transcript is written.
 Transcript* CurrentTranscript();
+// Null when nothing is recorded (ZKMEDIA_RECORD unset).
+Recorder* CurrentRecorder();
 
 class UiSession {
  public:
-  UiSession(FrontEnd* frontEnd, Transcript* transcript);
+  UiSession(FrontEnd* frontEnd, Transcript* transcript, Recorder* recorder = nullptr);
   ~UiSession();
   UiSession(const UiSession&) = delete;
   UiSession& operator=(const UiSession&) = delete;
@@ -25,6 +28,7 @@ class UiSession {
  private:
   FrontEnd* previousFrontEnd_;
   Transcript* previousTranscript_;
+  Recorder* previousRecorder_;
 };
 
 // Thrown by the host when the front end cannot go on (the response file

@@ -1,6 +1,7 @@
 #include "host/ui/transcript.h"
 
 #include "host/dos/quoted_text.h"
+#include "host/ui/response_words.h"
 
 namespace host::ui {
 
@@ -32,14 +33,8 @@ const char* Transcript::StyleWord(MessageStyle style) {
 }
 
 const char* Transcript::AnswerWord(int answer) {
-  switch (answer) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "Cancel";
-    case kIdRetry: return "Retry";
-    case kIdYes: return "Yes";
-    case kIdNo: return "No";
-    default: return "?";
-  }
+  const char* word = ButtonWord(answer);
+  return word ? word : "?";
 }
 
 void Transcript::Line(const std::string& line) {
@@ -96,9 +91,10 @@ void Transcript::Message(const MessageView& message) {
 void Transcript::DialogActionTaken(const DialogAction& action) {
   switch (action.kind) {
     case DialogAction::Kind::kClick:
-      if (action.control == kIdOk) Line("action click OK");
-      else if (action.control == kIdCancel) Line("action click Cancel");
-      else Line("action click " + std::to_string(action.control));
+      if (action.control == kIdOk || action.control == kIdCancel)
+        Line(std::string("action click ") + ButtonWord(action.control));
+      else
+        Line("action click " + std::to_string(action.control));
       return;
     case DialogAction::Kind::kType:
       Line("action type " + std::to_string(action.control) + " " + Quote(action.text));

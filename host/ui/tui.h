@@ -11,9 +11,6 @@
 namespace host::ui {
 
 struct TuiOptions {
-  // Where to write the actions taken as a response file (ZKMEDIA_RECORD);
-  // empty for none.
-  std::string recordPath;
   // The terminal's input and output (default: the process's stdin/stdout).
   int inputFd = 0;
   int outputFd = 1;
@@ -28,8 +25,7 @@ struct TuiOptions {
 
 // The curses front end. The terminal is taken when the first element is
 // shown and given back when the object goes, at exit() and on every signal
-// that ends the process; a stop signal ends the wait as a hang-up does. Null when the record file cannot be created; the reason, naming
-// the file, goes to `error` (when given) and nothing is printed.
-std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error = nullptr);
+// that ends the process; a stop signal ends the wait as a hang-up does.
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options);
 
 }  // namespace host::ui

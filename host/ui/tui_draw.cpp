@@ -70,6 +70,25 @@ void Window(const CellRect& box, const std::string& title) {
   Put(box.row, col, t, CaptionAttr(), box.right() + 1);
 }
 
+// The system menu, open under the caption's left corner: Move (greyed) and
+// Close (greyed where Close does nothing), the highlighted one in reverse.
+void DrawSystemMenu(const CellRect& box, const SystemMenuView& menu) {
+  CellRect r{box.row + 1, box.col, 4, 11};
+  Fill(r, DialogAttr());
+  Frame(r, DialogAttr());
+  const char* items[] = {"Move", "Close"};
+  for (int i = 0; i < 2; ++i) {
+    bool enabled = i == 1 && menu.closeEnabled;
+    attr_t a = DialogAttr() | (enabled ? A_NORMAL : A_DIM) | (menu.highlighted == i ? A_REVERSE : A_NORMAL);
+    std::string text = std::string(" ") + items[i];
+    text.resize(9, ' ');
+    Put(r.row + 1 + i, r.col + 1, text, a, r.right());
+    if (enabled) mvchgat(r.row + 1 + i, r.col + 2, 1, a | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
+  }
+  move(r.row + 1 + menu.highlighted, r.col + 2);
+  curs_set(0);
+}
+
 }  // namespace
 
 void DrawBackdrop(const std::string* frameTitle, const std::string& status) {
@@ -89,7 +108,7 @@ void DrawBackdrop(const std::string* frameTitle, const std::string& status) {
   Put(scale.hintRow(), 0, HintLine(COLS), HintAttr());
 }
 
-void DrawDialog(const DialogView& view, const DialogInput* input) {
+void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {
   Scale scale(COLS, LINES);
   DialogLayout layout = LayoutDialog(view, scale);
   Window(layout.box, view.title);
@@ -103,7 +122,7 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
       const ControlCell& cell = layout.controls[i];
       bool box = c.kind == ControlKind::kBlackFrame || c.kind == ControlKind::kGroupBox;
       if (!c.visible || box != (pass == 0)) continue;
-      bool focused = input ? input->focus() == static_cast<int>(i) : c.focused;
+      bool focused = c.focused;
       attr_t base = DialogAttr() | (c.enabled ? A_NORMAL : A_DIM);
       if (box) {
         CellRect r{cell.row, cell.col, cell.height, std::min(cell.width, limit - cell.col)};
@@ -112,17 +131,22 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
         continue;
       }
       if (c.kind == ControlKind::kEdit) {
-        const EditState* edit = input ? input->edit() : nullptr;
-        bool live = edit && edit->control == static_cast<int>(i);
-        std::string text = live ? edit->text : c.text;
-        int cursor = live ? edit->cursor : static_cast<int>(text.size());
-        int scroll = live ? edit->scroll : 0;
-        std::string shown = EditWindow(text, cursor, cell.width, &scroll);
+        int scroll = 0;
+        bool kept = top && focused && editScroll && editScroll->resource == view.resource && editScroll->id == c.id;
+        if (kept) scroll = editScroll->scroll;
+        int caret = focused ? c.caret : 0;
+        std::string shown = EditWindow(c.text, caret, cell.width, &scroll);
+        if (top && focused && editScroll) *editScroll = EditScroll{view.resource, c.id, scroll};
         shown.resize(static_cast<std::size_t>(std::max(0, cell.width)), ' ');
         Put(cell.row, cell.col, shown, base | A_UNDERLINE, limit);
         if (focused) {
+          // The selection, where it shows, in reverse.
+          int lo = std::min(c.anchor, c.caret) - scroll, hi = std::max(c.anchor, c.caret) - scroll;
+          for (int k = std::max(0, lo); k < std::min(hi, cell.width); ++k)
+            if (cell.col + k < limit)
+              mvchgat(cell.row, cell.col + k, 1, base | A_UNDERLINE | A_REVERSE, has_colors() ? 2 : 0, nullptr);
           cursorRow = cell.row;
-          cursorCol = cell.col + (cursor - scroll);
+          cursorCol = cell.col + (caret - scroll);
           cursorShown = true;
         }
         continue;
@@ -148,13 +172,17 @@ void DrawDialog(const DialogView& view, const DialogInput* input) {
       }
     }
   }
-  if (input && cursorRow >= 0 && cursorCol >= 0) {
+  if (top && view.systemMenu.open) {
+    DrawSystemMenu(layout.box, view.systemMenu);
+    return;
+  }
+  if (top && cursorRow >= 0 && cursorCol >= 0) {
     move(cursorRow, std::min(cursorCol, COLS - 1));
     curs_set(cursorShown ? 1 : 0);
   }
 }
 
-void DrawMessage(const MessageView& message, const MessageInput& input) {
+void DrawMessage(const MessageView& message) {
   const char* icon = nullptr;
   switch (message.style) {
     case MessageStyle::kExclamation: icon = "!"; break;
@@ -172,7 +200,7 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
   for (const std::string& l : lines) textCols = std::max(textCols, static_cast<int>(l.size()));
   std::string buttonsLine;
   std::vector<int> buttonCols;
-  for (const MessageInput::Button& b : input.buttons()) {
+  for (const MessageButtonView& b : message.buttons) {
     if (!buttonsLine.empty()) buttonsLine += "  ";
     buttonCols.push_back(static_cast<int>(buttonsLine.size()));
     buttonsLine += PushButtonText(b.label, false);
@@ -193,17 +221,23 @@ void DrawMessage(const MessageView& message, const MessageInput& input) {
   int buttonsRow = box.bottom() - 1;
   int buttonsCol = box.col + (box.cols - static_cast<int>(buttonsLine.size())) / 2;
   Put(buttonsRow, buttonsCol, buttonsLine, a, limit);
-  const MessageInput::Button& f = input.buttons()[static_cast<std::size_t>(input.focus())];
-  int fc = buttonsCol + buttonCols[static_cast<std::size_t>(input.focus())];
+  if (message.buttons.empty()) return;
+  int focus = std::clamp(message.focus, 0, static_cast<int>(message.buttons.size()) - 1);
+  const MessageButtonView& f = message.buttons[static_cast<std::size_t>(focus)];
+  int fc = buttonsCol + buttonCols[static_cast<std::size_t>(focus)];
   mvchgat(buttonsRow, fc, static_cast<int>(PushButtonText(f.label, false).size()), a | A_REVERSE,
           has_colors() ? 2 : 0, nullptr);
-  for (std::size_t i = 0; i < input.buttons().size(); ++i) {
+  // Only a button with a mnemonic has its letter underlined (OK and Cancel
+  // have none).
+  for (std::size_t i = 0; i < message.buttons.size(); ++i) {
+    if (message.buttons[i].mnemonic == 0) continue;
     int col = buttonsCol + buttonCols[i] + 2;
-    attr_t fa = static_cast<int>(i) == input.focus() ? A_REVERSE : A_NORMAL;
+    attr_t fa = static_cast<int>(i) == focus ? A_REVERSE : A_NORMAL;
     mvchgat(buttonsRow, col, 1, a | fa | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
   }
   move(buttonsRow, fc + 2);
   curs_set(0);
+  if (message.systemMenu.open) DrawSystemMenu(box, message.systemMenu);
 }
 
 void DrawGauge(const GaugeView& gauge) {
@@ -234,8 +268,8 @@ void DrawGauge(const GaugeView& gauge) {
   std::string cancel = PushButtonText("Cancel", false);
   int col = box.col + (box.cols - static_cast<int>(cancel.size())) / 2;
   Put(box.bottom() - 1, col, cancel, a | A_REVERSE, limit);
-  mvchgat(box.bottom() - 1, col + 2, 1, a | A_REVERSE | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
   curs_set(0);
+  if (p.systemMenu.open) DrawSystemMenu(box, p.systemMenu);
 }
 
 void DrawTooSmall(int cols, int rows) {
@@ -252,5 +286,7 @@ void DrawTooSmall(int cols, int rows) {
 }
 
 void Show() { refresh(); }
+
+void Beep() { beep(); }
 
 }  // namespace host::ui::tui

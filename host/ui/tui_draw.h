@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/ui/frontend.h"
-#include "host/ui/tui_input.h"
 #include "host/ui/tui_layout.h"
 
 namespace host::ui::tui {
@@ -17,12 +16,21 @@ namespace host::ui::tui {
 // operation failed, or empty), and the key-hint line.
 void DrawBackdrop(const std::string* frameTitle, const std::string& status);
 
-// A dialog; with `input`, the focus and the edit field as the user has them
-// (the dialog on top); without, as the view holds them (one beneath).
-void DrawDialog(const DialogView& view, const DialogInput* input);
+// How far the focused edit field of the dialog on top is scrolled, kept
+// from one drawing to the next so the text does not jump.
+struct EditScroll {
+  std::string resource;
+  int id = -1;
+  int scroll = 0;
+};
 
-// A message box centred on the screen with its icon and buttons.
-void DrawMessage(const MessageView& message, const MessageInput& input);
+// A dialog as the view has it: focus, edit caret and selection, the system
+// menu. `top` for the dialog the keys go to (the caret is shown).
+void DrawDialog(const DialogView& view, bool top, EditScroll* scroll);
+
+// A message box centred on the screen with its icon, its buttons and the
+// focus as the view has them, and its system menu when open.
+void DrawMessage(const MessageView& message);
 
 struct GaugeView {
   std::string title;
@@ -35,5 +43,7 @@ void DrawTooSmall(int cols, int rows);
 
 // Sends what was drawn to the terminal.
 void Show();
+// The terminal's bell: a key was refused.
+void Beep();
 
 }  // namespace host::ui::tui

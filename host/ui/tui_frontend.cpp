@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "host/ui/tui_draw.h"
 #include "host/ui/tui_input.h"
 #include "host/ui/tui_layout.h"
-#include "host/ui/tui_recorder.h"
 #include "host/ui/tui_terminal.h"
 
 namespace host::ui {
@@ -23,8 +21,6 @@ class TuiFrontEnd final : public FrontEnd {
  public:
   explicit TuiFrontEnd(const TuiOptions& options)
       : terminal_(options.inputFd, options.outputFd, options.terminalType, options.installSignalHandlers) {}
-
-  bool OpenRecord(const std::string& path, std::string* error) { return recorder_.Open(path, error); }
 
   void ShowFrame(const std::string& title) override {
     frameTitle_ = title;
@@ -43,16 +39,16 @@ class TuiFrontEnd final : public FrontEnd {
                            [&](const DialogView& d) { return d.resource == dialog.resource; });
     if (it == dialogs_.end()) dialogs_.push_back(dialog);
     else *it = dialog;
-    if (first) recorder_.DialogShown(dialog);
+    (void)first;
     if (!Ready()) return kAbort;
-    input_.Show(dialog, first);
-    if (std::optional<DialogAction> queued = input_.TakePending()) return Taken(*queued);
     message_.reset();
-    while (true) {
-      Key k = Wait();
-      std::optional<DialogAction> action = input_.OnKey(k);
-      if (action) return Taken(*action);
-    }
+    if (dialog.refused) tui::Beep();
+    // Every key goes to the dialog manager, which says what it did with
+    // the view it hands back.
+    Key k = Wait();
+    if (k.kind == Key::Kind::kGone) return kAbort;
+    status_.clear();  // the user acted: what failed before is behind them
+    return DialogAction::Pressed(k);
   }
 
   void DialogEnded(const DialogView& dialog) override {
@@ -64,9 +60,19 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  int MessageBoxAnswer(const MessageView& message) override {
-    if (!Ready()) return -1;
-    return AskMessage(message, [&](int answer) { recorder_.MessageAnswered(message, answer); });
+  MessageAction NextMessageAction(const MessageView& message) override {
+    if (!Ready()) return MessageAction{};
+    message_ = message;
+    if (message_->title.empty()) message_->title = frameTitle_.value_or("");
+    Key k = Wait();
+    if (k.kind == Key::Kind::kGone) return MessageAction{};
+    return MessageAction::Pressed(k);
+  }
+
+  void MessageEnded(const MessageView&) override {
+    message_.reset();
+    status_.clear();  // answered: the failure it told of is behind the user
+    if (Ready()) Redraw();  // the box goes at once, not when the next element comes
   }
 
   void CopyBegin(int filesTotal, std::uint64_t bytesTotal) override {
@@ -78,10 +84,12 @@ class TuiFrontEnd final : public FrontEnd {
     if (Ready()) Redraw();
   }
 
-  bool CopyProgressed(const CopyProgress& progress) override {
-    if (!Ready()) return false;
+  GaugeAction CopyProgressed(const CopyProgress& progress) override {
+    if (!Ready()) return GaugeAction(GaugeAction::Kind::kAbort);
     if (!gauge_) gauge_ = tui::GaugeView{frameTitle_.value_or(""), progress};
-    bool newFile = gauge_->progress.file != progress.file;
+    bool newFile = gauge_->progress.file != progress.file ||
+                   gauge_->progress.systemMenu.open != progress.systemMenu.open ||
+                   gauge_->progress.systemMenu.highlighted != progress.systemMenu.highlighted;
     gauge_->progress = progress;
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = std::chrono::steady_clock::now();
@@ -89,39 +97,16 @@ class TuiFrontEnd final : public FrontEnd {
       Redraw();
       lastGaugeDraw_ = now;
     }
+    // One key a call, handed on: what it does is the dialog manager's rule.
     while (true) {
       Key k = terminal_.Poll();
       switch (k.kind) {
-        case Key::Kind::kNone: return true;
-        case Key::Kind::kGone: return false;
+        case Key::Kind::kNone: return GaugeAction{};
+        case Key::Kind::kGone: return GaugeAction(GaugeAction::Kind::kAbort);
         case Key::Kind::kResize: Redraw(); continue;
-        case Key::Kind::kEscape: case Key::Kind::kEnter: case Key::Kind::kF10: case Key::Kind::kAltF4:
-          recorder_.CopyCancelled();
-          return false;
-        case Key::Kind::kChar: case Key::Kind::kAlt:
-          if (k.ch == ' ' || k.ch == 'c' || k.ch == 'C') {
-            recorder_.CopyCancelled();
-            return false;
-          }
-          continue;
-        default: continue;
+        default: return GaugeAction(GaugeAction::Kind::kKey, k);
       }
     }
-  }
-
-  bool AskForDisk(const std::string& disk, const std::string& path) override {
-    return AskForDiskOfSet(disk, path, std::string());
-  }
-
-  bool AskForDiskOfSet(const std::string& disk, const std::string& path, const std::string& inDrive) override {
-    if (!Ready()) return false;
-    MessageView m;
-    m.text = "Please insert the disk: " + disk + "\nThe file " + path + " cannot be read.";
-    if (!inDrive.empty()) m.text += "\nNow " + inDrive + "; Retry puts in the next.";
-    m.title = frameTitle_.value_or("");
-    m.style = MessageStyle::kRetryCancel;
-    m.owner = "main";
-    return AskMessage(m, [&](int answer) { recorder_.MessageAnswered(m, answer); }) == kIdRetry;
   }
 
   void CopyEnd(int /*result*/) override {
@@ -156,10 +141,10 @@ class TuiFrontEnd final : public FrontEnd {
     tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr, status_);
     for (std::size_t i = 0; i < dialogs_.size(); ++i) {
       bool top = i + 1 == dialogs_.size() && !message_ && !gauge_;
-      tui::DrawDialog(dialogs_[i], top ? &input_ : nullptr);
+      tui::DrawDialog(dialogs_[i], top, &editScroll_);
     }
     if (gauge_) tui::DrawGauge(*gauge_);
-    if (message_) tui::DrawMessage(message_->view, message_->input);
+    if (message_) tui::DrawMessage(*message_);
     tui::Show();
   }
 
@@ -182,40 +167,12 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  int AskMessage(const MessageView& view, const std::function<void(int)>& record) {
-    message_.emplace(Message{view, tui::MessageInput(view.style)});
-    while (true) {
-      Key k = Wait();
-      std::optional<int> answer = message_->input.OnKey(k);
-      if (!answer) continue;
-      message_.reset();
-      if (*answer < 0) return *answer;
-      status_.clear();  // answered: the failure it told of is behind the user
-      record(*answer);
-      Redraw();  // the box goes at once, not when the next element comes
-      return *answer;
-    }
-  }
-
-  DialogAction Taken(const DialogAction& action) {
-    status_.clear();  // the user acted: what failed before is behind them
-    int enter = input_.EnterTarget();
-    recorder_.DialogActed(action, enter >= 0 ? dialogs_.back().controls[static_cast<std::size_t>(enter)].id : -1);
-    return action;
-  }
-
-  struct Message {
-    MessageView view;
-    tui::MessageInput input;
-  };
-
   tui::Terminal terminal_;
-  tui::Recorder recorder_;
-  tui::DialogInput input_;
+  tui::EditScroll editScroll_;
   std::optional<std::string> frameTitle_;
   std::string status_;  // the status line: why the last operation failed
   std::vector<DialogView> dialogs_;
-  std::optional<Message> message_;
+  std::optional<MessageView> message_;
   std::optional<tui::GaugeView> gauge_;
   std::chrono::steady_clock::time_point lastGaugeDraw_{};
   bool startTried_ = false;
@@ -224,10 +181,8 @@ class TuiFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options, std::string* error) {
-  auto fe = std::make_unique<TuiFrontEnd>(options);
-  if (!options.recordPath.empty() && !fe->OpenRecord(options.recordPath, error)) return nullptr;
-  return fe;
+std::unique_ptr<FrontEnd> CreateTuiFrontEnd(const TuiOptions& options) {
+  return std::make_unique<TuiFrontEnd>(options);
 }
 
 }  // namespace host::ui

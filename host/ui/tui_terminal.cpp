@@ -160,6 +160,8 @@ bool Terminal::Start() {
   set_escdelay(kEscapeDelayMs);
   wordLeftCode_ = ExtendedKeyCode("kLFT5");
   wordRightCode_ = ExtendedKeyCode("kRIT5");
+  selectWordLeftCode_ = ExtendedKeyCode("kLFT6");
+  selectWordRightCode_ = ExtendedKeyCode("kRIT6");
   if (has_colors()) {
     start_color();
     init_pair(1, COLOR_WHITE, COLOR_BLUE);   // backdrop
@@ -232,6 +234,12 @@ Key Terminal::Translate(int c) {
     case KEY_RIGHT: return Key::Of(Key::Kind::kRight);
     case KEY_HOME: return Key::Of(Key::Kind::kHome);
     case KEY_END: return Key::Of(Key::Kind::kEnd);
+    case KEY_SLEFT: return Key::Shifted(Key::Kind::kLeft);
+    case KEY_SRIGHT: return Key::Shifted(Key::Kind::kRight);
+    case KEY_SHOME: return Key::Shifted(Key::Kind::kHome);
+    case KEY_SEND: return Key::Shifted(Key::Kind::kEnd);
+    case KEY_SR: return Key::Shifted(Key::Kind::kUp);
+    case KEY_SF: return Key::Shifted(Key::Kind::kDown);
     case '\r': case '\n': case KEY_ENTER: return Key::Of(Key::Kind::kEnter);
     case KEY_BACKSPACE: case 127: case 8: return Key::Of(Key::Kind::kBackspace);
     case KEY_DC: return Key::Of(Key::Kind::kDelete);
@@ -258,6 +266,8 @@ Key Terminal::Translate(int c) {
     default:
       if (wordLeftCode_ > 0 && c == wordLeftCode_) return Key::Of(Key::Kind::kWordLeft);
       if (wordRightCode_ > 0 && c == wordRightCode_) return Key::Of(Key::Kind::kWordRight);
+      if (selectWordLeftCode_ > 0 && c == selectWordLeftCode_) return Key::Shifted(Key::Kind::kWordLeft);
+      if (selectWordRightCode_ > 0 && c == selectWordRightCode_) return Key::Shifted(Key::Kind::kWordRight);
       if (c >= 32 && c < 127) return Key::Char(static_cast<char>(c));
       if (c >= 128 && c < 256) return LocaleCharacter(c);
       return Key::Of(Key::Kind::kNone);

@@ -46,9 +46,12 @@ class Terminal {
   void* screen_ = nullptr;  // the curses SCREEN
   void* in_ = nullptr;      // FILE* of the curses input and output
   void* out_ = nullptr;
-  // Ctrl+Left and Ctrl+Right where curses reads them itself; 0 for none.
+  // Ctrl+Left and Ctrl+Right, and with Shift, where curses reads them
+  // itself; 0 for none.
   int wordLeftCode_ = 0;
   int wordRightCode_ = 0;
+  int selectWordLeftCode_ = 0;
+  int selectWordRightCode_ = 0;
 };
 
 }  // namespace host::ui::tui

@@ -1,7 +1,9 @@
-// The dialog manager's answer to the user: clicks, typing, Enter, Escape,
-// Close and focus moves, and the button and edit control messages.
+// The dialog manager's answer to the user: clicks, typing, Close, focus
+// moves and keys, and the button and edit control messages.
 #include "host/ui/session.h"
+#include "host/win16/dialog_keyboard.h"
 #include "host/win16/dialog_manager.h"
+#include "host/win16/edit_control.h"
 
 namespace host::win16 {
 namespace {
@@ -38,21 +40,39 @@ std::vector<HWND> GroupOf(const Window& dialog, HWND control) {
   return group;
 }
 
+}  // namespace
+
 void Transcribe(const DialogAction& action) {
   if (host::ui::Transcript* t = host::ui::CurrentTranscript()) t->DialogActionTaken(action);
+  if (host::ui::Recorder* r = host::ui::CurrentRecorder()) r->DialogActed(action);
 }
 
-void Click(HWND dialogHandle, Window& control) {
+void GiveFocus(HWND control) {
+  SetFocus(control);
+  Window* w = FindWindow(control);
+  if (w && w->controlKind == ControlKind::kEdit) SelectWholeText(*w);
+}
+
+void CommitTypedText(Window& dialog) {
+  if (dialog.editTyped == 0) return;
+  Window* edit = FindWindow(dialog.editTyped);
+  dialog.editTyped = 0;
+  if (edit) Transcribe(DialogAction{DialogAction::Kind::kType, edit->id, edit->text});
+}
+
+void ClickControl(HWND dialogHandle, Window& control) {
   HWND c = control.handle;
+  if (control.controlKind == ControlKind::kEdit) {
+    GiveFocus(c);
+    return;
+  }
+  if (control.controlKind == ControlKind::kStaticText || control.controlKind == ControlKind::kBlackFrame ||
+      control.controlKind == ControlKind::kGroupBox || control.controlKind == ControlKind::kIcon)
+    return;  // static controls take no clicks
+  Transcribe(DialogAction{DialogAction::Kind::kClick, control.id, {}});
+  SetFocus(c);
   switch (control.controlKind) {
-    case ControlKind::kPushButton:
-    case ControlKind::kDefPushButton:
-    case ControlKind::kCheckBox:
-      SetFocus(c);
-      Notify(dialogHandle, control, BN_CLICKED);
-      return;
-    case ControlKind::kRadioButton: {
-      SetFocus(c);
+    case ControlKind::kRadioButton:
       if ((control.style & 0x0F) == BS_AUTORADIOBUTTON) {
         Window* dialog = FindWindow(dialogHandle);
         if (!dialog) return;
@@ -62,54 +82,43 @@ void Click(HWND dialogHandle, Window& control) {
             w->check = other == c ? 1 : 0;
         }
       }
-      if (Window* w = FindWindow(c)) Notify(dialogHandle, *w, BN_CLICKED);
-      return;
-    }
+      break;
     case ControlKind::kAutoCheckBox: {
-      SetFocus(c);
       bool threeState = (control.style & 0x0F) == BS_AUTO3STATE;
       control.check = threeState ? (control.check + 1) % 3 : (control.check ? 0 : 1);
-      Notify(dialogHandle, control, BN_CLICKED);
-      return;
+      break;
     }
-    case ControlKind::kEdit:
-      SetFocus(c);
-      return;
     default:
-      return;  // static controls take no clicks
+      break;
   }
+  if (Window* w = FindWindow(c)) Notify(dialogHandle, *w, BN_CLICKED);
 }
 
-// The push button Enter presses: the focused one, else the default one.
-Window* EnterTarget(Window& dialog, int* id) {
-  Window* focused = FindWindow(Current().focus);
-  if (focused && focused->parent == dialog.handle &&
-      (focused->controlKind == ControlKind::kPushButton || focused->controlKind == ControlKind::kDefPushButton)) {
-    *id = focused->id;
-    return focused;
-  }
-  for (HWND c : dialog.controls) {
-    Window* w = FindWindow(c);
-    if (w && w->controlKind == ControlKind::kDefPushButton) {
-      *id = w->id;
-      return w;
-    }
-  }
-  *id = IDOK;
-  return FindControl(dialog, IDOK);
+void PressButton(HWND dialogHandle, Window& button) {
+  Transcribe(DialogAction{DialogAction::Kind::kClick, button.id, {}});
+  Notify(dialogHandle, button, BN_CLICKED);
 }
 
-}  // namespace
+void CloseDialog(HWND dialogHandle) {
+  Transcribe(DialogAction{DialogAction::Kind::kClose, 0, {}});
+  Deliver(dialogHandle, WM_CLOSE, 0, 0);
+}
 
 void ApplyDialogAction(HWND dialogHandle, const DialogAction& action) {
   Window* dialog = FindWindow(dialogHandle);
   if (!dialog) return;
+  dialog->refused = false;
+  if (action.kind == DialogAction::Kind::kKey) {
+    DialogKey(dialogHandle, action.key);
+    return;
+  }
+  dialog->systemMenu.open = false;
+  CommitTypedText(*dialog);
   switch (action.kind) {
     case DialogAction::Kind::kClick: {
       Window* c = FindControl(*dialog, action.control);
       if (!Usable(c)) return;  // disabled and missing controls refuse clicks
-      Transcribe(action);
-      Click(dialogHandle, *c);
+      ClickControl(dialogHandle, *c);
       return;
     }
     case DialogAction::Kind::kType: {
@@ -117,39 +126,20 @@ void ApplyDialogAction(HWND dialogHandle, const DialogAction& action) {
       if (!Usable(c) || c->controlKind != ControlKind::kEdit) return;
       Transcribe(action);
       SetFocus(c->handle);
-      std::string text = action.text;
-      if (c->textLimit > 0 && text.size() > static_cast<std::size_t>(c->textLimit))
-        text.resize(static_cast<std::size_t>(c->textLimit));
-      c->text = text;
+      ReplaceEditText(*c, action.text);
       Notify(dialogHandle, *c, EN_CHANGE);
       return;
     }
     case DialogAction::Kind::kClose:
-      Transcribe(action);
-      Deliver(dialogHandle, WM_CLOSE, 0, 0);
+      CloseDialog(dialogHandle);
       return;
-    case DialogAction::Kind::kEnter: {
-      int id = IDOK;
-      Window* target = EnterTarget(*dialog, &id);
-      if (target && !Usable(target)) return;
-      DialogAction click{DialogAction::Kind::kClick, id, {}};
-      Transcribe(click);
-      Deliver(dialogHandle, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(target ? target->handle : 0, BN_CLICKED));
-      return;
-    }
-    case DialogAction::Kind::kEscape: {
-      Window* cancel = FindControl(*dialog, IDCANCEL);
-      if (cancel && !Usable(cancel)) return;
-      Transcribe(DialogAction{DialogAction::Kind::kClick, IDCANCEL, {}});
-      Deliver(dialogHandle, WM_COMMAND, IDCANCEL, MAKELONG(cancel ? cancel->handle : 0, BN_CLICKED));
-      return;
-    }
     case DialogAction::Kind::kFocus: {
       Window* c = FindControl(*dialog, action.control);
-      if (Usable(c)) SetFocus(c->handle);
+      if (Usable(c)) GiveFocus(c->handle);
       return;
     }
     case DialogAction::Kind::kAbort:
+    case DialogAction::Kind::kKey:
       return;
   }
 }
@@ -166,6 +156,10 @@ LRESULT ControlMessage(Window& control, UINT message, WPARAM wParam, LPARAM) {
       return checkable ? control.check : 0;
     case EM_LIMITTEXT:
       if (control.controlKind == ControlKind::kEdit) control.textLimit = wParam;
+      return 0;
+    case WM_SETTEXT:
+      // New text: the caret at its start, nothing selected.
+      if (control.controlKind == ControlKind::kEdit) CaretToStart(control);
       return 0;
     default:
       return 0;

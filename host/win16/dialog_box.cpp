@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "host/ui/session.h"
+#include "host/win16/dialog_keyboard.h"
 #include "host/win16/dialog_manager.h"
+#include "host/win16/edit_control.h"
 
 namespace host::win16 {
 namespace {
@@ -136,8 +138,10 @@ int RunModalLoop(HWND h) {
     host::ui::DialogView view = BuildDialogView(*d);
     bool first = !d->waited;
     d->waited = true;
-    if (first)
+    if (first) {
       if (host::ui::Transcript* t = host::ui::CurrentTranscript()) t->Dialog(view);
+      if (host::ui::Recorder* r = host::ui::CurrentRecorder()) r->DialogShown(view);
+    }
     host::ui::FrontEnd* front = host::ui::CurrentFrontEnd();
     if (!front) AbortRun("win16: dialog " + view.resource + " waits for the user, but there is no front end", 3);
     lastView = view;
@@ -186,9 +190,14 @@ host::ui::DialogView BuildDialogView(const Window& dialog) {
     cv.checkState = w->check;
     cv.textLimit = w->textLimit;
     cv.focused = focus == c;
+    cv.caret = w->caret;
+    cv.anchor = w->anchor;
     if (cv.kind == ControlKind::kStaticText) cv.align = static_cast<int>(w->style & 0x03) % 3;
     view.controls.push_back(cv);
   }
+  FillKeyboardFacts(dialog, &view);
+  view.refused = dialog.refused;
+  view.systemMenu = dialog.systemMenu;
   return view;
 }
 
@@ -250,7 +259,9 @@ int DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DialogProcFn dialogPro
   d.alive = true;
   HWND firstTab = host::win16::FirstTabStop(d);
   HWND previousFocus = s.focus;
-  if (host::win16::Deliver(h, WM_INITDIALOG, firstTab, 0) && firstTab) SetFocus(firstTab);
+  // The first focus, when the procedure leaves it to the dialog manager, is
+  // the manager's: an edit's whole text selected.
+  if (host::win16::Deliver(h, WM_INITDIALOG, firstTab, 0) && firstTab) host::win16::GiveFocus(firstTab);
   int result = host::win16::RunModalLoop(h);
   if (FindWindow(previousFocus)) s.focus = previousFocus;
   return result;
@@ -283,7 +294,10 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) {
-  if (Window* c = DialogControl(dialog, id)) c->text = text ? text : "";
+  if (Window* c = DialogControl(dialog, id)) {
+    c->text = text ? text : "";
+    if (c->controlKind == host::ui::ControlKind::kEdit) host::win16::CaretToStart(*c);
+  }
 }
 
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {

@@ -1,6 +1,6 @@
-// USER: message boxes, answered by the front end after everything posted
-// has been dispatched.
-#include "host/ui/session.h"
+// USER: message boxes, answered after everything posted has been
+// dispatched.
+#include "host/win16/message_keyboard.h"
 #include "host/win16/session_state.h"
 
 namespace {
@@ -22,15 +22,6 @@ bool StyleOf(UINT style, MessageStyle* out) {
   }
 }
 
-bool Answers(MessageStyle style, int answer) {
-  switch (style) {
-    case MessageStyle::kOkCancel: return answer == IDOK || answer == IDCANCEL;
-    case MessageStyle::kYesNo: return answer == IDYES || answer == IDNO;
-    case MessageStyle::kRetryCancel: return answer == IDRETRY || answer == IDCANCEL;
-    default: return answer == IDOK;
-  }
-}
-
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
@@ -40,17 +31,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
   view.text = text ? text : "";
   view.title = title ? title : "Error";
   view.owner = host::win16::OwnerName(owner);
-  if (host::ui::Transcript* t = host::ui::CurrentTranscript()) t->Message(view);
-  // The box is up: what is posted runs before the user answers.
-  host::win16::DispatchPosted();
-  host::ui::FrontEnd* front = host::ui::CurrentFrontEnd();
-  if (!front) host::win16::AbortRun("win16: a message box waits for the user, but there is no front end", 3);
-  int answer = front->MessageBoxAnswer(view);
-  if (answer == -1) throw host::ui::RunAborted{front->AbortStatus()};
-  if (!Answers(view.style, answer))
-    host::win16::AbortRun("win16: the front end answered a message box with button " + std::to_string(answer) +
-                              ", which it does not have",
-                          3);
-  if (host::ui::Transcript* t = host::ui::CurrentTranscript()) t->MessageAnswered(answer);
-  return answer;
+  return host::win16::RunMessageBox(view, true);
 }

@@ -70,6 +70,15 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     transcript = std::make_unique<host::ui::Transcript>(std::cerr);
   }
 
+  // The recording, like the transcript, is the dialog manager's: what it
+  // decided each action did, whichever front end gave it.
+  std::unique_ptr<host::ui::Recorder> recorder;
+  const char* recordPath = host::dos::FindVariable(envp, "ZKMEDIA_RECORD");
+  if (recordPath && *recordPath) {
+    recorder = std::make_unique<host::ui::Recorder>();
+    if (!recorder->Open(recordPath, &error)) BadConfig(program, "ZKMEDIA_RECORD: " + error);
+  }
+
   std::unique_ptr<host::ui::FrontEnd> frontEnd;
   if (script) {
     const char* responses = host::dos::FindVariable(envp, "ZKMEDIA_RESPONSES");
@@ -90,10 +99,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
       return host::ui::kExitScriptStopped;
     }
   } else {
-    host::ui::TuiOptions options;
-    if (const char* record = host::dos::FindVariable(envp, "ZKMEDIA_RECORD")) options.recordPath = record;
-    frontEnd = host::ui::CreateTuiFrontEnd(options, &error);
-    if (!frontEnd) BadConfig(program, "ZKMEDIA_RECORD: " + error);
+    frontEnd = host::ui::CreateTuiFrontEnd(host::ui::TuiOptions{});
   }
 
   // The command line: the arguments joined by single blanks.
@@ -107,7 +113,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
 
   int status;
   {
-    host::ui::UiSession uiSession(frontEnd.get(), transcript.get());
+    host::ui::UiSession uiSession(frontEnd.get(), transcript.get(), recorder.get());
     WindowsSession windows(resources, config);
     try {
       status = winMain(windows.instance(), 0, commandBuffer.data(), SW_SHOWNORMAL);

@@ -46,6 +46,10 @@ struct Window {
   host::ui::ControlKind controlKind = host::ui::ControlKind::kStaticText;
   int check = 0;
   int textLimit = 0;
+  // Edit controls: the selection runs between anchor and caret (character
+  // indexes in `text`); equal when nothing is selected.
+  int caret = 0;
+  int anchor = 0;
 
   // Dialogs
   std::string resource;
@@ -54,6 +58,9 @@ struct Window {
   bool ended = false;
   int result = 0;
   bool waited = false;  // has waited for the user at least once
+  HWND editTyped = 0;   // the edit whose keyed-in text is not yet transcribed
+  bool refused = false;  // the last key was refused (the front end beeps)
+  host::ui::SystemMenuView systemMenu;  // Alt+Space
 };
 
 struct ClassEntry {

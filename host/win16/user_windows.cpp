@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/win16/edit_control.h"
 #include "host/win16/session_state.h"
 
 namespace host::win16 {
@@ -311,6 +312,10 @@ HWND SetFocus(HWND hwnd) {
   }
   Window* w = FindWindow(hwnd);
   if (!w) return 0;
+  // An edit the program gives the focus to has its caret at the start,
+  // nothing selected, as Windows puts it.
+  if (hwnd != previous && w->controlKind == host::ui::ControlKind::kEdit && w->kind == Window::Kind::kControl)
+    host::win16::CaretToStart(*w);
   s.focus = hwnd;
   if (w->kind == Window::Kind::kControl)
     if (Window* dialog = FindWindow(w->parent)) dialog->focus = hwnd;

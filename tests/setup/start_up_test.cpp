@@ -31,13 +31,12 @@ class RecordingFrontEnd : public host::ui::FrontEnd {
     return host::ui::DialogAction{host::ui::DialogAction::Kind::kClick, host::ui::kIdCancel, {}};
   }
   void DialogEnded(const host::ui::DialogView&) override {}
-  int MessageBoxAnswer(const host::ui::MessageView& m) override {
+  host::ui::MessageAction NextMessageAction(const host::ui::MessageView& m) override {
     messages.push_back(m);
-    return host::ui::kIdOk;
+    return host::ui::MessageAction(host::ui::MessageAction::Kind::kClick, host::ui::kIdOk);
   }
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const host::ui::CopyProgress&) override { return true; }
-  bool AskForDisk(const std::string&, const std::string&) override { return false; }
+  host::ui::GaugeAction CopyProgressed(const host::ui::CopyProgress&) override { return {}; }
   void CopyEnd(int) override {}
 
   std::vector<std::string> Texts() const {

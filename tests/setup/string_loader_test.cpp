@@ -20,13 +20,12 @@ class OkFrontEnd : public host::ui::FrontEnd {
   void HideFrame() override {}
   host::ui::DialogAction NextDialogAction(const host::ui::DialogView&, bool) override { return {}; }
   void DialogEnded(const host::ui::DialogView&) override {}
-  int MessageBoxAnswer(const host::ui::MessageView& m) override {
+  host::ui::MessageAction NextMessageAction(const host::ui::MessageView& m) override {
     shown.push_back(m);
-    return host::ui::kIdOk;
+    return host::ui::MessageAction(host::ui::MessageAction::Kind::kClick, host::ui::kIdOk);
   }
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const host::ui::CopyProgress&) override { return true; }
-  bool AskForDisk(const std::string&, const std::string&) override { return false; }
+  host::ui::GaugeAction CopyProgressed(const host::ui::CopyProgress&) override { return {}; }
   void CopyEnd(int) override {}
   std::vector<host::ui::MessageView> shown;
 };

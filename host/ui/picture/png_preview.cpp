@@ -22,12 +22,12 @@ DialogAction PngPreview::NextDialogAction(const DialogView& dialog, bool) {
   return DialogAction{DialogAction::Kind::kClose, 0, {}};
 }
 
-int PngPreview::MessageBoxAnswer(const MessageView& message) {
+MessageAction PngPreview::NextMessageAction(const MessageView& message) {
   painter_->DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr);
   Write(painter_->DrawMessage(message));
-  const MessageButton* buttons = nullptr;
-  int count = MessageButtons(message.style, &buttons);
-  return buttons[count - 1].answer;  // the way out: Cancel, No, or the only OK
+  if (message.buttons.empty()) return MessageAction{};
+  // The way out: Cancel, No, or the only OK.
+  return MessageAction(MessageAction::Kind::kClick, message.buttons.back().id);
 }
 
 }  // namespace host::ui::picture

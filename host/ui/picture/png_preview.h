@@ -26,10 +26,10 @@ class PngPreview final : public FrontEnd {
   void HideFrame() override { frameTitle_.reset(); }
   DialogAction NextDialogAction(const DialogView& dialog, bool first) override;
   void DialogEnded(const DialogView&) override {}
-  int MessageBoxAnswer(const MessageView& message) override;
+  MessageAction NextMessageAction(const MessageView& message) override;
+  void MessageEnded(const MessageView&) override {}
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const CopyProgress&) override { return false; }
-  bool AskForDisk(const std::string&, const std::string&) override { return false; }
+  GaugeAction CopyProgressed(const CopyProgress&) override { return GaugeAction(GaugeAction::Kind::kCancel); }
   void CopyEnd(int) override {}
 
  private:

@@ -1,5 +1,7 @@
 #include "host/ui/picture/screen_painter.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,17 +48,13 @@ bool InTriangle(double px, double py, double ax, double ay, double bx, double by
 
 }  // namespace
 
-int MessageButtons(MessageStyle style, const MessageButton** buttons) {
-  static const MessageButton kOk[] = {{"OK", kIdOk}};
-  static const MessageButton kOkCancel[] = {{"OK", kIdOk}, {"Cancel", kIdCancel}};
-  static const MessageButton kYesNo[] = {{"&Yes", kIdYes}, {"&No", kIdNo}};
-  static const MessageButton kRetryCancel[] = {{"&Retry", kIdRetry}, {"Cancel", kIdCancel}};
-  switch (style) {
-    case MessageStyle::kOkCancel: *buttons = kOkCancel; return 2;
-    case MessageStyle::kYesNo: *buttons = kYesNo; return 2;
-    case MessageStyle::kRetryCancel: *buttons = kRetryCancel; return 2;
-    default: *buttons = kOk; return 1;
-  }
+// A message button's label with its mnemonic marked, as a control's text is.
+std::string MarkedLabel(const host::ui::MessageButtonView& b) {
+  std::string label = b.label;
+  if (b.mnemonic == 0) return label;
+  for (std::size_t k = 0; k < label.size(); ++k)
+    if (std::toupper(static_cast<unsigned char>(label[k])) == b.mnemonic) return label.insert(k, 1, '&');
+  return label;
 }
 
 std::unique_ptr<ScreenPainter> ScreenPainter::Create(std::string* error) {
@@ -172,9 +170,9 @@ void ScreenPainter::DrawIcon(int x, int y, MessageStyle style) {
   icon_->Draw(canvas_, x + 16 - w / 2, y + cy - icon_->height() / 2, letter, balloon ? kBlue : kBlack);
 }
 
-Rect ScreenPainter::DrawMessage(const MessageView& message, int focus) {
-  const MessageButton* buttons = nullptr;
-  int count = MessageButtons(message.style, &buttons);
+Rect ScreenPainter::DrawMessage(const MessageView& message) {
+  const int count = static_cast<int>(message.buttons.size());
+  const int focus = message.focus;
   bool icon = message.style != MessageStyle::kPlain && message.style != MessageStyle::kRetryCancel;
   std::vector<std::string> lines = system_->Wrap(message.text, kMessageTextWidth);
   int textWidth = 0;
@@ -182,7 +180,7 @@ Rect ScreenPainter::DrawMessage(const MessageView& message, int focus) {
   int textHeight = static_cast<int>(lines.size()) * system_->height();
   int textX = icon ? 2 * kMargin + kIconSize : kMargin;
   int block = std::max(textHeight, icon ? kIconSize : 0);
-  int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+  int buttonsWidth = std::max(0, count * kButtonWidth + (count - 1) * kButtonGap);
   int w = std::max({textX + textWidth + kMargin, buttonsWidth + 2 * kMargin,
                     system_->Width(message.title) + kCaptionHeight + 2 * kMargin, 180});
   int buttonsY = kMargin + block + kMargin;
@@ -199,7 +197,7 @@ Rect ScreenPainter::DrawMessage(const MessageView& message, int focus) {
   int x = client.x + (w - buttonsWidth) / 2;
   for (int i = 0; i < count; ++i) {
     win31::DrawPushButton(canvas_, *system_, Rect{x, client.y + buttonsY, kButtonWidth, kButtonHeight},
-                          buttons[i].label, i == focus, i == focus, true);
+                          MarkedLabel(message.buttons[static_cast<std::size_t>(i)]), i == focus, i == focus, true);
     x += kButtonWidth + kButtonGap;
   }
   return window;

@@ -15,12 +15,6 @@
 namespace host::ui::picture {
 
 // The buttons of a message box, left to right, as labels and answers.
-struct MessageButton {
-  const char* label;
-  int answer;
-};
-int MessageButtons(MessageStyle style, const MessageButton** buttons);
-
 class ScreenPainter {
  public:
   // Null when the font cannot be opened (the message says which).
@@ -34,7 +28,8 @@ class ScreenPainter {
   // `edit` tells how the focused edit field shows its caret and selection.
   Rect DrawDialog(const DialogView& dialog, const win31::EditLook* edit = nullptr);
   // `focus`: the index of the button with the focus (the first is the default).
-  Rect DrawMessage(const MessageView& message, int focus = 0);
+  // Its buttons, their focus and mnemonics as the dialog manager gave them.
+  Rect DrawMessage(const MessageView& message);
   Rect DrawGauge(const std::string& title, const CopyProgress& progress);
 
  private:

@@ -23,25 +23,28 @@ class GaugeFrontEnd : public host::ui::FrontEnd {
   void HideFrame() override { frames.push_back("<hidden>"); }
   host::ui::DialogAction NextDialogAction(const host::ui::DialogView&, bool) override { return {}; }
   void DialogEnded(const host::ui::DialogView&) override {}
-  int MessageBoxAnswer(const host::ui::MessageView&) override { return -1; }
+  // The disk prompt is the only message box here: its text is kept, and
+  // onAsk says Retry (true) or Cancel.
+  host::ui::MessageAction NextMessageAction(const host::ui::MessageView& message) override {
+    prompts.push_back(message.text);
+    bool retry = onAsk ? onAsk() : false;
+    return host::ui::MessageAction(host::ui::MessageAction::Kind::kClick, retry ? host::ui::kIdRetry : host::ui::kIdCancel);
+  }
   void CopyBegin(int files, std::uint64_t bytes) override {
     began.push_back(std::to_string(files) + "/" + std::to_string(bytes));
   }
-  bool CopyProgressed(const host::ui::CopyProgress& progress) override {
+  host::ui::GaugeAction CopyProgressed(const host::ui::CopyProgress& progress) override {
     ++progressCalls;
     last = progress;
-    return cancelAt == 0 || progressCalls < cancelAt;
-  }
-  bool AskForDisk(const std::string& disk, const std::string& path) override {
-    disks.push_back(disk + "|" + path);
-    return onAsk ? onAsk() : false;
+    if (cancelAt == 0 || progressCalls < cancelAt) return {};
+    return host::ui::GaugeAction(host::ui::GaugeAction::Kind::kCancel);
   }
   void CopyEnd(int result) override { ends.push_back(result); }
 
   std::vector<std::string> frames;
   std::vector<std::string> began;
   std::vector<int> ends;
-  std::vector<std::string> disks;
+  std::vector<std::string> prompts;  // the disk prompts' texts
   int progressCalls = 0;
   int cancelAt = 0;  // the Nth gauge update answers Cancel
   host::ui::CopyProgress last;

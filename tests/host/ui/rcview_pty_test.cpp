@@ -180,13 +180,16 @@ TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
     const char* shown;
     std::string key;
     int status;
+    const char* after = nullptr;  // a key that does nothing there, sent first
   } cases[] = {
       {{"MainMenu"}, "[ Cancel ]", keys::kEnter, 0},
       {{"MainMenu"}, "[ Cancel ]", keys::kF10, 1},
       {{"MainMenu"}, "[ Cancel ]", keys::kAltF4, 1},
       {{"MainMenu"}, "[ Cancel ]", std::string(keys::kTab) + keys::kEnter, 1},  // Enter on the focused Cancel
       {{"--message", "74", "--style", "yesno"}, "Are you sure you want to Cancel the Installation?", "y", 0},
-      {{"--message", "74", "--style", "yesno"}, "[ Yes ]  [ No ]", keys::kEscape, 1},
+      // A Yes/No box has no Cancel: Escape does nothing on it.
+      {{"--message", "74", "--style", "yesno"}, "[ Yes ]  [ No ]", "n", 1, keys::kEscape},
+      {{"--message", "72", "--style", "okcancel"}, "[ OK ]  [ Cancel ]", keys::kEscape, 1, "c"},
       {{"--message", "72", "--style", "information"}, "Please Restart Windows", keys::kEnter, 0},
       {{"--build", "novx", "NOVXMainMenu"}, "Remove NOVX", keys::kEscape, 1},
   };
@@ -194,6 +197,11 @@ TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
     SCOPED_TRACE(c.args.back() + " " + c.shown);
     zktest::Pty pty(Options(c.args));
     ASSERT_TRUE(pty.WaitForText(c.shown)) << pty.screen().Text();
+    if (c.after) {
+      pty.Send(c.after);
+      pty.Settle(std::chrono::milliseconds(200));
+      EXPECT_TRUE(pty.screen().Contains(c.shown)) << pty.screen().Text();
+    }
     pty.Send(c.key);
     EXPECT_EQ(pty.Wait(), c.status);
     ExpectRestored(pty);

@@ -6,6 +6,7 @@
 
 #include "host/ui/script_frontend.h"
 #include "host/ui/transcript.h"
+#include "host/win16/message_keyboard.h"
 
 namespace {
 
@@ -24,11 +25,30 @@ host::ui::DialogView AskPath() {
   return v;
 }
 
-host::ui::MessageView YesNo(const std::string& text) {
+// A box as the dialog manager shows it, its buttons filled in.
+host::ui::MessageView Box(host::ui::MessageStyle style, const std::string& text = "") {
   host::ui::MessageView m;
   m.text = text;
-  m.style = host::ui::MessageStyle::kYesNo;
+  m.style = style;
+  host::win16::PrepareMessageView(&m);
   return m;
+}
+
+host::ui::MessageView YesNo(const std::string& text) { return Box(host::ui::MessageStyle::kYesNo, text); }
+
+// What the front end does with a box: the button clicked, "close", or
+// "abort".
+std::string Answer(host::ui::FrontEnd& front, const host::ui::MessageView& m) {
+  host::ui::MessageAction a = front.NextMessageAction(m);
+  switch (a.kind) {
+    case host::ui::MessageAction::Kind::kClick: return host::ui::Transcript::AnswerWord(a.button);
+    case host::ui::MessageAction::Kind::kClose: return "close";
+    default: return "abort";
+  }
+}
+
+bool Cancels(host::ui::FrontEnd& front) {
+  return front.CopyProgressed({}).kind == host::ui::GaugeAction::Kind::kCancel;
 }
 
 struct Script {
@@ -64,17 +84,17 @@ TEST(ScriptFrontEndTest, PlaysDialogAndMessageActions) {
   a = s.front->NextDialogAction(AskPath(), false);
   EXPECT_EQ(a.kind, Kind::kClick);
   EXPECT_EQ(a.control, 1);
-  EXPECT_EQ(s.front->MessageBoxAnswer(YesNo("Directory exists. Overwrite? ")), host::ui::kIdNo);
+  EXPECT_EQ(Answer(*s.front, YesNo("Directory exists. Overwrite? ")), "No");
   EXPECT_EQ(s.front->NextDialogAction(AskPath(), false).kind, Kind::kClose);
-  EXPECT_TRUE(s.front->CopyProgressed({}) == false);  // cancel-copy
-  EXPECT_TRUE(s.front->CopyProgressed({}));
+  EXPECT_TRUE(Cancels(*s.front));  // cancel-copy
+  EXPECT_FALSE(Cancels(*s.front));
   EXPECT_EQ(s.messages.str(), "");
 }
 
 TEST(ScriptFrontEndTest, CopyGaugeTakesOnlyCancelCopy) {
   Script s("click Yes\n");
-  EXPECT_TRUE(s.front->CopyProgressed({}));  // the line waits for the next box
-  EXPECT_EQ(s.front->MessageBoxAnswer(YesNo("Sure?")), host::ui::kIdYes);
+  EXPECT_FALSE(Cancels(*s.front));  // the line waits for the next box
+  EXPECT_EQ(Answer(*s.front, YesNo("Sure?")), "Yes");
 }
 
 TEST(ScriptFrontEndTest, MalformedLinesAreRefusedWithTheirNumber) {
@@ -105,9 +125,7 @@ TEST(ScriptFrontEndTest, TextsAreUtf8InTheFile) {
   DialogAction a = s.front->NextDialogAction(AskPath(), true);
   EXPECT_EQ(a.kind, Kind::kType);
   EXPECT_EQ(a.text, "D:\\Z\xC9");
-  host::ui::MessageView m;
-  m.text = "Le caf\xE9 est pr\xEAt.";
-  EXPECT_EQ(s.front->MessageBoxAnswer(m), host::ui::kIdOk);
+  EXPECT_EQ(Answer(*s.front, Box(host::ui::MessageStyle::kPlain, "Le caf\xE9 est pr\xEAt.")), "OK");
   EXPECT_EQ(s.messages.str(), "");
 
   struct Case {
@@ -150,25 +168,24 @@ TEST(ScriptFrontEndTest, ImpossibleActionsStopWithLineAndScreen) {
     Script s(c.text);
     ASSERT_TRUE(s.front) << s.error;
     if (c.message) {
-      EXPECT_EQ(s.front->MessageBoxAnswer(YesNo("Sure?")), -1) << c.text;
+      EXPECT_EQ(Answer(*s.front, YesNo("Sure?")), "abort") << c.text;
     } else {
       EXPECT_EQ(s.front->NextDialogAction(AskPath(), true).kind, Kind::kAbort) << c.text;
     }
     EXPECT_NE(s.messages.str().find(c.says), std::string::npos) << c.text << " -> " << s.messages.str();
     EXPECT_EQ(s.front->AbortStatus(), 3);
     // Once stopped, it stays stopped.
-    EXPECT_EQ(s.front->MessageBoxAnswer(YesNo("Sure?")), -1);
+    EXPECT_EQ(Answer(*s.front, YesNo("Sure?")), "abort");
   }
 }
 
+// Close is offered where the box has an Escape answer; on a Yes/No box it
+// is an impossible action (above).
 TEST(ScriptFrontEndTest, CloseOnMessageBoxes) {
-  Script s("close\nclose\n");
-  host::ui::MessageView ok;
-  ok.style = host::ui::MessageStyle::kInformation;
-  EXPECT_EQ(s.front->MessageBoxAnswer(ok), host::ui::kIdOk);
-  host::ui::MessageView question;
-  question.style = host::ui::MessageStyle::kOkCancel;
-  EXPECT_EQ(s.front->MessageBoxAnswer(question), host::ui::kIdCancel);
+  Script s("close\nclose\nclose\n");
+  EXPECT_EQ(Answer(*s.front, Box(host::ui::MessageStyle::kInformation)), "close");
+  EXPECT_EQ(Answer(*s.front, Box(host::ui::MessageStyle::kOkCancel)), "close");
+  EXPECT_EQ(Answer(*s.front, Box(host::ui::MessageStyle::kRetryCancel)), "close");
 }
 
 TEST(TranscriptTest, QuotesWithCEscapes) {

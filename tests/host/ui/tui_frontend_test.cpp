@@ -9,7 +9,9 @@
 #include <future>
 #include <sstream>
 
+#include "host/ui/session.h"
 #include "host/ui/tui.h"
+#include "host/win16/message_keyboard.h"
 #include "tests/host/ui/tui_fixtures.h"
 #include "tests/support/pty.h"
 #include "tests/support/virtual_pc.h"
@@ -27,14 +29,13 @@ class TuiOnPty : public ::testing::Test {
     unsetenv("COLUMNS");
     Open(24, 80);
   }
-  void Open(int rows, int cols, std::string record = {}) {
+  void Open(int rows, int cols) {
     fe.reset();
     term = std::make_unique<zktest::PtyTerminal>(rows, cols);
     TuiOptions o;
     o.inputFd = o.outputFd = term->program();
     o.terminalType = "xterm";
     o.installSignalHandlers = false;  // the test runner's own
-    o.recordPath = std::move(record);
     fe = CreateTuiFrontEnd(o);
     ASSERT_NE(fe, nullptr);
   }
@@ -55,29 +56,32 @@ class TuiOnPty : public ::testing::Test {
   std::unique_ptr<FrontEnd> fe;
 };
 
+// The keys go through the dialog manager's message-box rules, as in a run.
 TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
   struct Case {
     MessageStyle style;
     const char* icon;
     const char* buttons;
+    std::vector<const char*> ignored;  // keys that do nothing on this box
     const char* key;
     int answer;
   } cases[] = {
-      {MessageStyle::kPlain, nullptr, "[ OK ]", zktest::keys::kEnter, kIdOk},
-      {MessageStyle::kExclamation, "(!)", "[ OK ]", zktest::keys::kEscape, kIdOk},
-      {MessageStyle::kInformation, "(i)", "[ OK ]", " ", kIdOk},
-      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", zktest::keys::kEscape, kIdCancel},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "n", kIdNo},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", "\t\r", kIdNo},
-      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", "r", kIdRetry},
+      {MessageStyle::kPlain, nullptr, "[ OK ]", {"o", "c"}, zktest::keys::kEnter, kIdOk},
+      {MessageStyle::kExclamation, "(!)", "[ OK ]", {}, zktest::keys::kEscape, kIdOk},
+      {MessageStyle::kInformation, "(i)", "[ OK ]", {}, " ", kIdOk},
+      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", {"c", "o"}, zktest::keys::kEscape, kIdCancel},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {zktest::keys::kEscape}, "n", kIdNo},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {}, "\t\r", kIdNo},
+      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", {"c"}, "r", kIdRetry},
   };
+  UiSession ui(fe.get(), nullptr);
   fe->ShowFrame("Zelkon Installation");
   for (const Case& c : cases) {
     MessageView m;
     m.text = "Installation complete.  \nPlease Restart Windows so that changes may take effect";
     m.title = "Zelkon Installation";
     m.style = c.style;
-    auto answer = std::async(std::launch::async, [&] { return fe->MessageBoxAnswer(m); });
+    auto answer = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
     ASSERT_TRUE(term->WaitForText(c.buttons)) << screen().Text();
     auto first = screen().Find("Installation complete.");
     auto second = screen().Find("Please Restart Windows");
@@ -89,6 +93,11 @@ TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
     // The first button has the focus.
     auto button = screen().Find(c.buttons);
     EXPECT_TRUE(screen().At(button.first, button.second).reverse);
+    for (const char* k : c.ignored) {
+      term->Send(k);
+      term->Settle(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(answer.wait_for(0ms), std::future_status::timeout) << c.buttons;
     term->Send(c.key);
     EXPECT_EQ(Result(answer), c.answer) << c.buttons << " " << c.key;
     // The box goes as soon as it is answered.
@@ -123,23 +132,15 @@ TEST_F(TuiOnPty, DialogShowsCheckStatesDisabledControlsFocusAndMnemonics) {
   EXPECT_TRUE(screen().At(pcl.first, pcl.second).underline);
   EXPECT_TRUE(screen().At(sample.first, sample.second).dim);   // disabled
   EXPECT_FALSE(screen().At(sample.first, sample.second).underline);
-  term->Send(zktest::keys::Alt('s'));  // the disabled one's mnemonic: nothing
+  // The key goes to the dialog manager as it came.
   term->Send(zktest::keys::Alt('p'));
   DialogAction a = Result(action);
-  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
-  EXPECT_EQ(a.control, 111);
-  v.controls[3].focused = false;
-  v.controls[4].focused = true;
-  action = std::async(std::launch::async, [&] { return fe->NextDialogAction(v, false); });
-  a = Result(action);
-  EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
-  EXPECT_EQ(a.control, 111);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kKey);
+  EXPECT_EQ(a.key.kind, Key::Kind::kAlt);
+  EXPECT_EQ(a.key.ch, 'p');
 }
 
 TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
-  zktest::TempDir dir;
-  std::string record = (dir.path() / "rec.txt").string();
-  Open(24, 80, record);
   fe->ShowFrame("Zelkon Installation");
   fe->CopyBegin(2, 1000);
   auto copied = std::async(std::launch::async, [&] {
@@ -149,7 +150,9 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
     p.filesTotal = 2;
     for (int calls = 1; calls < 100000; ++calls) {
       p.bytesDone = std::min<std::uint64_t>(500, p.bytesDone + 10);
-      if (!fe->CopyProgressed(p)) return calls;
+      GaugeAction a = fe->CopyProgressed(p);
+      // The key is handed on as it came; that it cancels is the manager's rule.
+      if (a.kind == GaugeAction::Kind::kKey) return a.key.kind == Key::Kind::kEscape ? calls : -2;
       std::this_thread::sleep_for(1ms);
     }
     return -1;
@@ -161,32 +164,27 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
   term->Send(zktest::keys::kEscape);
   EXPECT_GT(Result(copied), 0);
   fe->CopyEnd(-1);
-  std::ifstream in(record);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_NE(all.str().find("\ncancel-copy\n"), std::string::npos) << all.str();
 }
 
-TEST_F(TuiOnPty, MissingDiskAsksRetryOrCancel) {
-  for (auto [key, retry] : {std::pair{"r", true}, std::pair{zktest::keys::kEscape, false}}) {
-    auto answer = std::async(std::launch::async, [&] { return fe->AskForDisk("Zelkon Disk 2", "A:\\PCL.DLL"); });
+// A box without a title of its own (the disk prompt) has the frame's.
+TEST_F(TuiOnPty, ABoxWithoutTitleHasTheFramesAndCancelHasNoMnemonic) {
+  UiSession ui(fe.get(), nullptr);
+  fe->ShowFrame("Zelkon Installation");
+  for (auto [key, answer] : {std::pair{"r", kIdRetry}, std::pair{zktest::keys::kEscape, kIdCancel}}) {
+    MessageView m;
+    m.text = "Please insert the disk: Zelkon Disk 2\nThe file A:\\PCL.DLL cannot be read.";
+    m.style = MessageStyle::kRetryCancel;
+    auto asked = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
     ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
-    EXPECT_TRUE(screen().Contains("Zelkon Disk 2"));
-    EXPECT_TRUE(screen().Contains("A:\\PCL.DLL"));
+    int caption = screen().Find("Please insert").first - 2;  // the box's caption, above a blank row
+    EXPECT_NE(screen().Row(caption).find("Zelkon Installation"), std::string::npos) << screen().Text();
+    auto cancel = screen().Find("Cancel ]");
+    EXPECT_FALSE(screen().At(cancel.first, cancel.second).underline);
+    auto retry = screen().Find("Retry ]");
+    EXPECT_TRUE(screen().At(retry.first, retry.second).underline);
     term->Send(key);
-    EXPECT_EQ(Result(answer), retry);
+    EXPECT_EQ(Result(asked), answer);
   }
-}
-
-TEST_F(TuiOnPty, TheDiskPromptOfASetShowsTheDiskInTheDrive) {
-  auto answer = std::async(std::launch::async, [&] {
-    return fe->AskForDiskOfSet("Zelkon Disk 3", "A:\\", "disk 2 of 2 \"DISK2.IMG\" is in A:");
-  });
-  ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
-  EXPECT_TRUE(screen().Contains("Zelkon Disk 3"));
-  EXPECT_TRUE(screen().Contains("disk 2 of 2 \"DISK2.IMG\" is in A:")) << screen().Text();
-  term->Send("r");
-  EXPECT_TRUE(Result(answer));
 }
 
 TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
@@ -197,8 +195,8 @@ TEST_F(TuiOnPty, TerminalGoingAwayEndsTheWaitAndTheRest) {
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
   MessageView m;
   m.text = "Files Copied!";
-  EXPECT_EQ(fe->MessageBoxAnswer(m), -1);
-  EXPECT_FALSE(fe->CopyProgressed(CopyProgress{}));
+  EXPECT_EQ(fe->NextMessageAction(m).kind, MessageAction::Kind::kAbort);
+  EXPECT_EQ(fe->CopyProgressed(CopyProgress{}).kind, GaugeAction::Kind::kAbort);
   EXPECT_EQ(fe->NextDialogAction(v, false).kind, DialogAction::Kind::kAbort);
 }
 
@@ -216,13 +214,6 @@ TEST_F(TuiOnPty, TooSmallTerminalSaysSoAndEscapeEnds) {
   term->Settle();
   term->Send(zktest::keys::kEscape);
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
-}
-
-TEST(TuiOptions, RecordFileThatCannotBeCreatedRefusesTheFrontEnd) {
-  zktest::TempDir dir;
-  TuiOptions o;
-  o.recordPath = (dir.path() / "missing" / "rec.txt").string();
-  EXPECT_EQ(CreateTuiFrontEnd(o), nullptr);
 }
 
 }  // namespace

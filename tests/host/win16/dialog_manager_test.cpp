@@ -10,6 +10,7 @@
 namespace {
 
 using Kind = host::ui::DialogAction::Kind;
+using K = host::ui::Key::Kind;
 using zktest::ControlIn;
 
 // What the test's dialog procedure does and what it saw.
@@ -190,18 +191,18 @@ TEST_F(DialogManagerTest, EnterEscapeAndClose) {
     std::vector<WPARAM> commands;
     int result;
   } cases[] = {
-      {"Enter presses the default button", [](auto& f) { f.Key(Kind::kEnter); }, false, {IDOK}, 1},
+      {"Enter presses the default button", [](auto& f) { f.Press(K::kEnter); }, false, {IDOK}, 1},
       {"Enter presses the focused push button",
        [](auto& f) {
          f.Then({Kind::kFocus, IDCANCEL, {}});
-         f.Key(Kind::kEnter);
+         f.Press(K::kEnter);
        },
        false, {IDCANCEL}, 0},
-      {"Escape is Cancel", [](auto& f) { f.Key(Kind::kEscape); }, false, {IDCANCEL}, 0},
-      {"Close unhandled becomes Cancel", [](auto& f) { f.Key(Kind::kClose); }, false, {IDCANCEL}, 0},
+      {"Escape is Cancel", [](auto& f) { f.Press(K::kEscape); }, false, {IDCANCEL}, 0},
+      {"Close unhandled becomes Cancel", [](auto& f) { f.Close(); }, false, {IDCANCEL}, 0},
       {"Close handled stays",
        [](auto& f) {
-         f.Key(Kind::kClose);
+         f.Close();
          f.Click(IDOK);
        },
        true, {IDOK}, 1},
@@ -221,9 +222,9 @@ TEST_F(DialogManagerTest, EscapeAndEnterOnDisabledButtonsDoNothing) {
     EnableWindow(GetDlgItem(d, IDCANCEL), FALSE);
     EnableWindow(GetDlgItem(d, IDOK), FALSE);
   };
-  fx.front.Key(Kind::kEscape);
-  fx.front.Key(Kind::kEnter);
-  fx.front.Key(Kind::kClose);
+  fx.front.Press(K::kEscape);
+  fx.front.Press(K::kEnter);
+  fx.front.Close();
   EXPECT_THROW(Run("MainMenu"), host::ui::RunAborted);  // the fake runs out of actions
   EXPECT_TRUE(proc.commands.empty());
   EXPECT_EQ(fx.front.dialogs.size(), 4u);
@@ -358,7 +359,7 @@ TEST_F(ModalLoopTest, TranscriptShowsTheDialogAfterItsSetUp) {
     EnableWindow(GetDlgItem(d, IDC_DEINSTALL), FALSE);
   };
   fx.front.Click(IDC_NETWORK_INSTALL);
-  fx.front.Key(Kind::kEnter);
+  fx.front.Press(K::kEnter);
   Run("MainMenu", main);
   EXPECT_EQ(fx.out.str(),
             "dialog MAINMENU title=\"Zelkon Setup\" owner=main\n"

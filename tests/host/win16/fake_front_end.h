@@ -26,11 +26,18 @@ class FakeFrontEnd : public host::ui::FrontEnd {
   }
   void Then(DialogStep step) { steps_.push_back(std::move(step)); }
   void Click(int id) { Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kClick, id, {}}); }
-  void Key(host::ui::DialogAction::Kind kind) { Then(host::ui::DialogAction{kind, 0, {}}); }
+  // A key as the tui hands it on, for the dialog manager to act on.
+  void Press(host::ui::Key key) { Then(host::ui::DialogAction::Pressed(key)); }
+  void Press(host::ui::Key::Kind kind) { Press(host::ui::Key::Of(kind)); }
+  void Close() { Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kClose}); }
   void Type(int id, const std::string& text) {
     Then(host::ui::DialogAction{host::ui::DialogAction::Kind::kType, id, text});
   }
-  void Answer(int button) { answers_.push_back(button); }
+  // Queue an action for the next message box wait: a click on a button, a
+  // key, the system-menu Close.
+  void Answer(int button) { answers_.push_back(host::ui::MessageAction(host::ui::MessageAction::Kind::kClick, button)); }
+  void AnswerKey(host::ui::Key key) { answers_.push_back(host::ui::MessageAction::Pressed(key)); }
+  void AnswerClose() { answers_.push_back(host::ui::MessageAction(host::ui::MessageAction::Kind::kClose)); }
 
   void ShowFrame(const std::string&) override {}
   void HideFrame() override {}
@@ -42,16 +49,15 @@ class FakeFrontEnd : public host::ui::FrontEnd {
     return step(dialog);
   }
   void DialogEnded(const host::ui::DialogView& dialog) override { ended.push_back(dialog.resource); }
-  int MessageBoxAnswer(const host::ui::MessageView& message) override {
+  host::ui::MessageAction NextMessageAction(const host::ui::MessageView& message) override {
     messages.push_back(message);
-    if (answers_.empty()) return -1;
-    int a = answers_.front();
+    if (answers_.empty()) return host::ui::MessageAction{};  // kAbort
+    host::ui::MessageAction a = answers_.front();
     answers_.pop_front();
     return a;
   }
   void CopyBegin(int, std::uint64_t) override {}
-  bool CopyProgressed(const host::ui::CopyProgress&) override { return true; }
-  bool AskForDisk(const std::string&, const std::string&) override { return false; }
+  host::ui::GaugeAction CopyProgressed(const host::ui::CopyProgress&) override { return {}; }
   void CopyEnd(int) override {}
 
   std::vector<host::ui::DialogView> dialogs;
@@ -60,7 +66,7 @@ class FakeFrontEnd : public host::ui::FrontEnd {
 
  private:
   std::deque<DialogStep> steps_;
-  std::deque<int> answers_;
+  std::deque<host::ui::MessageAction> answers_;
 };
 
 // A Windows session over the Zelkon resources with a fake front end and a

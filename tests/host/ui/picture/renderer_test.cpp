@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/win16/message_keyboard.h"
 #include "host/ui/picture/cp1252_utf8.h"
 #include "host/ui/picture/font.h"
 #include "host/ui/picture/screen_painter.h"
@@ -147,6 +148,7 @@ TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
     m.title = "Zelkon Installation";
     m.text = "Please insert the disk: Disk 2\nThe file A:\\ZELKON.EX_ cannot be read.";
     m.style = c.style;
+    host::win16::PrepareMessageView(&m);
     Rect window = painter->DrawMessage(m);
     EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected(c.name), c.name));
   }

@@ -1,5 +1,5 @@
-// The response file written from a session at the terminal.
-#include "host/ui/tui_recorder.h"
+// The response file written from what the dialog manager decided.
+#include "host/ui/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,49 +9,47 @@
 #include "tests/host/ui/tui_fixtures.h"
 #include "tests/support/virtual_pc.h"
 
-namespace host::ui::tui {
+namespace host::ui {
 namespace {
 
 using Kind = DialogAction::Kind;
 
-TEST(TuiRecorder, ActionLines) {
+TEST(Recorder, ActionLines) {
   struct Case {
     DialogAction action;
-    int enterId;
     const char* line;
   } cases[] = {
-      {{Kind::kClick, 1, {}}, -1, "click OK"},
-      {{Kind::kClick, 2, {}}, -1, "click Cancel"},
-      {{Kind::kClick, 107, {}}, -1, "click 107"},
-      {{Kind::kType, 156, "d:\\my dir "}, -1, "type 156 d:\\my dir "},
-      {{Kind::kClose, 0, {}}, -1, "close"},
-      {{Kind::kEnter, 0, {}}, 1, "click OK"},
-      {{Kind::kEnter, 0, {}}, 2, "click Cancel"},
-      {{Kind::kEscape, 0, {}}, -1, "click Cancel"},
-      {{Kind::kFocus, 106, {}}, -1, ""},
-      {{Kind::kAbort, 0, {}}, -1, ""},
+      {{Kind::kClick, 1, {}}, "click OK"},
+      {{Kind::kClick, 2, {}}, "click Cancel"},
+      {{Kind::kClick, 107, {}}, "click 107"},
+      {{Kind::kClick, 6, {}}, "click 6"},  // a dialog's control 6 is no Yes
+      {{Kind::kType, 156, "d:\\my dir "}, "type 156 d:\\my dir "},
+      {{Kind::kClose, 0, {}}, "close"},
+      {{Kind::kFocus, 106, {}}, ""},
+      {DialogAction::Pressed(Key::Of(Key::Kind::kEnter)), ""},
+      {{Kind::kAbort, 0, {}}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ActionLine(c.action, c.enterId), c.line);
+  for (const Case& c : cases) EXPECT_EQ(ActionLine(c.action), c.line);
 }
 
-TEST(TuiRecorder, ExpectTextIsTheFirstLineWithText) {
+TEST(Recorder, ExpectTextIsTheFirstLineWithText) {
   EXPECT_EQ(ExpectText("Directory exists. Overwrite? "), "Directory exists. Overwrite?");
   EXPECT_EQ(ExpectText("Your Zelkon for Windows directory is \nC:\\ZKWIN"), "Your Zelkon for Windows directory is");
   EXPECT_EQ(ExpectText("\n  \n Remove directory C:\\X\n and all subdirectories?"), "Remove directory C:\\X");
   EXPECT_EQ(ExpectText(" \n "), "");
 }
 
-TEST(TuiRecorder, WritesAResponseFileAsItGoes) {
+TEST(Recorder, WritesAResponseFileAsItGoes) {
   zktest::TempDir dir;
   std::string path = (dir.path() / "rec.txt").string();
   Recorder r;
   std::string error;
   ASSERT_TRUE(r.Open(path, &error)) << error;
   r.DialogShown(tuitest::AskPath());
-  r.DialogActed({Kind::kType, 156, "c:\\zk"}, -1);
-  r.DialogActed({Kind::kType, 156, "D:\\Z\xC9"}, -1);  // 1252 inside, UTF-8 in the file
-  r.DialogActed({Kind::kFocus, 1, {}}, -1);
-  r.DialogActed({Kind::kEnter, 0, {}}, 1);
+  r.DialogActed({Kind::kType, 156, "c:\\zk"});
+  r.DialogActed({Kind::kType, 156, "D:\\Z\xC9"});  // 1252 inside, UTF-8 in the file
+  r.DialogActed({Kind::kFocus, 1, {}});
+  r.DialogActed({Kind::kClick, 1, {}});
   MessageView m;
   m.text = "Directory exists. Overwrite? ";
   m.style = MessageStyle::kYesNo;
@@ -76,7 +74,7 @@ TEST(TuiRecorder, WritesAResponseFileAsItGoes) {
             "cancel-copy\n");
 }
 
-TEST(TuiRecorder, AFileThatCannotBeCreatedIsReported) {
+TEST(Recorder, AFileThatCannotBeCreatedIsReported) {
   zktest::TempDir dir;
   std::string path = (dir.path() / "no" / "such" / "rec.txt").string();
   Recorder r;
@@ -88,4 +86,4 @@ TEST(TuiRecorder, AFileThatCannotBeCreatedIsReported) {
 }
 
 }  // namespace
-}  // namespace host::ui::tui
+}  // namespace host::ui

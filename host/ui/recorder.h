@@ -1,5 +1,5 @@
-// Writes what a person did at the terminal as a response file that the
-// script front end plays back (ZKMEDIA_RECORD).
+// Writes what the user did, as the dialog manager decided it, as a
+// response file that the script front end plays back (ZKMEDIA_RECORD).
 #pragma once
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "host/ui/frontend.h"
 
-namespace host::ui::tui {
+namespace host::ui {
 
 class Recorder {
  public:
@@ -21,8 +21,8 @@ class Recorder {
   bool active() const { return file_ != nullptr; }
 
   void DialogShown(const DialogView& dialog);
-  // `enterId` is the control the Enter key pressed (for kEnter).
-  void DialogActed(const DialogAction& action, int enterId);
+  // A click, a whole-text type or a close; other actions have no line.
+  void DialogActed(const DialogAction& action);
   void MessageAnswered(const MessageView& message, int answer);
   void CopyCancelled();
 
@@ -32,11 +32,10 @@ class Recorder {
 };
 
 // The response-file line for a dialog action: "click OK", "click 107",
-// "type 156 c:\zkwin", "close"; Enter as a click on `enterId`, Escape as
-// "click Cancel"; empty for a focus move or an abort, which have none.
-std::string ActionLine(const DialogAction& action, int enterId);
+// "type 156 c:\zkwin", "close"; empty for a focus move, a key or an abort.
+std::string ActionLine(const DialogAction& action);
 // The part of a message box's text an "expect" line names: its first line
 // with text in it, without the blanks around it; empty when it has none.
 std::string ExpectText(const std::string& messageText);
 
-}  // namespace host::ui::tui
+}  // namespace host::ui

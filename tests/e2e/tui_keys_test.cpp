@@ -1,0 +1,211 @@
+// The setup program's keys as a Windows 3.1 user meets them, typed into a
+// pseudo-terminal: the path field's caret and selection, the arrow keys at
+// the ends of the option groups, Escape on a Yes/No box, and a recording
+// that plays back to the same transcript.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/setup_run.h"
+#include "tests/support/pty.h"
+
+namespace {
+
+using e2e::Build;
+using e2e::SetupPc;
+namespace keys = zktest::keys;
+
+bool Shows(zktest::Pty& pty, std::initializer_list<const char*> texts) {
+  return pty.WaitFor([&](const zktest::Screen& screen) {
+    for (const char* text : texts)
+      if (!screen.Contains(text)) return false;
+    return true;
+  });
+}
+
+std::unique_ptr<zktest::Pty> StartSetup(SetupPc& pc) {
+  pc.Unset("ZKMEDIA_UI");  // a terminal: the text interface
+  zktest::PtyOptions options;
+  options.argv = {pc.Binary(), "A:\\"};
+  options.env = pc.Environment();
+  return std::make_unique<zktest::Pty>(options);
+}
+
+// Sends one key and lets the program draw what it did.
+void Key(zktest::Pty& pty, const std::string& key) {
+  pty.Send(key);
+  pty.Settle(std::chrono::milliseconds(150));
+}
+
+bool Focused(zktest::Pty& pty, const char* label) {
+  auto at = pty.screen().Find(label);
+  return at.first >= 0 && pty.screen().At(at.first, at.second).reverse;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
+  SetupPc pc(Build::kZelkon);
+  auto pty = StartSetup(pc);
+  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "c:\\zkwin", "[[ OK ]]"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  // The procedure gave the field the focus itself: the caret at the start,
+  // nothing selected, so a letter goes in front.
+  auto field = pty->screen().Find("c:\\zkwin");
+  EXPECT_EQ(pty->screen().cursorRow(), field.first);
+  EXPECT_EQ(pty->screen().cursorCol(), field.second);
+  EXPECT_FALSE(pty->screen().At(field.first, field.second).reverse);
+  Key(*pty, "X");
+  ASSERT_TRUE(pty->WaitForText("Xc:\\zkwin")) << pty->screen().Text();
+  // Tab round to the field: the dialog manager selects its whole text, and
+  // typing replaces it.
+  for (int i = 0; i < 3; ++i) Key(*pty, keys::kTab);
+  field = pty->screen().Find("Xc:\\zkwin");
+  ASSERT_GE(field.first, 0) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().At(field.first, field.second).reverse);
+  pty->Send("D:\\ZK");
+  ASSERT_TRUE(pty->WaitFor([](const zktest::Screen& s) { return s.Contains("D:\\ZK") && !s.Contains("zkwin"); }))
+      << pty->screen().Text();
+  // Shift+Home selects back to the start; Delete takes it.
+  Key(*pty, "\x1b[1;2H");
+  Key(*pty, keys::kDelete);
+  ASSERT_TRUE(pty->WaitFor([](const zktest::Screen& s) { return !s.Contains("D:\\ZK"); })) << pty->screen().Text();
+  // Escape is Cancel; the Yes/No box that asks has no Cancel, so Escape
+  // there does nothing.
+  Key(*pty, keys::kEscape);
+  ASSERT_TRUE(Shows(*pty, {"Are you sure you want to Cancel the Installation?", "[ Yes ]  [ No ]"}))
+      << pty->screen().Text();
+  Key(*pty, keys::kEscape);
+  Key(*pty, "c");
+  EXPECT_TRUE(pty->screen().Contains("[ Yes ]  [ No ]")) << pty->screen().Text();
+  pty->Send("y");
+  std::optional<int> status = pty->Wait();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << pty->screen().Text();
+}
+
+TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {
+  SetupPc pc(Build::kZelkon);
+  auto pty = StartSetup(pc);
+  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+
+  // MainMenu: the focus on OK; Tab twice to Full Install.
+  ASSERT_TRUE(Shows(*pty, {"(*) Full Install", "( ) De-Install"})) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kTab);
+  ASSERT_TRUE(Focused(*pty, "Full Install")) << pty->screen().Text();
+  Key(*pty, keys::kUp);  // the first option: nothing moves, nothing is checked
+  EXPECT_TRUE(pty->screen().Contains("(*) Full Install")) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().Contains("( ) De-Install"));
+  EXPECT_TRUE(Focused(*pty, "Full Install"));
+  Key(*pty, keys::kDown);
+  Key(*pty, keys::kDown);
+  ASSERT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
+  // Nothing is installed, so De-Install is disabled: passed over, the
+  // group ends, and the check stays on the last usable option.
+  Key(*pty, keys::kDown);
+  EXPECT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().Contains("( ) Full Install"));
+  Key(*pty, keys::kUp);
+  ASSERT_TRUE(pty->screen().Contains("(*) Custom Install")) << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+
+  // CustoMenu: the check boxes are one group, the fonts another.
+  ASSERT_TRUE(Shows(*pty, {"DOS Capture", "WordPerfect Interface", "US Fonts"})) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kTab);
+  ASSERT_TRUE(Focused(*pty, "DOS Capture")) << pty->screen().Text();
+  Key(*pty, keys::kUp);
+  EXPECT_TRUE(Focused(*pty, "DOS Capture")) << pty->screen().Text();
+  for (int i = 0; i < 3; ++i) Key(*pty, keys::kDown);
+  ASSERT_TRUE(Focused(*pty, "WordPerfect Interface")) << pty->screen().Text();
+  Key(*pty, keys::kDown);
+  EXPECT_TRUE(Focused(*pty, "WordPerfect Interface")) << pty->screen().Text();
+  Key(*pty, keys::kTab);  // the font pair, at its checked button
+  std::string fontsBefore = pty->screen().Text();
+  bool usChecked = pty->screen().Contains("(*) US Fonts");
+  Key(*pty, usChecked ? keys::kUp : keys::kDown);
+  EXPECT_EQ(pty->screen().Contains("(*) US Fonts"), usChecked) << fontsBefore << pty->screen().Text();
+  Key(*pty, keys::kEscape);
+
+  // Back in MainMenu: the network install, then its two groups.
+  ASSERT_TRUE(Shows(*pty, {"Select an Install Option"})) << pty->screen().Text();
+  Key(*pty, keys::Alt('n'));
+  ASSERT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(Shows(*pty, {"Full Install on Server", "Workstation Install"})) << pty->screen().Text();
+  ASSERT_TRUE(Shows(*pty, {"(*) Full Install on Server", "(*) US Fonts"})) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kTab);
+  ASSERT_TRUE(Focused(*pty, "Full Install on Server")) << pty->screen().Text();
+  // Up meets the group's label; Down passes over the disabled workstation
+  // install (nothing is installed yet) to the label: nothing moves.
+  Key(*pty, keys::kUp);
+  Key(*pty, keys::kDown);
+  EXPECT_TRUE(Focused(*pty, "Full Install on Server")) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().Contains("(*) Full Install on Server"));
+  Key(*pty, keys::kTab);  // the font pair, at its checked button
+  ASSERT_TRUE(Focused(*pty, "US Fonts")) << pty->screen().Text();
+  Key(*pty, keys::kUp);
+  EXPECT_TRUE(pty->screen().Contains("(*) US Fonts")) << pty->screen().Text();
+  Key(*pty, keys::kDown);
+  ASSERT_TRUE(pty->screen().Contains("(*) Code Page 850")) << pty->screen().Text();
+  Key(*pty, keys::kDown);
+  EXPECT_TRUE(pty->screen().Contains("(*) Code Page 850")) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().Contains("( ) US Fonts"));
+  pty->HangUp();
+  pty->Wait();
+}
+
+// A run at the terminal is recorded; the recording played by the script
+// front end gives the same transcript, line for line.
+TEST(TuiKeys, ARecordingReplaysToTheSameTranscript) {
+  SetupPc live(Build::kZelkon);
+  std::filesystem::path record = live.root() / "recorded.rsp";
+  std::filesystem::path liveTranscript = live.root() / "live.txt";
+  live.Set("ZKMEDIA_RECORD", record.string());
+  live.Set("ZKMEDIA_TRANSCRIPT", liveTranscript.string());
+  auto pty = StartSetup(live);
+  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "c:\\zkwin"})) << pty->screen().Text();
+  // Cancel, then No on the question: back to the path.
+  Key(*pty, keys::kEscape);
+  ASSERT_TRUE(pty->WaitForText("[ Yes ]  [ No ]")) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
+  for (int i = 0; i < 3; ++i) Key(*pty, keys::kTab);
+  pty->Send("c:\\zk");
+  ASSERT_TRUE(pty->WaitFor([](const zktest::Screen& s) { return s.Contains("c:\\zk") && !s.Contains("zkwin"); }))
+      << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(Shows(*pty, {"(*) Full Install"})) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kTab);
+  Key(*pty, keys::kDown);
+  Key(*pty, keys::kUp);
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(pty->WaitForText("Installation complete.")) << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+  std::optional<int> status = pty->Wait();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_EQ(*status, 0) << pty->screen().Text();
+
+  SetupPc replay(Build::kZelkon);
+  e2e::SetupResult run = replay.Run(Slurp(record), {"A:\\"});
+  ASSERT_EQ(run.exitCode, 0) << run.err << Slurp(record);
+  static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+");
+  std::string liveText = std::regex_replace(Slurp(liveTranscript), kCounts, "copy begin");
+  EXPECT_EQ(e2e::Lines(liveText), e2e::Lines(run.transcript)) << Slurp(record);
+  EXPECT_NE(Slurp(liveTranscript).find("action type 156 \"c:\\\\zk\"\naction click OK\n"), std::string::npos)
+      << Slurp(liveTranscript);
+}
+
+}  // namespace
