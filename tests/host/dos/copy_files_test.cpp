@@ -139,18 +139,16 @@ TEST_P(CopyFilesTest, StoppingInAFileLeavesNoTemporaryAndTheOlderFileIntact) {
   } else {
     EXPECT_EQ(outcome.done, 1u);
   }
-  if (outcome.done == 1) {
-    EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
-  } else {
-    EXPECT_EQ(Names(Dest()), (std::set<std::string>{"BIG.BIN"}));
-  }
+  std::set<std::string> placed = {"BIG.BIN"};
+  if (outcome.done == 1) placed.insert("A.TXT");
+  EXPECT_EQ(Names(Dest()), placed);
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
 
   // The next batch finds the temporary's name free again.
   watch.stopAtPiece = 0;
   EXPECT_EQ(Copy({{"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}}).done, 1u);
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), big);
-  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+  EXPECT_EQ(Names(Dest()), placed);
 }
 
 // A signal that ends the program in the middle of a file: the files
