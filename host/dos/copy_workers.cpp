@@ -57,13 +57,17 @@ void CopyWorkers::Hand(CopyTask* task) {
 
 void CopyWorkers::Moved() {
   if (threads_.empty()) return;
-  { std::lock_guard<std::mutex> hold(lock_); }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++moves_;
+  }
   moved_.notify_all();
 }
 
-bool CopyWorkers::Wait(const CopyTask& task, std::uint64_t reported) {
+bool CopyWorkers::Wait(const CopyTask& task, std::uint64_t* seen) {
   std::unique_lock<std::mutex> hold(lock_);
-  moved_.wait(hold, [&] { return task.finished || task.copied.load(std::memory_order_relaxed) > reported; });
+  moved_.wait(hold, [&] { return task.finished || moves_ != *seen; });
+  *seen = moves_;
   return task.finished;
 }
 

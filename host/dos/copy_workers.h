@@ -1,6 +1,7 @@
 // The threads that move the data of a batch copy while the thread that
-// started it follows the files in their order: it reports their progress,
-// puts each in place and decides where the batch stops.
+// started it follows the files in their order: it reports the progress of
+// every file under way, puts each in place and decides where the batch
+// stops.
 #pragma once
 
 #include <atomic>
@@ -38,9 +39,10 @@ class CopyWorkers {
   void Hand(CopyTask* task);
   void Moved();
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
-  // Waits until the task is finished or has copied more than `reported`
-  // bytes; true when it is finished.
-  bool Wait(const CopyTask& task, std::uint64_t reported);
+  // Waits until the task is finished or any task has moved data since the
+  // count of moves `*seen`, which it brings up to date; true when the task
+  // is finished.
+  bool Wait(const CopyTask& task, std::uint64_t* seen);
 
  private:
   void Serve();
@@ -50,6 +52,7 @@ class CopyWorkers {
   std::condition_variable handed_;
   std::condition_variable moved_;
   std::deque<CopyTask*> waiting_;
+  std::uint64_t moves_ = 0;  // pieces moved by every worker, guarded by the lock
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
   std::vector<char> buffer_;  // the handing thread's, without threads

@@ -121,13 +121,15 @@ struct CopyOutcome {
 // Who follows a batch copy; either answer false stops it. The jobs are
 // told of in their order, each after every job before it is in place; the
 // data of later jobs may already be moving, but a stop leaves nothing of
-// them.
+// them. Both calls come from the thread that started the batch.
 class CopyWatch {
  public:
   virtual ~CopyWatch() = default;
-  // Before job `job`'s progress is told.
+  // Job `job`'s turn: every job before it is in place.
   virtual bool Starting(std::size_t job) = 0;
-  // After each piece of job `job` was copied; stopping drops that file.
+  // After each piece of job `job` was copied, as the data moves: the pieces
+  // of a job after the one in hand may come before its Starting. Stopping
+  // drops the job in hand and every one after it.
   virtual bool Copied(std::size_t job, std::uint32_t bytes) = 0;
 };
 

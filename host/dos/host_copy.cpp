@@ -246,24 +246,30 @@ class HostCopy {
 
   static int SourceError(int error) { return error == ENOENT ? kDosFileNotFound : NameError(error); }
 
-  // Tells the watcher of the bytes of the file in hand copied since it was
-  // last told, in pieces; false when it stops the batch.
-  bool Report(Task& task) {
-    const std::uint64_t copied = task.copied.load(std::memory_order_relaxed);
-    while (!cancelled_ && task.reported < copied) {
-      const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(copied - task.reported, kCopyPieceBytes));
-      task.reported += piece;
-      if (!watch_.Copied(task.index, piece)) cancelled_ = true;
+  // Tells the watcher of the bytes copied since it was last told, in
+  // pieces: those of the file in hand first, then those of the files under
+  // way after it, so that the count follows the data wherever it moves.
+  // False when it stops the batch.
+  bool Report() {
+    for (Task& task : tasks_) {
+      const std::uint64_t copied = task.copied.load(std::memory_order_relaxed);
+      while (!cancelled_ && task.reported < copied) {
+        const auto piece =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(copied - task.reported, kCopyPieceBytes));
+        task.reported += piece;
+        if (!watch_.Copied(task.index, piece)) cancelled_ = true;
+      }
+      if (cancelled_) break;
     }
     return !cancelled_;
   }
 
-  // Follows the task in hand until its worker is done, passing its progress
-  // on to the watcher, then puts the copy in place.
+  // Follows the task in hand until its worker is done, passing the progress
+  // of every file under way on to the watcher, then puts the copy in place.
   bool Follow(Task* task, CopyOutcome* outcome) {
     for (;;) {
-      const bool finished = workers_.Wait(*task, task->reported);
-      if (!Report(*task)) {
+      const bool finished = workers_.Wait(*task, &moves_);
+      if (!Report()) {
         outcome->cancelled = true;
         return false;
       }
@@ -439,7 +445,7 @@ class HostCopy {
       workers_.Moved();
       return true;
     }
-    return Report(task);
+    return Report();
   }
 
   CopyWatch& watch_;
@@ -450,6 +456,7 @@ class HostCopy {
   bool cancelled_ = false;          // the watcher stopped the batch
   std::deque<Task> tasks_;  // from the one in hand on, in their order
   std::size_t next_ = 0;    // the first job that has no task yet
+  std::uint64_t moves_ = 0;  // the workers' count of moves when last reported
   // Declared last, so that the workers end before anything they use goes.
   CopyWorkers workers_;
 };

@@ -96,7 +96,7 @@ std::string TooLongForDos(dos::Dos& dos, const QueuedFile& file) {
 class Run : public dos::CopyWatch {
  public:
   Run(const std::vector<QueuedFile>& files, CopyObserver& observer)
-      : files_(files), observer_(observer), dos_(dos::System()) {
+      : files_(files), observer_(observer), dos_(dos::System()), moved_(files.size(), 0), counted_(files.size(), 0) {
     for (const QueuedFile& file : files_) progress_.bytesTotal += file.size;
     progress_.filesTotal = static_cast<int>(files_.size());
     jobs_.reserve(files_.size());
@@ -110,6 +110,8 @@ class Run : public dos::CopyWatch {
     return result;
   }
 
+  // The gauge names the file in hand: every file passes in the queue's
+  // order, each once, whatever moves ahead of it.
   bool Starting(std::size_t job) override {
     const std::size_t index = first_ + job;
     progress_.filesDone = static_cast<int>(index);
@@ -119,9 +121,19 @@ class Run : public dos::CopyWatch {
     return observer_.Progressed(progress_);
   }
 
-  bool Copied(std::size_t, std::uint32_t bytes) override {
-    progress_.bytesDone += bytes;
-    if (progress_.bytesDone > progress_.bytesTotal) progress_.bytesTotal = progress_.bytesDone;
+  // Bytes of any file under way, the one in hand or one after it. A file
+  // copied again (its batch stopped for a disk or a directory) counts only
+  // what goes past its earlier try, so the count never goes back.
+  bool Copied(std::size_t job, std::uint32_t bytes) override {
+    const std::size_t index = first_ + job;
+    moved_[index] += bytes;
+    if (moved_[index] <= counted_[index]) return true;
+    const std::uint64_t more = moved_[index] - counted_[index];
+    // Past its queued size (a size unknown when queued): the total grows.
+    const std::uint64_t expected = std::max(files_[index].size, counted_[index]);
+    if (moved_[index] > expected) progress_.bytesTotal += moved_[index] - expected;
+    counted_[index] = moved_[index];
+    progress_.bytesDone += more;
     return observer_.Progressed(progress_);
   }
 
@@ -133,6 +145,7 @@ class Run : public dos::CopyWatch {
       while (end < files_.size() && files_[end].diskOrder == files_[first_].diskOrder) ++end;
       const int ready = EnsureDisk(files_[first_]);
       if (ready != kCopyDone) return ready;
+      std::fill(moved_.begin() + static_cast<std::ptrdiff_t>(first_), moved_.end(), 0);
       const dos::CopyOutcome outcome = dos_.CopyFiles(jobs_.data() + first_, end - first_, *this);
       first_ += outcome.done;
       if (outcome.cancelled) return kCopyCancelled;
@@ -273,6 +286,8 @@ class Run : public dos::CopyWatch {
   std::size_t first_ = 0;      // the first file of the batch in hand
   std::size_t announced_ = 0;  // files the gauge has been told of
   ui::CopyProgress progress_;
+  std::vector<std::uint64_t> moved_;    // bytes of each file in its batch's try
+  std::vector<std::uint64_t> counted_;  // bytes of each file in the gauge's count
   std::set<std::string> made_;
 };
 

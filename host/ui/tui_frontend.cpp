@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "host/ui/tui.h"
@@ -16,24 +17,36 @@ namespace host::ui {
 namespace {
 
 using tui::Key;
+using Clock = std::chrono::steady_clock;
+
+// The least time the copy gauge stands on the screen, so that a copy of a
+// few small files is seen too. The copy never waits for it: the next
+// screen does, once the copy has ended.
+constexpr std::chrono::milliseconds kGaugeLeastShown(500);
 
 class TuiFrontEnd final : public FrontEnd {
  public:
   explicit TuiFrontEnd(const TuiOptions& options)
       : terminal_(options.inputFd, options.outputFd, options.terminalType, options.installSignalHandlers) {}
+  ~TuiFrontEnd() override { EndGaugeHold(); }
+  TuiFrontEnd(const TuiFrontEnd&) = delete;
+  TuiFrontEnd& operator=(const TuiFrontEnd&) = delete;
 
   void ShowFrame(const std::string& title) override {
+    EndGaugeHold();
     frameTitle_ = title;
     if (Ready()) Redraw();
   }
 
   void HideFrame() override {
+    EndGaugeHold();
     frameTitle_.reset();
     if (Ready()) Redraw();
   }
 
   DialogAction NextDialogAction(const DialogView& dialog, bool first) override {
     static const DialogAction kAbort{DialogAction::Kind::kAbort, 0, {}};
+    EndGaugeHold();
     // The dialog takes its place on the stack: new on top, or brought up to date.
     auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
                            [&](const DialogView& d) { return d.resource == dialog.resource; });
@@ -61,6 +74,7 @@ class TuiFrontEnd final : public FrontEnd {
   }
 
   MessageAction NextMessageAction(const MessageView& message) override {
+    EndGaugeHold();
     if (!Ready()) return MessageAction{};
     message_ = message;
     if (message_->title.empty()) message_->title = frameTitle_.value_or("");
@@ -76,12 +90,20 @@ class TuiFrontEnd final : public FrontEnd {
   }
 
   void CopyBegin(int filesTotal, std::uint64_t bytesTotal) override {
+    EndGaugeHold();
     gauge_ = tui::GaugeView{};
     gauge_->title = frameTitle_.value_or("");
     gauge_->progress.filesTotal = filesTotal;
     gauge_->progress.bytesTotal = bytesTotal;
     lastGaugeDraw_ = {};
-    if (Ready()) Redraw();
+    gaugeShown_.reset();
+    if (!Ready()) return;
+    // Keys typed for the screens before (after the Enter that started the
+    // copy, say) are not meant for the gauge: Cancel only by a key typed
+    // while it stands.
+    terminal_.DropUnread();
+    Redraw();
+    gaugeShown_ = Clock::now();
   }
 
   GaugeAction CopyProgressed(const CopyProgress& progress) override {
@@ -110,7 +132,13 @@ class TuiFrontEnd final : public FrontEnd {
   }
 
   void CopyEnd(int /*result*/) override {
+    // A gauge that has not stood long enough stays until the next screen.
+    if (gaugeShown_ && Ready() && Clock::now() < *gaugeShown_ + kGaugeLeastShown) {
+      gaugeHeld_ = true;
+      return;
+    }
     gauge_.reset();
+    gaugeShown_.reset();
     if (Ready()) Redraw();
   }
 
@@ -119,6 +147,18 @@ class TuiFrontEnd final : public FrontEnd {
   void OperationFailed(const std::string& reason) override { status_ = reason; }
 
  private:
+  // Before the next screen: the held gauge's time out, then the gauge goes.
+  // A terminal gone or a stop signal cuts the wait short.
+  void EndGaugeHold() {
+    if (!gaugeHeld_) return;
+    gaugeHeld_ = false;
+    const Clock::time_point until = *gaugeShown_ + kGaugeLeastShown;
+    for (Clock::time_point now = Clock::now(); now < until && !terminal_.gone(); now = Clock::now())
+      std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(20)));
+    gauge_.reset();
+    gaugeShown_.reset();
+  }
+
   // The terminal, taken at the first element; false when it is not there.
   bool Ready() {
     if (terminal_.gone()) return false;
@@ -175,6 +215,8 @@ class TuiFrontEnd final : public FrontEnd {
   std::optional<MessageView> message_;
   std::optional<tui::GaugeView> gauge_;
   std::chrono::steady_clock::time_point lastGaugeDraw_{};
+  std::optional<Clock::time_point> gaugeShown_;  // when the gauge was first drawn
+  bool gaugeHeld_ = false;                       // the copy ended; the gauge waits for the next screen
   bool startTried_ = false;
   bool quit_ = false;
 };

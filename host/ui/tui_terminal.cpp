@@ -333,4 +333,9 @@ Key Terminal::Read() {
 
 Key Terminal::Poll() { return ReadWithin(0); }
 
+// Both what curses holds and what the terminal's driver holds.
+void Terminal::DropUnread() {
+  if (started_ && !gone()) flushinp();
+}
+
 }  // namespace host::ui::tui

@@ -32,6 +32,9 @@ class Terminal {
   Key Read();
   // A key if one is waiting, else kNone at once.
   Key Poll();
+  // Forgets every key typed and not yet read, so that what was typed for
+  // one screen cannot act on the next.
+  void DropUnread();
 
  private:
   Key ReadWithin(int timeoutMs);

@@ -132,19 +132,28 @@ TEST_P(CopyFilesTest, StoppingInAFileLeavesNoTemporaryAndTheOlderFileIntact) {
   watch.stopAtPiece = 2;
   const CopyOutcome outcome = Copy({{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"}, {"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}});
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.done, 1u);
-  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+  // With workers the big file's pieces may be told while A.TXT is still in
+  // hand; the stop then drops both.
+  if (GetParam() == Way::kThreads) {
+    EXPECT_LE(outcome.done, 1u);
+  } else {
+    EXPECT_EQ(outcome.done, 1u);
+  }
+  std::set<std::string> placed = {"BIG.BIN"};
+  if (outcome.done == 1) placed.insert("A.TXT");
+  EXPECT_EQ(Names(Dest()), placed);
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
 
   // The next batch finds the temporary's name free again.
   watch.stopAtPiece = 0;
   EXPECT_EQ(Copy({{"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}}).done, 1u);
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), big);
-  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+  EXPECT_EQ(Names(Dest()), placed);
 }
 
 // A signal that ends the program in the middle of a file: the files
-// before it are in place, and no temporary outlives the process.
+// before it are in place (with workers, A.TXT may still be in hand while
+// the big file's pieces are told), and no temporary outlives the process.
 TEST_P(CopyFilesTest, ASignalThatEndsTheProgramLeavesNoTemporary) {
   const std::string big((3u << 20) + 17, 'x');
   pc.WriteFile('C', "SRC/BIG.BIN", big);
@@ -161,7 +170,12 @@ TEST_P(CopyFilesTest, ASignalThatEndsTheProgramLeavesNoTemporary) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+  if (GetParam() == Way::kThreads && !fs::exists(Dest() / "A.TXT")) {
+    EXPECT_EQ(Names(Dest()), (std::set<std::string>{"BIG.BIN"}));
+  } else {
+    EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "BIG.BIN"}));
+    EXPECT_EQ(pc.ReadFile('C', "DEST/A.TXT"), "alpha");
+  }
   EXPECT_EQ(pc.ReadFile('C', "DEST/BIG.BIN"), "older");
 }
 
