@@ -62,6 +62,14 @@ std::vector<std::pair<std::string, std::string>> SetupPc::Environment() const {
   return {env_.begin(), env_.end()};
 }
 
+zktest::PtyOptions SetupPc::AtTheTerminal() const {
+  zktest::PtyOptions options;
+  options.argv = {Binary(), "A:\\"};
+  for (const auto& [name, value] : env_)
+    if (name != "ZKMEDIA_UI") options.env.push_back({name, value});
+  return options;
+}
+
 std::vector<std::string> SetupPc::RunEnvironment(const std::string& responses) const {
   fs::path rsp = root_ / "run.rsp";
   std::ofstream(rsp, std::ios::binary) << responses;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/diskette/run_program.h"
+#include "tests/support/pty.h"
 #include "tests/support/virtual_pc.h"
 
 namespace e2e {
@@ -73,6 +74,9 @@ class SetupPc {
   // The environment of a run, as NAME=value (for the pty test).
   std::vector<std::pair<std::string, std::string>> Environment() const;
   std::string Binary() const;
+  // The setup program started from A:\ in a pseudo-terminal, with no front
+  // end named: the text interface, as a person at a terminal gets it.
+  zktest::PtyOptions AtTheTerminal() const;
 
   Snapshot Take() const;
 

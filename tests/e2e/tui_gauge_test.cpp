@@ -17,29 +17,10 @@ using e2e::Build;
 using e2e::SetupPc;
 namespace keys = zktest::keys;
 
-bool Shows(zktest::Pty& pty, std::initializer_list<const char*> texts) {
-  return pty.WaitFor([&](const zktest::Screen& screen) {
-    for (const char* text : texts)
-      if (!screen.Contains(text)) return false;
-    return true;
-  });
-}
-
-// The install as far as the install options, the text interface in a
-// pseudo-terminal.
-struct AtTheOptions {
-  explicit AtTheOptions(SetupPc& pc) {
-    pc.Unset("ZKMEDIA_UI");
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
-  }
-  zktest::PtyOptions options;
-};
-
 void ReachTheOptions(zktest::Pty& pty) {
-  ASSERT_TRUE(Shows(pty, {"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
+  ASSERT_TRUE(pty.WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
   pty.Send(keys::kEnter);
-  ASSERT_TRUE(Shows(pty, {"Select an Install Option", "(*) Full Install"})) << pty.screen().Text();
+  ASSERT_TRUE(pty.WaitForAll({"Select an Install Option", "(*) Full Install"})) << pty.screen().Text();
 }
 
 // Keys a hurried person types after the Enter that starts the copy, before
@@ -54,8 +35,7 @@ TEST(TuiGauge, KeysTypedBeforeTheGaugeOpensDoNotCancelTheCopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetupPc pc(Build::kZelkon);
-    AtTheOptions at(pc);
-    zktest::Pty pty(at.options);
+    zktest::Pty pty(pc.AtTheTerminal());
     ASSERT_TRUE(pty.started());
     ReachTheOptions(pty);
     pty.Send(std::string(keys::kEnter) + c.keys);
@@ -75,8 +55,7 @@ TEST(TuiGauge, KeysTypedBeforeTheGaugeOpensDoNotCancelTheCopy) {
 TEST(TuiGauge, EscapeWhileTheGaugeStandsCancels) {
   SetupPc pc(Build::kZelkon);
   e2e::MakeCopySlow(pc);
-  AtTheOptions at(pc);
-  zktest::Pty pty(at.options);
+  zktest::Pty pty(pc.AtTheTerminal());
   ASSERT_TRUE(pty.started());
   ReachTheOptions(pty);
   pty.Send(keys::kEnter);
@@ -98,8 +77,7 @@ TEST(TuiGauge, TheCountWithWorkerThreadsFollowsTheDataAhead) {
   SetupPc pc(Build::kZelkon);
   e2e::MakeCopySlow(pc);
   pc.Set("ZKMEDIA_COPY_THREADS", "4");
-  AtTheOptions at(pc);
-  zktest::Pty pty(at.options);
+  zktest::Pty pty(pc.AtTheTerminal());
   ASSERT_TRUE(pty.started());
   ReachTheOptions(pty);
   pty.Send(keys::kEnter);
@@ -152,8 +130,7 @@ TEST(TuiGauge, TheCountWithWorkerThreadsFollowsTheDataAhead) {
 // upper bound, as a loaded machine may take any time.
 TEST(TuiGauge, StandsHalfASecondBeforeTheNextScreen) {
   SetupPc pc(Build::kZelkon);
-  AtTheOptions at(pc);
-  zktest::Pty pty(at.options);
+  zktest::Pty pty(pc.AtTheTerminal());
   ASSERT_TRUE(pty.started());
   ReachTheOptions(pty);
   pty.Send(keys::kEnter);

@@ -12,26 +12,14 @@ using e2e::Build;
 using e2e::SetupPc;
 namespace keys = zktest::keys;
 
-// Waits until every text is on the screen (drawing may come in pieces).
-bool Shows(zktest::Pty& pty, std::initializer_list<const char*> texts) {
-  return pty.WaitFor([&](const zktest::Screen& screen) {
-    for (const char* text : texts)
-      if (!screen.Contains(text)) return false;
-    return true;
-  });
-}
-
 TEST(TuiInstall, FullInstallWithTheKeyboard) {
   SetupPc pc(Build::kZelkon);
-  pc.Unset("ZKMEDIA_UI");  // a terminal: the text interface
-  zktest::PtyOptions options;
-  options.argv = {pc.Binary(), "A:\\"};
-  options.env = pc.Environment();
+  zktest::PtyOptions options = pc.AtTheTerminal();
   zktest::Pty pty(options);
   ASSERT_TRUE(pty.started());
 
   // ASKPATH over the frame, the default destination in the field.
-  ASSERT_TRUE(Shows(pty, {"Zelkon Installation", "Enter the Path:", "c:\\zkwin", "[[ OK ]]"}))
+  ASSERT_TRUE(pty.WaitForAll({"Zelkon Installation", "Enter the Path:", "c:\\zkwin", "[[ OK ]]"}))
       << pty.screen().Text();
   // Replace the path: to the end of the field, rub it out, type anew.
   pty.Send(keys::kEnd);
@@ -41,7 +29,7 @@ TEST(TuiInstall, FullInstallWithTheKeyboard) {
   pty.Send(keys::kEnter);
 
   // The install options: full install checked, the removal not offered.
-  ASSERT_TRUE(Shows(pty, {"Select an Install Option", "(*) Full Install", "( ) Custom Install",
+  ASSERT_TRUE(pty.WaitForAll({"Select an Install Option", "(*) Full Install", "( ) Custom Install",
                           "( ) De-Install", "[[ OK ]]"}))
       << pty.screen().Text();
   pty.Send(keys::kEnter);
@@ -71,15 +59,12 @@ TEST(TuiInstall, InterruptKeysDuringTheCopyStopCleanly) {
     SetupPc pc(Build::kZelkon);
     e2e::MakeCopySlow(pc);
     pc.Set("ZKMEDIA_COPY_THREADS", "0");
-    pc.Unset("ZKMEDIA_UI");
-    zktest::PtyOptions options;
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
+    zktest::PtyOptions options = pc.AtTheTerminal();
     zktest::Pty pty(options);
     ASSERT_TRUE(pty.started());
-    ASSERT_TRUE(Shows(pty, {"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
+    ASSERT_TRUE(pty.WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
     pty.Send(keys::kEnter);
-    ASSERT_TRUE(Shows(pty, {"Select an Install Option", "(*) Full Install"})) << pty.screen().Text();
+    ASSERT_TRUE(pty.WaitForAll({"Select an Install Option", "(*) Full Install"})) << pty.screen().Text();
     pty.Send(keys::kEnter);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!pc.ExistsC("ZKWIN/" + e2e::SlowFileName(0)) && std::chrono::steady_clock::now() < end) pty.Settle(std::chrono::milliseconds(1));

@@ -17,19 +17,8 @@ using e2e::Build;
 using e2e::SetupPc;
 namespace keys = zktest::keys;
 
-bool Shows(zktest::Pty& pty, std::initializer_list<const char*> texts) {
-  return pty.WaitFor([&](const zktest::Screen& screen) {
-    for (const char* text : texts)
-      if (!screen.Contains(text)) return false;
-    return true;
-  });
-}
-
 std::unique_ptr<zktest::Pty> StartSetup(SetupPc& pc) {
-  pc.Unset("ZKMEDIA_UI");  // a terminal: the text interface
-  zktest::PtyOptions options;
-  options.argv = {pc.Binary(), "A:\\"};
-  options.env = pc.Environment();
+  zktest::PtyOptions options = pc.AtTheTerminal();
   return std::make_unique<zktest::Pty>(options);
 }
 
@@ -54,7 +43,7 @@ std::string Slurp(const std::filesystem::path& path) {
 TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
   SetupPc pc(Build::kZelkon);
   auto pty = StartSetup(pc);
-  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "c:\\zkwin", "[[ OK ]]"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "c:\\zkwin", "[[ OK ]]"})) << pty->screen().Text();
   pty->Settle(std::chrono::milliseconds(150));
   // The procedure gave the field the focus itself: the caret at the start,
   // nothing selected, so a letter goes in front.
@@ -80,7 +69,7 @@ TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
   // Escape is Cancel; the Yes/No box that asks has no Cancel, so Escape
   // there does nothing.
   Key(*pty, keys::kEscape);
-  ASSERT_TRUE(Shows(*pty, {"Are you sure you want to Cancel the Installation?", "[ Yes ]  [ No ]"}))
+  ASSERT_TRUE(pty->WaitForAll({"Are you sure you want to Cancel the Installation?", "[ Yes ]  [ No ]"}))
       << pty->screen().Text();
   Key(*pty, keys::kEscape);
   Key(*pty, "c");
@@ -94,11 +83,11 @@ TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
 TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {
   SetupPc pc(Build::kZelkon);
   auto pty = StartSetup(pc);
-  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
   Key(*pty, keys::kEnter);
 
   // MainMenu: the focus on OK; Tab twice to Full Install.
-  ASSERT_TRUE(Shows(*pty, {"(*) Full Install", "( ) De-Install"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"(*) Full Install", "( ) De-Install"})) << pty->screen().Text();
   Key(*pty, keys::kTab);
   Key(*pty, keys::kTab);
   ASSERT_TRUE(Focused(*pty, "Full Install")) << pty->screen().Text();
@@ -119,7 +108,7 @@ TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {
   Key(*pty, keys::kEnter);
 
   // CustoMenu: the check boxes are one group, the fonts another.
-  ASSERT_TRUE(Shows(*pty, {"DOS Capture", "WordPerfect Interface", "US Fonts"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"DOS Capture", "WordPerfect Interface", "US Fonts"})) << pty->screen().Text();
   Key(*pty, keys::kTab);
   Key(*pty, keys::kTab);
   ASSERT_TRUE(Focused(*pty, "DOS Capture")) << pty->screen().Text();
@@ -137,12 +126,12 @@ TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {
   Key(*pty, keys::kEscape);
 
   // Back in MainMenu: the network install, then its two groups.
-  ASSERT_TRUE(Shows(*pty, {"Select an Install Option"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Select an Install Option"})) << pty->screen().Text();
   Key(*pty, keys::Alt('n'));
   ASSERT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
   Key(*pty, keys::kEnter);
-  ASSERT_TRUE(Shows(*pty, {"Full Install on Server", "Workstation Install"})) << pty->screen().Text();
-  ASSERT_TRUE(Shows(*pty, {"(*) Full Install on Server", "(*) US Fonts"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Full Install on Server", "Workstation Install"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"(*) Full Install on Server", "(*) US Fonts"})) << pty->screen().Text();
   Key(*pty, keys::kTab);
   Key(*pty, keys::kTab);
   ASSERT_TRUE(Focused(*pty, "Full Install on Server")) << pty->screen().Text();
@@ -174,19 +163,19 @@ TEST(TuiKeys, ARecordingReplaysToTheSameTranscript) {
   live.Set("ZKMEDIA_RECORD", record.string());
   live.Set("ZKMEDIA_TRANSCRIPT", liveTranscript.string());
   auto pty = StartSetup(live);
-  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "c:\\zkwin"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "c:\\zkwin"})) << pty->screen().Text();
   // Cancel, then No on the question: back to the path.
   Key(*pty, keys::kEscape);
   ASSERT_TRUE(pty->WaitForText("[ Yes ]  [ No ]")) << pty->screen().Text();
   Key(*pty, keys::kTab);
   Key(*pty, keys::kEnter);
-  ASSERT_TRUE(Shows(*pty, {"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
   for (int i = 0; i < 3; ++i) Key(*pty, keys::kTab);
   pty->Send("c:\\zk");
   ASSERT_TRUE(pty->WaitFor([](const zktest::Screen& s) { return s.Contains("c:\\zk") && !s.Contains("zkwin"); }))
       << pty->screen().Text();
   Key(*pty, keys::kEnter);
-  ASSERT_TRUE(Shows(*pty, {"(*) Full Install"})) << pty->screen().Text();
+  ASSERT_TRUE(pty->WaitForAll({"(*) Full Install"})) << pty->screen().Text();
   Key(*pty, keys::kTab);
   Key(*pty, keys::kTab);
   Key(*pty, keys::kDown);

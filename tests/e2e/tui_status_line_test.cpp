@@ -31,10 +31,7 @@ TEST(TuiStatusLine, TheReasonStandsWhileTheMessageIsUpAndGoesWhenItIsAnswered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
     SetupPc pc(Build::kZelkon);
-    pc.Unset("ZKMEDIA_UI");
-    zktest::PtyOptions options;
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
+    zktest::PtyOptions options = pc.AtTheTerminal();
     zktest::Pty pty(options);
     ASSERT_TRUE(pty.started());
     ASSERT_TRUE(pty.WaitForText("c:\\zkwin")) << pty.screen().Text();

@@ -17,11 +17,8 @@ constexpr const char* kAMacron = "\xC4\x81";      // ā: 1252 has no place for i
 
 struct Terminal {
   explicit Terminal(SetupPc& pc) {
-    pc.Unset("ZKMEDIA_UI");  // a terminal: the text interface
     pc.Set("ZKMEDIA_TRANSCRIPT", (pc.root() / "transcript.txt").string());
-    zktest::PtyOptions options;
-    options.argv = {pc.Binary(), "A:\\"};
-    options.env = pc.Environment();
+    zktest::PtyOptions options = pc.AtTheTerminal();
     options.env.push_back({"LANG", "C.UTF-8"});
     options.env.push_back({"LC_ALL", "C.UTF-8"});
     pty = std::make_unique<zktest::Pty>(options);

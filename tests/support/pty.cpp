@@ -421,6 +421,16 @@ bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds l
   return WaitFor([&](const Screen& s) { return s.Contains(text); }, limit);
 }
 
+bool PtyTerminal::WaitForAll(std::initializer_list<std::string_view> texts, std::chrono::milliseconds limit) {
+  return WaitFor(
+      [&](const Screen& s) {
+        for (std::string_view text : texts)
+          if (!s.Contains(text)) return false;
+        return true;
+      },
+      limit);
+}
+
 void PtyTerminal::Settle(std::chrono::milliseconds quiet) {
   auto end = std::chrono::steady_clock::now() + quiet;
   while (std::chrono::steady_clock::now() < end)

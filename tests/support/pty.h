@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ class PtyTerminal {
   bool WaitFor(const std::function<bool(const Screen&)>& ready,
                std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Until every one of the texts is on the screen (drawing may come in pieces).
+  bool WaitForAll(std::initializer_list<std::string_view> texts,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Reads for a while, for output that may or may not come.
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
   void Resize(int rows, int cols);  // the kernel tells the program (SIGWINCH)
@@ -155,6 +159,10 @@ class Pty {
   }
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return term_->WaitForText(text, limit);
+  }
+  bool WaitForAll(std::initializer_list<std::string_view> texts,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return term_->WaitForAll(texts, limit);
   }
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) { term_->Settle(quiet); }
   void Resize(int rows, int cols) { term_->Resize(rows, cols); }
