@@ -131,6 +131,8 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     status = host::ui::kExitScriptStopped;
   }
   if (transcript) transcript->End(status);
+  if (transcript && !transcript->failure().empty())
+    std::cerr << program << ": ZKMEDIA_TRANSCRIPT: " << transcript->failure() << "\n";
   return status;
 }
 
