@@ -86,6 +86,10 @@ class TuiFrontEnd final : public FrontEnd {
   void MessageEnded(const MessageView&) override {
     message_.reset();
     status_.clear();  // answered: the failure it told of is behind the user
+    // A box over the copy gauge (the disk prompt): keys typed for the box,
+    // a second Enter after the one that answered it say, are not meant for
+    // the gauge, as those typed before it opened are not.
+    if (gauge_ && Ready()) terminal_.DropUnread();
     if (Ready()) Redraw();  // the box goes at once, not when the next element comes
   }
 

@@ -217,6 +217,30 @@ TEST_F(TuiOnPty, TooSmallTerminalSaysSoAndEscapeEnds) {
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
 }
 
+// A disk prompt over the gauge: the keys typed for the prompt (a second
+// Enter after the one that answered Retry) are not meant for the gauge and
+// cannot press its Cancel.
+TEST_F(TuiOnPty, KeysTypedForTheDiskPromptDoNotReachTheGauge) {
+  UiSession ui(fe.get(), nullptr);
+  fe->ShowFrame("Zelkon Installation");
+  fe->CopyBegin(2, 1000);
+  CopyProgress p;
+  p.file = "ZKWIN.EXE";
+  p.bytesTotal = 1000;
+  p.filesTotal = 2;
+  EXPECT_EQ(fe->CopyProgressed(p).kind, GaugeAction::Kind::kNone);
+  MessageView m;
+  m.text = "Please insert the disk: Zelkon Disk 2\nThe file A:\\PCL.DLL cannot be read.";
+  m.style = MessageStyle::kRetryCancel;
+  auto asked = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
+  ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
+  term->Send(std::string(zktest::keys::kEnter) + zktest::keys::kEnter);
+  EXPECT_EQ(Result(asked), kIdRetry);
+  term->Settle();
+  EXPECT_EQ(fe->CopyProgressed(p).kind, GaugeAction::Kind::kNone);
+  fe->CopyEnd(0);
+}
+
 // The gauge on a terminal too small to show it: the notice stands, keys
 // that would press its unseen Cancel do nothing, and Escape quits as the
 // notice says, so the screens after it end the run too.
