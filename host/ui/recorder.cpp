@@ -20,16 +20,25 @@ bool Recorder::Open(const std::string& path, std::string* error) {
     if (error) *error = "cannot create the record file " + Transcript::Quote(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::fputs("# response file recorded at the terminal\n", file_);
-  std::fflush(file_);
+  path_ = path;
+  Line("# response file recorded at the terminal");
+  if (!failure_.empty()) {
+    if (error) *error = failure_;
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
 }
 
 void Recorder::Line(const std::string& line) {
   if (!file_) return;
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  errno = 0;
+  const bool written = std::fputs(line.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF;
+  if ((std::fflush(file_) != 0 || !written) && failure_.empty()) {
+    failure_ = "cannot write the record file " + Transcript::Quote(path_) + ": " +
+               std::strerror(errno != 0 ? errno : EIO);
+  }
 }
 
 std::string ActionLine(const DialogAction& action) {

@@ -19,6 +19,9 @@ class Recorder {
   // Creates (or empties) the file. False with `error` set when it cannot.
   bool Open(const std::string& path, std::string* error);
   bool active() const { return file_ != nullptr; }
+  // Why a line could not be written (the first time it failed), naming the
+  // file; empty while every line went.
+  const std::string& failure() const { return failure_; }
 
   void DialogShown(const DialogView& dialog);
   // A click, a whole-text type or a close; other actions have no line.
@@ -29,6 +32,8 @@ class Recorder {
  private:
   void Line(const std::string& line);
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string failure_;
 };
 
 // The response-file line for a dialog action: "click OK", "click 107",

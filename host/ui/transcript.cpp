@@ -1,5 +1,8 @@
 #include "host/ui/transcript.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "host/dos/quoted_text.h"
 #include "host/ui/response_words.h"
 
@@ -15,6 +18,7 @@ std::unique_ptr<Transcript> Transcript::OpenFile(const std::string& path, std::s
   }
   auto transcript = std::make_unique<Transcript>(*file);
   transcript->file_ = std::move(file);
+  transcript->path_ = path;
   return transcript;
 }
 
@@ -38,8 +42,12 @@ const char* Transcript::AnswerWord(int answer) {
 }
 
 void Transcript::Line(const std::string& line) {
+  errno = 0;
   *out_ << line << "\n";
   out_->flush();
+  if (file_ && !*out_ && failure_.empty()) {
+    failure_ = "cannot write the transcript file " + Quote(path_) + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
 }
 
 void Transcript::Frame(const std::string& title) { Line("frame " + Quote(title)); }

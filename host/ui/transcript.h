@@ -50,6 +50,9 @@ class Transcript {
   void End(int status);
   // Any other event line, written as it stands.
   void Line(const std::string& line);
+  // Why the transcript file could not take a line (the first time), naming
+  // the file; empty while every line went.
+  const std::string& failure() const { return failure_; }
 
   // `text` in double quotes with C escapes (\n, \t, \r, \", \\, and three
   // octal digits for other control bytes and bytes above 126); the spelling
@@ -61,6 +64,8 @@ class Transcript {
  private:
   std::unique_ptr<std::ofstream> file_;
   std::ostream* out_;
+  std::string path_;  // of file_
+  std::string failure_;
 };
 
 }  // namespace host::ui

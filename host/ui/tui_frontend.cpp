@@ -86,6 +86,10 @@ class TuiFrontEnd final : public FrontEnd {
   void MessageEnded(const MessageView&) override {
     message_.reset();
     status_.clear();  // answered: the failure it told of is behind the user
+    // A box over the copy gauge (the disk prompt): keys typed for the box,
+    // a second Enter after the one that answered it say, are not meant for
+    // the gauge, as those typed before it opened are not.
+    if (gauge_ && Ready()) terminal_.DropUnread();
     if (Ready()) Redraw();  // the box goes at once, not when the next element comes
   }
 
@@ -126,7 +130,15 @@ class TuiFrontEnd final : public FrontEnd {
         case Key::Kind::kNone: return GaugeAction{};
         case Key::Kind::kGone: return GaugeAction(GaugeAction::Kind::kAbort);
         case Key::Kind::kResize: Redraw(); continue;
-        default: return GaugeAction(GaugeAction::Kind::kKey, k);
+        default:
+          // The notice stands instead of the gauge: a key cannot press a
+          // Cancel no one sees, and Escape quits as the notice says.
+          if (TooSmall()) {
+            if (k.kind != Key::Kind::kEscape) continue;
+            quit_ = true;
+            return GaugeAction(GaugeAction::Kind::kAbort);
+          }
+          return GaugeAction(GaugeAction::Kind::kKey, k);
       }
     }
   }
@@ -161,7 +173,7 @@ class TuiFrontEnd final : public FrontEnd {
 
   // The terminal, taken at the first element; false when it is not there.
   bool Ready() {
-    if (terminal_.gone()) return false;
+    if (terminal_.gone() || quit_) return false;
     if (!terminal_.started() && !startTried_) {
       startTried_ = true;
       if (!terminal_.Start())
@@ -218,7 +230,7 @@ class TuiFrontEnd final : public FrontEnd {
   std::optional<Clock::time_point> gaugeShown_;  // when the gauge was first drawn
   bool gaugeHeld_ = false;                       // the copy ended; the gauge waits for the next screen
   bool startTried_ = false;
-  bool quit_ = false;
+  bool quit_ = false;  // Escape on the too-small notice: every screen after it ends the run
 };
 
 }  // namespace

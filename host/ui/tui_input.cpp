@@ -83,8 +83,16 @@ std::optional<Key> EscapeReader::Feed(int byte, bool* unread) {
       }
       if (byte == ' ') return Key::Of(Key::Kind::kAltSpace);
       if (byte >= 32 && byte < 127) return Key::Alt(static_cast<char>(byte));
-      *unread = true;
-      return Key::Of(Key::Kind::kEscape);
+      if (byte >= 128 && byte <= 255) {
+        // The first byte of a character in the locale's encoding: the
+        // terminal reads it (Alt+that character).
+        *unread = true;
+        return Key::Of(Key::Kind::kEscape);
+      }
+      // Alt held with a key that is no character (Alt+Enter, Alt+Tab, a
+      // curses key code): one chord, which means nothing here. Read as
+      // Escape and then the key, Alt+Enter would cancel and then answer.
+      return Key::Of(Key::Kind::kNone);
     case State::kIntroduced:
       if (byte < 0) return Key::Alt(introducer_);
       if (IsParameterByte(byte)) {

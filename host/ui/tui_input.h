@@ -16,7 +16,10 @@ using Key = host::ui::Key;
 inline constexpr int kEscapeDelayMs = 25;
 
 // The bytes that follow an Escape, read as terminals send keys: ESC alone
-// is Escape; ESC and a printable character is Alt+that character; ESC `[`
+// is Escape; ESC and a printable character is Alt+that character; ESC and
+// a control byte or a curses key code is Alt+that key, which is no key here
+// (kNone); ESC and a byte above ASCII is Escape, the byte to be read again
+// (the terminal reads it as Alt+a character of the locale); ESC `[`
 // or ESC `O` followed by more within the escape delay starts a control
 // sequence (parameter bytes, then one final byte) that is read whole and is
 // one key, or no key (kNone) when it names none here or is cut short. ESC

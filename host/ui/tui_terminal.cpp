@@ -252,6 +252,10 @@ Key Terminal::Translate(int c) {
       wtimeout(stdscr, kEscapeDelayMs);
       int next = wgetch(stdscr);
       if (next == KEY_F(4)) return Key::Of(Key::Kind::kAltF4);  // ESC, then F4 as curses read it
+      if (next == KEY_RESIZE) {  // not a key typed with Alt: the Escape stands
+        ungetch(next);
+        return Key::Of(Key::Kind::kEscape);
+      }
       EscapeReader reader;
       bool unread = false;
       std::optional<Key> key = reader.Feed(next == ERR ? -1 : next, &unread);
@@ -259,6 +263,12 @@ Key Terminal::Translate(int c) {
         wtimeout(stdscr, kEscapeDelayMs);
         next = wgetch(stdscr);
         key = reader.Feed(next == ERR ? -1 : next, &unread);
+      }
+      if (unread && next >= 128 && next <= 255) {
+        // Alt and a character of the locale (ESC, then its bytes): the
+        // character's mnemonic, never Escape and then the character.
+        Key typed = LocaleCharacter(next);
+        return typed.kind == Key::Kind::kChar ? Key::Alt(typed.ch) : typed;
       }
       if (unread) ungetch(next);
       return *key;

@@ -122,12 +122,17 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     }
   }
   frontEnd.reset();  // gives the terminal back before the last line
+  // A recording cut short is said so, not left for the user to find.
+  if (recorder && !recorder->failure().empty())
+    std::cerr << program << ": ZKMEDIA_RECORD: " << recorder->failure() << "\n";
   if (host::dos::stop::Requested()) {
     // Whatever the program had under way is not to be left half made.
     host::dos::stop::RemoveMarked();
     status = host::ui::kExitScriptStopped;
   }
   if (transcript) transcript->End(status);
+  if (transcript && !transcript->failure().empty())
+    std::cerr << program << ": ZKMEDIA_TRANSCRIPT: " << transcript->failure() << "\n";
   return status;
 }
 

@@ -202,6 +202,12 @@ BOOL DestroyWindow(HWND hwnd) {
   w = FindWindow(hwnd);
   if (!w) return TRUE;
   w->alive = false;
+  // A control destroyed on its own leaves its dialog: the dialog manager
+  // walks the controls that are there.
+  if (w->kind == Window::Kind::kControl) {
+    auto parent = s.windows.find(w->parent);
+    if (parent != s.windows.end()) std::erase(parent->second.controls, hwnd);
+  }
   if (s.focus == hwnd) s.focus = 0;
   for (auto& [h, other] : s.windows)
     if (other.focus == hwnd) other.focus = 0;

@@ -192,6 +192,11 @@ TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
       {{"--message", "72", "--style", "okcancel"}, "[ OK ]  [ Cancel ]", keys::kEscape, 1, "c"},
       {{"--message", "72", "--style", "information"}, "Please Restart Windows", keys::kEnter, 0},
       {{"--build", "novx", "NOVXMainMenu"}, "Remove NOVX", keys::kEscape, 1},
+      // Alt with Enter, Tab or a letter of the locale is one chord that
+      // means nothing here: never Escape (Cancel) and then the key.
+      {{"MainMenu"}, "[ Cancel ]", keys::kEnter, 0, "\x1b\r"},
+      {{"MainMenu"}, "[ Cancel ]", keys::kEnter, 0, "\x1b\t"},
+      {{"--message", "72", "--style", "okcancel"}, "[ OK ]  [ Cancel ]", keys::kEnter, 0, "\x1b\xc3\xa9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + c.shown);

@@ -2,7 +2,10 @@
 #include "host/ui/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +86,34 @@ TEST(Recorder, AFileThatCannotBeCreatedIsReported) {
   EXPECT_NE(error.find(path), std::string::npos);
   EXPECT_FALSE(r.active());
   r.CopyCancelled();  // harmless
+}
+
+// A recording that cannot be written is said so, never left short in
+// silence: at once when even its first line fails (a full disk), else
+// when a later line fails (here past a limit on the file's size).
+TEST(Recorder, AWriteThatFailsIsReported) {
+  Recorder full;
+  std::string error;
+  EXPECT_FALSE(full.Open("/dev/full", &error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+
+  zktest::TempDir dir;
+  const std::string path = (dir.path() / "rec.txt").string();
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Recorder r;
+        std::string why;
+        if (!r.Open(path, &why)) std::_Exit(2);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (r.failure() != "") std::_Exit(3);
+        for (int i = 0; i < 20; ++i) r.DialogActed(DialogAction(Kind::kClick, 107));
+        std::fprintf(stderr, "%s\n", r.failure().c_str());
+        std::_Exit(r.failure().find(path) != std::string::npos ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "cannot write the record file .*: File too large");
 }
 
 }  // namespace

@@ -211,4 +211,16 @@ TEST(TranscriptTest, QuotesWithCEscapes) {
             "end status=0\n");
 }
 
+// A transcript file that cannot take its lines (a full disk) says why, so
+// the run can report it instead of leaving a short transcript in silence.
+TEST(TranscriptTest, AFileThatCannotBeWrittenIsReported) {
+  std::string error;
+  std::unique_ptr<host::ui::Transcript> t = host::ui::Transcript::OpenFile("/dev/full", &error);
+  ASSERT_NE(t, nullptr) << error;
+  EXPECT_EQ(t->failure(), "");
+  t->Frame("Zelkon Installation");
+  t->End(0);
+  EXPECT_EQ(t->failure(), "cannot write the transcript file \"/dev/full\": No space left on device");
+}
+
 }  // namespace

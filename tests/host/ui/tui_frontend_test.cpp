@@ -3,6 +3,7 @@
 // a terminal that goes away.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -214,6 +215,64 @@ TEST_F(TuiOnPty, TooSmallTerminalSaysSoAndEscapeEnds) {
   term->Settle();
   term->Send(zktest::keys::kEscape);
   EXPECT_EQ(Result(action).kind, DialogAction::Kind::kAbort);
+}
+
+// A disk prompt over the gauge: the keys typed for the prompt (a second
+// Enter after the one that answered Retry) are not meant for the gauge and
+// cannot press its Cancel.
+TEST_F(TuiOnPty, KeysTypedForTheDiskPromptDoNotReachTheGauge) {
+  UiSession ui(fe.get(), nullptr);
+  fe->ShowFrame("Zelkon Installation");
+  fe->CopyBegin(2, 1000);
+  CopyProgress p;
+  p.file = "ZKWIN.EXE";
+  p.bytesTotal = 1000;
+  p.filesTotal = 2;
+  EXPECT_EQ(fe->CopyProgressed(p).kind, GaugeAction::Kind::kNone);
+  MessageView m;
+  m.text = "Please insert the disk: Zelkon Disk 2\nThe file A:\\PCL.DLL cannot be read.";
+  m.style = MessageStyle::kRetryCancel;
+  auto asked = std::async(std::launch::async, [&] { return host::win16::RunMessageBox(m, false); });
+  ASSERT_TRUE(term->WaitForText("[ Retry ]  [ Cancel ]")) << screen().Text();
+  term->Send(std::string(zktest::keys::kEnter) + zktest::keys::kEnter);
+  EXPECT_EQ(Result(asked), kIdRetry);
+  term->Settle();
+  EXPECT_EQ(fe->CopyProgressed(p).kind, GaugeAction::Kind::kNone);
+  fe->CopyEnd(0);
+}
+
+// The gauge on a terminal too small to show it: the notice stands, keys
+// that would press its unseen Cancel do nothing, and Escape quits as the
+// notice says, so the screens after it end the run too.
+TEST_F(TuiOnPty, TooSmallTerminalDuringTheCopyTakesOnlyEscape) {
+  Open(24, 79);
+  fe->CopyBegin(2, 1000);
+  std::atomic<bool> keysSent{false};
+  auto copied = std::async(std::launch::async, [&] {
+    CopyProgress p;
+    p.file = "ZKWIN.EXE";
+    p.bytesTotal = 1000;
+    p.filesTotal = 2;
+    std::vector<GaugeAction::Kind> seen;
+    for (int calls = 0; calls < 100000; ++calls) {
+      GaugeAction a = fe->CopyProgressed(p);
+      if (a.kind == GaugeAction::Kind::kKey) return std::string("key handed on");
+      if (a.kind == GaugeAction::Kind::kAbort) return std::string(keysSent ? "quit" : "quit too early");
+      std::this_thread::sleep_for(1ms);
+    }
+    return std::string("no key");
+  });
+  ASSERT_TRUE(term->WaitForText("needs at least 80x24")) << screen().Text();
+  term->Send(zktest::keys::kEnter);
+  term->Send(" ");
+  term->Settle();
+  keysSent = true;
+  term->Send(zktest::keys::kEscape);
+  EXPECT_EQ(Result(copied), "quit");
+  fe->CopyEnd(48);
+  MessageView m;
+  m.text = "Installation cancelled.";
+  EXPECT_EQ(fe->NextMessageAction(m).kind, MessageAction::Kind::kAbort);
 }
 
 }  // namespace

@@ -89,7 +89,16 @@ TEST(TuiEscapeReader, WholeSequencesAreKeysAndUnknownOnesAreDropped) {
       // A byte that cannot be part of a sequence ends it and is read again.
       {Bytes("[1\r"), K::kNone, 0, 3, true},
       {Bytes("[\x1b"), K::kAlt, '[', 2, true},
-      {Bytes("\t"), K::kEscape, 0, 1, true},
+      // Alt held with a key that is no character (Alt+Enter, Alt+Tab,
+      // Alt+Backspace, rxvt's Alt+Left as ESC and the arrow): one key that
+      // means nothing here, never Escape and then that key.
+      {Bytes("\r"), K::kNone, 0, 1, false},
+      {Bytes("\t"), K::kNone, 0, 1, false},
+      {{127}, K::kNone, 0, 1, false},
+      {{0x104}, K::kNone, 0, 1, false},
+      // A byte above ASCII begins a character of the locale: the terminal
+      // reads it again.
+      {{0xC3}, K::kEscape, 0, 1, true},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -166,6 +166,24 @@ TEST_F(KeysTest, DisabledControlsArePassedOverAndRefused) {
   EXPECT_TRUE(commands.size() == 1 && commands[0] == 108);
 }
 
+// A control the procedure destroyed is gone from the dialog: the keys and
+// the view go on over the controls left.
+TEST_F(KeysTest, ADestroyedControlIsPassedOver) {
+  Start({106}, IDOK);
+  init = [prev = init](HWND d) {
+    prev(d);
+    DestroyWindow(GetDlgItem(d, IDC_CUSTOM_INSTALL));
+  };
+  Run("MainMenu", {Key::Char('n'), Key::Of(K::kUp), Key::Of(K::kTab)});
+  ASSERT_EQ(views().size(), 4u);
+  EXPECT_EQ(ControlIn(views()[0], IDC_CUSTOM_INSTALL), nullptr);
+  EXPECT_EQ(ControlIn(views()[0], 108)->mnemonic, 'N');
+  EXPECT_EQ(views()[0].enterId, IDOK);
+  EXPECT_EQ(Checked(views()[1], {106, 108, 109}), 108);
+  EXPECT_EQ(Focus(views()[2]), 106);  // Up from Network Install to Full Install
+  EXPECT_EQ(Focus(views()[3]), 108);
+}
+
 TEST_F(KeysTest, RadioGroupWithoutTabStopsIsReachedAtItsCheckedButton) {
   Start({101, 104}, IDOK);
   Run("NetworkMenu", {Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab)});
