@@ -1,8 +1,10 @@
 #include "host/ui/window/display_link.h"
 
 #include <X11/Xlib.h>
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // POLLRDHUP
+#endif
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,19 +26,15 @@ std::function<void()>& LastWords() {
 
 // The server went away while Xlib was talking to it. Xlib ends the process
 // with exit() once this returns, and SDL cannot be trusted to go on with a
-// connection Xlib has given up, so nothing returns into either: the stop
-// is requested as a hang-up would request it (the copy's workers see it),
-// the marked temporaries are removed, the transcript is ended, and the
-// process ends with _exit(3), the status of a stopped run. The usual way,
-// the front end's own check before each call into SDL, ends the run
-// through the program and rarely leaves this to do anything.
+// connection Xlib has given up, so nothing returns into either. What a stop
+// signal would do is done here instead: no helper thread makes another
+// file, the marked temporaries are removed (the copy's file in hand among
+// them), the transcript is ended; then the process ends with _exit(3), the
+// status of a stopped run. The usual way, the front end's own look at the
+// connection before each call into SDL, ends the run through the program
+// (the copy stopped as Cancel stops it) and leaves this nothing to do.
 [[noreturn]] void EndForLostDisplay() {
-  if (!host::dos::stop::Requested()) {
-    struct sigaction current {};
-    if (sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
-      raise(SIGHUP);  // recorded by the stop handler; it restores the terminal, if any
-  }
-  host::dos::stop::RemoveMarked();
+  host::dos::stop::PrepareImmediateEnd();
   static const char kMessage[] = "zkmedia: the display went away\n";
   if (write(2, kMessage, sizeof kMessage - 1) < 0) {
   }
@@ -75,9 +73,11 @@ DisplayLink::~DisplayLink() {
 
 bool DisplayLink::Lost() {
   if (lost_ || fd_ < 0) return lost_;
-  struct pollfd p {fd_, POLLIN, 0};
+  // The server's end closed shows as POLLRDHUP even while events it sent
+  // before it went are still to be read (which Xlib would read, then fail).
+  struct pollfd p {fd_, POLLIN | POLLRDHUP, 0};
   if (poll(&p, 1, 0) <= 0) return false;
-  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return lost_ = true;
+  if (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return lost_ = true;
   // Readable: events, or the end of the connection (nothing to read).
   char byte;
   ssize_t n = recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);

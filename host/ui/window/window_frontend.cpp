@@ -50,8 +50,12 @@ class WindowFrontEnd final : public FrontEnd {
 
   ~WindowFrontEnd() override {
     EndGaugeHold();
-    link_.reset();
+    // With the display gone every X call fails and Xlib would end the
+    // process from inside SDL: the window is left as it is, for the
+    // process's end to take.
+    if (link_ && link_->Lost()) return;
     if (window_) SDL_DestroyWindow(window_);
+    link_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   WindowFrontEnd(const WindowFrontEnd&) = delete;
@@ -229,7 +233,12 @@ class WindowFrontEnd final : public FrontEnd {
   // used (not opened, the display gone, a stop requested).
   bool Ready() {
     if (gone_) return false;
-    if (host::dos::stop::Requested() || (link_ && link_->Lost())) {
+    if (host::dos::stop::Requested()) {
+      gone_ = true;
+      return false;
+    }
+    if (link_ && link_->Lost()) {
+      std::cerr << "zkmedia: the display went away\n";
       gone_ = true;
       return false;
     }
@@ -479,6 +488,10 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const WindowOptions& options, std
   // Quit; one window, whose Close is the element's Close, not SDL's Quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The picture is drawn in software: shown through X's own image calls,
+  // not through an OpenGL renderer, which costs time to start and keeps
+  // the thread in the server's hands longer at each frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("the window's video cannot start: ") + SDL_GetError();
     return nullptr;
