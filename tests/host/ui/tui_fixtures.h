@@ -5,23 +5,11 @@
 #include <string>
 
 #include "host/ui/frontend.h"
+#include "tests/host/ui/view_fixtures.h"
 
 namespace tuitest {
 
-inline host::ui::ControlView Control(int id, host::ui::ControlKind kind, std::string text, int x, int y, int cx,
-                                     int cy, bool tabStop = false, bool group = false) {
-  host::ui::ControlView c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  c.tabStop = tabStop;
-  c.group = group;
-  return c;
-}
+using viewtest::Control;
 
 // MainMenu centred on the screen, 106 checked, the focus on OK.
 inline host::ui::DialogView MainMenu() {

@@ -12,6 +12,7 @@
 #include "host/ui/picture/font.h"
 #include "host/ui/picture/screen_painter.h"
 #include "tests/host/ui/picture/picture_check.h"
+#include "tests/host/ui/view_fixtures.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ class RendererTest : public ::testing::Test {
 };
 
 ControlView Control(ControlKind kind, const char* text, int x, int y, int cx, int cy) {
-  ControlView c;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
+  return viewtest::Control(-1, kind, text, x, y, cx, cy);
 }
 ControlView Focused(ControlView c) {
   c.focused = true;

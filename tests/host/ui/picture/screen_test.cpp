@@ -8,6 +8,7 @@
 #include "host/ui/picture/screen.h"
 #include "host/ui/picture/win31_look.h"
 #include "host/win16/message_keyboard.h"
+#include "tests/host/ui/view_fixtures.h"
 #include "tests/host/ui/picture/picture_check.h"
 
 namespace {
@@ -23,17 +24,7 @@ using host::ui::picture::ScreenHit;
 using host::ui::picture::ScreenPainter;
 using namespace std::chrono_literals;
 
-ControlView Control(int id, ControlKind kind, const char* text, int x, int y, int cx, int cy) {
-  ControlView c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
+using viewtest::Control;
 
 // A path dialog: a group box around a label and the field, OK, a disabled Cancel.
 DialogView PathDialog() {

@@ -13,6 +13,7 @@
 #include "host/ui/picture/screen.h"
 #include "host/ui/window/window_frontend.h"
 #include "host/win16/message_keyboard.h"
+#include "tests/host/ui/view_fixtures.h"
 
 namespace {
 
@@ -28,17 +29,7 @@ using host::ui::MessageStyle;
 using host::ui::MessageView;
 using K = Key::Kind;
 
-ControlView Control(int id, ControlKind kind, const char* text, int x, int y, int cx, int cy) {
-  ControlView c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
+using viewtest::Control;
 
 DialogView PathDialog() {
   DialogView d;
