@@ -1,0 +1,109 @@
+// The full install as a person makes it in the window: real X mouse clicks
+// on the controls and key presses, every view the window shows checked
+// pixel for pixel against the picture the program wrote of it, and the PC
+// afterwards checked file by file.
+//
+// Where to click: a dialog's client area lies at its template's place
+// (dialog units x2) from the main window, which covers the 640x480 screen
+// from (0, 0); a control at its template's place in the dialog. For
+// ASKPATH (7, 18): its edit field (24, 53, 164x12) is centred at (226, 154),
+// OK (54, 119, 24x14) at (146, 288). ControlCentre reads these from the
+// build's resources; the window's client area is the screen itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/window_test_fixture.h"
+
+namespace {
+
+using e2e::Build;
+using e2e::SetupPc;
+using e2e::WindowRun;
+
+class WindowInstall : public e2e::WindowTest {};
+
+// What a full install on Windows 3.1 copies.
+const std::vector<std::string> kFullInstallFiles = {
+    "APPNOTE.WRI", "DSGRAB.ICO", "DSGRAB.PIF", "FILTERS/PCL4.FLT", "FONTS/DSFONT.FNT", "QTVWIN.EXE",
+    "README.WRI",  "SAMPLES/SAMPLE1.ZKG", "SAMPLES/SAMPLE2.ZKG", "WIN.DIR", "WPMACRO/ZKWP.WCM",
+    "ZKSETUP.EXE", "ZKWIN.EXE", "ZKWIN1.DAT", "ZKWIN2.DAT", "ZKWIN3.DAT"};
+
+// The window takes the keyboard focus when it is shown: polled, as the
+// server settles it after the window maps.
+bool TakesTheFocus(const xtest::XdoTool& tool, xtest::WindowId window) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    if (tool.Focused() == window) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
+  SetupPc pc(Build::kZelkon);
+  const e2e::Snapshot before = pc.Take();
+  WindowRun run(pc, server().display(), {"A:\\"});
+  ASSERT_TRUE(run.started());
+
+  std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
+  ASSERT_TRUE(window);
+  std::optional<xtest::WindowGeometry> geometry = tool().Geometry(*window);
+  ASSERT_TRUE(geometry) << tool().error();
+  EXPECT_EQ(geometry->width, e2e::kClientWidth);
+  EXPECT_EQ(geometry->height, e2e::kClientHeight);
+  EXPECT_EQ(geometry->x, (e2e::kDisplayWidth - e2e::kClientWidth) / 2);
+  EXPECT_EQ(geometry->y, (e2e::kDisplayHeight - e2e::kClientHeight) / 2);
+  EXPECT_TRUE(TakesTheFocus(tool(), *window)) << "the focus is on " << tool().Focused().value_or(0);
+
+  // ASKPATH: a click into the path field, the old path selected from its
+  // start and the new one typed over it, then a click on OK.
+  std::optional<e2e::Picture> view = run.WaitForPicture("ASKPATH", 0);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(ClickControl(*window, "ASKPATH", 156)) << tool().error();
+  ASSERT_TRUE(tool().Key({"Home", "shift+End"})) << tool().error();
+  ASSERT_TRUE(tool().Type("c:\\zelkon")) << tool().error();
+  ASSERT_TRUE(ClickControl(*window, "ASKPATH", 1)) << tool().error();
+
+  // MAINMENU: Full Install, then OK.
+  view = run.WaitForPicture("MAINMENU", view->number);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(ClickControl(*window, "MAINMENU", 106)) << tool().error();
+  ASSERT_TRUE(ClickControl(*window, "MAINMENU", 1)) << tool().error();
+
+  // The copy gauge, whose picture is its first sight (the window moves on
+  // from it), then the closing message, answered with Enter.
+  view = run.WaitForPicture("GAUGE", view->number);
+  ASSERT_TRUE(view);
+  view = run.WaitForPicture("MESSAGE", view->number);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(tool().Key({"Return"})) << tool().error();
+
+  std::optional<int> status = run.Wait();
+  ASSERT_TRUE(status) << "the program did not end\n" << run.Output();
+  EXPECT_EQ(*status, 0) << run.Output();
+  const std::vector<std::string> lines = e2e::Lines(run.Transcript());
+  EXPECT_TRUE(e2e::InOrder(lines, {"dialog ASKPATH title=\"Zelkon Installation\" owner=main",
+                                   "action type 156 \"c:\\\\zelkon\"", "action click OK",
+                                   "dialog MAINMENU title=\"Zelkon Installation\" owner=main", "action click 106",
+                                   "action click OK", "copy end result=0", "action click OK", "end status=0"}))
+      << run.Transcript();
+
+  // What the install left: the product in C:\ZELKON and its group, nothing
+  // else changed.
+  EXPECT_EQ(pc.FilesBelowC("ZELKON"), kFullInstallFiles);
+  EXPECT_EQ(pc.ReadC("ZELKON/ZKWIN.EXE"), e2e::ReadHost(pc.Media() / "zkwin.ex_"));
+  EXPECT_EQ(pc.ReadC("ZELKON/WIN.DIR"), "C:\\WINDOWS\n");
+  EXPECT_EQ(pc.ReadC("ZELKON/FONTS/DSFONT.FNT"), e2e::ReadHost(pc.Media() / "disk3/cpusa/dsfont.fnt"));
+  EXPECT_TRUE(pc.ExistsC("ZELKON/SAMPLES/SAMPLE2.ZKG"));
+  EXPECT_NE(pc.ReadC("WINDOWS/PMGROUPS.INI").find("Zelkon for Windows=c:\\zelkon\\ZKWIN.EXE\r\n"),
+            std::string::npos);
+  EXPECT_EQ(e2e::ChangesOutside(before, pc.Take(), {"c/ZELKON", "c/WINDOWS/PMGROUPS.INI"}),
+            std::set<std::string>{});
+}
+
+}  // namespace

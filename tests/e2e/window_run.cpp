@@ -1,0 +1,223 @@
+#include "tests/e2e/window_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "setup/resources.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr int kPixelsPerDialogUnit = 2;
+
+bool SameName(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+const host::win16::DialogResource* Template(const std::string& dialog) {
+  const host::win16::ResourceSet& set = ZelkonResources();
+  for (std::size_t i = 0; i < set.dialogCount; ++i)
+    if (SameName(dialog, set.dialogs[i].name)) return &set.dialogs[i];
+  ADD_FAILURE() << "the Zelkon build has no dialog " << dialog;
+  return nullptr;
+}
+
+// Our own variables, and those that would send the program elsewhere, are
+// the run's to give.
+bool Inherited(const char* entry) {
+  for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZKMEDIA_"})
+    if (std::strncmp(entry, name, std::strlen(name)) == 0) return false;
+  return true;
+}
+
+std::string Slurp(const std::filesystem::path& path) { return ReadHost(path); }
+
+}  // namespace
+
+ScreenRect DialogClientArea(const std::string& dialog) {
+  const host::win16::DialogResource* d = Template(dialog);
+  if (!d) return {};
+  return {d->x * kPixelsPerDialogUnit, d->y * kPixelsPerDialogUnit, d->cx * kPixelsPerDialogUnit,
+          d->cy * kPixelsPerDialogUnit};
+}
+
+ScreenPoint ControlCentre(const std::string& dialog, int id) {
+  const host::win16::DialogResource* d = Template(dialog);
+  if (!d) return {};
+  for (std::size_t i = 0; i < d->itemCount; ++i) {
+    const host::win16::DialogItemResource& item = d->items[i];
+    if (item.id != id) continue;
+    return {(d->x + item.x) * kPixelsPerDialogUnit + item.cx * kPixelsPerDialogUnit / 2,
+            (d->y + item.y) * kPixelsPerDialogUnit + item.cy * kPixelsPerDialogUnit / 2};
+  }
+  ADD_FAILURE() << "dialog " << dialog << " has no control " << id;
+  return {};
+}
+
+WindowRun::WindowRun(const SetupPc& pc, const std::string& display, const std::vector<std::string>& args,
+                     bool record)
+    : pictures_(dir_.path() / "pictures"),
+      transcript_(dir_.path() / "transcript.txt"),
+      recording_(record ? dir_.path() / "recording.rsp" : std::filesystem::path()),
+      output_(dir_.path() / "output.txt") {
+  std::filesystem::create_directories(pictures_);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (Inherited(*e)) env.emplace_back(*e);
+  for (const auto& [name, value] : pc.Environment())
+    if (name != "ZKMEDIA_UI") env.push_back(name + "=" + value);
+  env.push_back("DISPLAY=" + display);
+  env.push_back("ZKMEDIA_UI=window");
+  env.push_back("ZKMEDIA_PICTURES=" + pictures_.string());
+  env.push_back("ZKMEDIA_TRANSCRIPT=" + transcript_.string());
+  if (record) env.push_back("ZKMEDIA_RECORD=" + recording_.string());
+
+  const std::string binary = pc.Binary();
+  std::vector<std::string> words{binary};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ADD_FAILURE() << "cannot make " << output_ << ": " << std::strerror(errno);
+    return;
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0) ::dup2(null, 0);  // no terminal: the window is the only way in
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that was killed
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out);
+  if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+}
+
+WindowRun::~WindowRun() {
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::optional<int> WindowRun::Wait(std::chrono::seconds limit) {
+  if (status_ || pid_ <= 0) return status_;
+  const auto until = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+    if ((done < 0 && errno != EINTR) || Clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+std::vector<std::string> WindowRun::PictureFiles() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures_, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<Picture> WindowRun::WaitForPicture(const std::string& name, int after, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  std::string lastError = "no such file";
+  do {
+    for (const std::string& file : PictureFiles()) {
+      // NNNN-NAME.png
+      if (file.size() < 10 || file[4] != '-' || !file.ends_with(".png")) continue;
+      const int number = std::atoi(file.substr(0, 4).c_str());
+      if (number <= after || file.substr(5, file.size() - 9) != name) continue;
+      Picture picture;
+      picture.number = number;
+      picture.name = name;
+      picture.path = pictures_ / file;
+      // A file still being written does not read whole yet.
+      if (xtest::ReadPng(picture.path, &picture.image, &lastError)) return picture;
+      break;
+    }
+    // A program that has ended writes no more.
+    if (Wait(std::chrono::seconds(0))) break;
+    std::this_thread::sleep_for(kPoll);
+  } while (Clock::now() < until);
+  ADD_FAILURE() << "no picture " << name << " after number " << after << " (" << lastError
+                << ")\nthe pictures: " << testing::PrintToString(PictureFiles()) << "\nthe program's output:\n"
+                << Output() << "\nthe transcript:\n"
+                << Transcript();
+  return std::nullopt;
+}
+
+bool WindowRun::WaitForTranscriptLine(const std::string& line, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  do {
+    for (const std::string& l : Lines(Transcript()))
+      if (l == line) return true;
+    if (Wait(std::chrono::seconds(0))) break;
+    std::this_thread::sleep_for(kPoll);
+  } while (Clock::now() < until);
+  return false;
+}
+
+std::string WindowRun::Transcript() const { return Slurp(transcript_); }
+std::string WindowRun::Output() const { return Slurp(output_); }
+
+std::filesystem::path WindowRun::KeepDir() const {
+  std::filesystem::path here = dir_.path();
+  return here.parent_path() / (here.filename().string() + "-kept");
+}
+
+testing::AssertionResult ScreenShows(const xtest::XDisplay& x, xtest::WindowId window, const Picture& picture,
+                                     const std::filesystem::path& keep, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  std::optional<xtest::RgbImage> screen;
+  xtest::ImageDifference difference;
+  do {
+    screen = x.Capture(window, 0, 0, kClientWidth, kClientHeight);
+    if (screen) {
+      difference = xtest::Compare(*screen, picture.image);
+      if (difference.same()) return testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(kPoll);
+  } while (Clock::now() < until);
+  if (!screen) return testing::AssertionFailure() << "the window could not be read: " << x.error();
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "%04d-%s", picture.number, picture.name.c_str());
+  return testing::AssertionFailure() << "the window does not show " << picture.path.filename().string() << ": "
+                                     << difference.Describe(*screen, picture.image) << "; "
+                                     << xtest::WriteMismatch(keep, stem, *screen, "window", picture.image,
+                                                             "picture");
+}
+
+}  // namespace e2e
