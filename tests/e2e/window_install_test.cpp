@@ -49,6 +49,12 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
 
   std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
   ASSERT_TRUE(window);
+  // The title as ICCCM keeps it too, for tools and window managers that
+  // read WM_NAME alone: xdotool's search by name finds the window.
+  std::optional<xtest::WindowTitle> title = x().Title(*window);
+  ASSERT_TRUE(title) << x().error();
+  EXPECT_EQ(tool().SearchName("^Zelkon Installation$", std::chrono::seconds(5)), window)
+      << tool().error() << "; WM_NAME is \"" << title->wmName << "\" of type " << title->wmNameType;
   std::optional<xtest::WindowGeometry> geometry = tool().Geometry(*window);
   ASSERT_TRUE(geometry) << tool().error();
   EXPECT_EQ(geometry->width, e2e::kClientWidth);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/window_run.h"
 #include "tests/e2e/x_display.h"
@@ -32,22 +33,22 @@ class WindowTest : public testing::Test {
   const xtest::XdoTool& tool() const { return *tool_; }
   const xtest::XDisplay& x() const { return *x_; }
 
-  // The program's top-level window, once it is shown with its title. The
-  // search is made in short turns, so a program that ended (and will show
-  // nothing) fails the test at once with what it said.
+  // The program's top-level window, once it is shown with its title
+  // (_NET_WM_NAME, what a window manager shows). A program that ended, and
+  // will show nothing, fails the test at once with what it said.
   std::optional<xtest::WindowId> FindWindow(WindowRun& run, const std::string& title) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     do {
-      if (std::optional<xtest::WindowId> found = tool_->SearchName("^" + title + "$", std::chrono::seconds(2)))
-        return found;
+      if (std::optional<xtest::WindowId> found = x_->FindShown(title)) return found;
       if (std::optional<int> status = run.Wait(std::chrono::seconds(0))) {
         ADD_FAILURE() << "the program ended (status " << *status << ") before its window \"" << title
                       << "\" was shown:\n"
                       << run.Output();
         return std::nullopt;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < until);
-    ADD_FAILURE() << "no window \"" << title << "\" was shown: " << tool_->error() << "\n" << run.Output();
+    ADD_FAILURE() << x_->error() << "\n" << run.Output();
     return std::nullopt;
   }
 

@@ -1,6 +1,7 @@
 #include "tests/e2e/x_display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <atomic>
@@ -51,7 +52,75 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint8_t>(value * 255 / max);
 }
 
+// The value of a text property when its type is `type` (format 8).
+std::optional<std::string> TextProperty(Display* d, Window w, const char* name, Atom type, Atom* typeFound = nullptr) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &actual, &format,
+                         &count, &after, &data) != Success)
+    return std::nullopt;
+  std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+  if (typeFound) *typeFound = actual;
+  if (actual == None || format != 8 || !data || (type != AnyPropertyType && actual != type)) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data), count);
+}
+
+std::optional<WindowTitle> ReadTitle(Display* d, Window w) {
+  WindowTitle title;
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  title.netWmName = TextProperty(d, w, "_NET_WM_NAME", utf8).value_or("");
+  Atom type = None;
+  std::optional<std::string> raw = TextProperty(d, w, "WM_NAME", AnyPropertyType, &type);
+  if (gLastError) return std::nullopt;
+  if (type != None) {
+    char* typeName = XGetAtomName(d, type);
+    title.wmNameType = typeName ? typeName : "";
+    if (typeName) XFree(typeName);
+  }
+  if (raw && (type == XA_STRING || type == utf8)) title.wmName = *raw;  // Latin-1 titles here are ASCII
+  return title;
+}
+
 }  // namespace
+
+std::optional<WindowId> XDisplay::FindShown(const std::string& title) const {
+  Connection c(display_);
+  if (!c.display) {
+    error_ = "cannot open display " + display_;
+    return std::nullopt;
+  }
+  Window root = DefaultRootWindow(c.display), parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(c.display, root, &root, &parent, &children, &count)) return std::nullopt;
+  std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    gLastError = 0;
+    if (!XGetWindowAttributes(c.display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    std::optional<WindowTitle> t = ReadTitle(c.display, children[i]);
+    if (t && (t->netWmName == title || (t->netWmName.empty() && t->wmName == title))) return children[i];
+  }
+  error_ = "no shown window is titled \"" + title + "\"";
+  return std::nullopt;
+}
+
+std::optional<WindowTitle> XDisplay::Title(WindowId window) const {
+  Connection c(display_);
+  if (!c.display) {
+    error_ = "cannot open display " + display_;
+    return std::nullopt;
+  }
+  std::optional<WindowTitle> title = ReadTitle(c.display, window);
+  XSync(c.display, False);
+  if (!title || gLastError) {
+    error_ = "the title of window " + std::to_string(window) + " cannot be read (X error " +
+             std::to_string(gLastError) + ")";
+    return std::nullopt;
+  }
+  return title;
+}
 
 std::optional<RgbImage> XDisplay::Capture(WindowId window, int x, int y, int width, int height) const {
   Connection c(display_);

@@ -13,9 +13,21 @@
 
 namespace xtest {
 
+// A window's title as the two conventions keep it.
+struct WindowTitle {
+  std::string netWmName;   // _NET_WM_NAME (UTF-8), what window managers show
+  std::string wmName;      // WM_NAME, decoded when its type is one X defines
+  std::string wmNameType;  // the WM_NAME property's type (STRING, UTF8_STRING, COMPOUND_TEXT)
+};
+
 class XDisplay {
  public:
   explicit XDisplay(std::string display) : display_(std::move(display)) {}
+
+  // The first shown top-level window whose title (_NET_WM_NAME, else
+  // WM_NAME) is `title`; nullopt when there is none now.
+  std::optional<WindowId> FindShown(const std::string& title) const;
+  std::optional<WindowTitle> Title(WindowId window) const;
 
   // The rectangle (x, y, width, height) of the window's client area as RGB
   // pixels (XGetImage). Empty when the window is gone or not mapped.
