@@ -72,6 +72,17 @@ void Restore() {
   _exit(128 + sig);  // only if the default action did not end the process
 }
 
+// No making begins from here on; those under way end, their marks given,
+// before the removal. No mark is given once it starts, so none takes a
+// slot the removal has passed.
+void StopMakingAndRemove() {
+  g_ending.store(true);
+  struct timespec pause = {0, 1000000};
+  for (int waited = 0; waited < 1000 && g_making.load() > 0; ++waited) nanosleep(&pause, nullptr);
+  g_removing.store(true);
+  RemoveAll();
+}
+
 void OnSignal(int sig) {
   int savedErrno = errno;
   Restore();
@@ -82,14 +93,7 @@ void OnSignal(int sig) {
       return;
     }
   }
-  // No making begins from here on; those under way end, their marks given,
-  // before the removal. No mark is given once it starts, so none takes a
-  // slot the removal has passed.
-  g_ending.store(true);
-  struct timespec pause = {0, 1000000};
-  for (int waited = 0; waited < 1000 && g_making.load() > 0; ++waited) nanosleep(&pause, nullptr);
-  g_removing.store(true);
-  RemoveAll();
+  StopMakingAndRemove();
   EndBy(sig);
 }
 
@@ -158,5 +162,11 @@ bool BeginMaking() {
 }
 
 void EndMaking() { g_making.fetch_sub(1); }
+
+void PrepareImmediateEnd() {
+  // A signal arriving meanwhile ends the process as it would have anyway.
+  StopMakingAndRemove();
+  Restore();
+}
 
 }  // namespace host::dos::stop

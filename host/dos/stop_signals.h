@@ -58,4 +58,11 @@ void BlockInThisThread();
 bool BeginMaking();
 void EndMaking();
 
+// For a process about to end at once for another reason than a signal
+// (the display it draws on gone while Xlib holds the thread): what a
+// signal ending the process does before it ends it. No making begins, those
+// under way end (up to a second), the marked files are removed and the
+// terminal restored. The caller then ends the process itself (_exit).
+void PrepareImmediateEnd();
+
 }  // namespace host::dos::stop

@@ -7,16 +7,21 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dos/quoted_text.h"
 #include "host/dos/stop_signals.h"
 #include "host/dos/virtual_pc.h"
+#include "host/ui/front_end_choice.h"
+#include "host/ui/picture/picture_series.h"
 #include "host/ui/script_frontend.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"
 #include "host/ui/tui.h"
+#include "host/ui/window/display_link.h"
+#include "host/ui/window/window_frontend.h"
 #include "host/win16/session.h"
 
 namespace host::win16 {
@@ -49,17 +54,24 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
   std::string error;
   if (!ParseWindowsConfig(envp, &config, &error)) BadConfig(program, error);
 
-  bool script;
-  const char* ui = host::dos::FindVariable(envp, "ZKMEDIA_UI");
-  if (!ui || !*ui) {
-    script = !(isatty(0) && isatty(1));
-  } else if (std::strcmp(ui, "tui") == 0) {
-    script = false;
-  } else if (std::strcmp(ui, "script") == 0) {
-    script = true;
-  } else {
-    BadConfig(program, "ZKMEDIA_UI: " + host::dos::QuoteText(ui) + " is neither tui nor script");
+  host::ui::FrontEndSituation situation;
+  situation.ui = host::dos::FindVariable(envp, "ZKMEDIA_UI");
+  situation.responses = host::dos::FindVariable(envp, "ZKMEDIA_RESPONSES");
+  situation.inputIsTerminal = isatty(0);
+  situation.outputIsTerminal = isatty(1);
+  situation.displayReachable = host::ui::window::DisplayReachable;
+  std::optional<host::ui::FrontEndKind> kind = host::ui::ChooseFrontEndKind(situation, &error);
+  if (!kind) BadConfig(program, error);
+  const bool script = *kind == host::ui::FrontEndKind::kScript;
+  // Asked for by name, the window needs a display to be there.
+  if (*kind == host::ui::FrontEndKind::kWindow && situation.ui && *situation.ui &&
+      !host::ui::window::DisplayReachable()) {
+    const char* display = host::dos::FindVariable(envp, "DISPLAY");
+    BadConfig(program, std::string("no display for the window front end: ") +
+                           (display && *display ? "DISPLAY " + host::dos::QuoteText(display) + " cannot be opened"
+                                                : std::string("DISPLAY is not set")));
   }
+  const char* picturesDir = host::dos::FindVariable(envp, "ZKMEDIA_PICTURES");
 
   std::unique_ptr<host::ui::Transcript> transcript;
   const char* transcriptPath = host::dos::FindVariable(envp, "ZKMEDIA_TRANSCRIPT");
@@ -98,8 +110,26 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
       if (transcript) transcript->End(host::ui::kExitScriptStopped);
       return host::ui::kExitScriptStopped;
     }
+  } else if (*kind == host::ui::FrontEndKind::kWindow) {
+    host::ui::window::WindowOptions options;
+    options.programName = program;
+    if (resources.iconCount > 0)
+      options.icon.assign(resources.icons[0].data, resources.icons[0].data + resources.icons[0].size);
+    if (const char* log = host::dos::FindVariable(envp, "ZKMEDIA_FIRST_DIALOG_LOG")) options.firstFrameLog = log;
+    frontEnd = host::ui::window::CreateWindowFrontEnd(options, &error);
+    if (!frontEnd) BadConfig(program, "no display for the window front end: " + error);
+    // Should Xlib find the display gone first, the run still ends with
+    // the transcript's last line.
+    host::ui::Transcript* lastLine = transcript.get();
+    host::ui::window::DisplayLink::SetLastWords([lastLine] {
+      if (lastLine) lastLine->End(host::ui::kExitScriptStopped);
+    });
   } else {
     frontEnd = host::ui::CreateTuiFrontEnd(host::ui::TuiOptions{});
+  }
+  if (picturesDir && *picturesDir) {
+    frontEnd = host::ui::picture::CreatePictureSeries(std::move(frontEnd), picturesDir, &error);
+    if (!frontEnd) BadConfig(program, "ZKMEDIA_PICTURES: " + error);
   }
 
   // The command line: the arguments joined by single blanks.
@@ -122,6 +152,7 @@ int RunWindowsProgram(int argc, char** argv, char** envp, WinMainFn winMain, con
     }
   }
   frontEnd.reset();  // gives the terminal back before the last line
+  host::ui::window::DisplayLink::SetLastWords(nullptr);
   if (host::dos::stop::Requested()) {
     // Whatever the program had under way is not to be left half made.
     host::dos::stop::RemoveMarked();

@@ -50,6 +50,9 @@ TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
     out << '#';
   }
   std::string uncreatable = (pc.root() / "no-such-dir" / "rec.rsp").string();
+  std::string noPictures = (pc.root() / "no-such-dir" / "pictures").string();
+  e2e::fs::path aFile = pc.root() / "a-file";
+  std::ofstream(aFile) << "not a directory\n";
   struct Case {
     std::vector<std::string> vars;
     std::vector<std::string> said;  // parts of the one message
@@ -64,6 +67,13 @@ TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
       {{"ZKMEDIA_UI=tui", "ZKMEDIA_RECORD=" + uncreatable}, {"ZKMEDIA_RECORD", uncreatable}},
       // Values with escape sequences come out escaped.
       {{"ZKMEDIA_UI=\x1b[2Jtui"}, {"ZKMEDIA_UI", "\\033[2Jtui"}},
+      {{"ZKMEDIA_UI=gui"}, {"ZKMEDIA_UI", "gui", "tui", "script", "window"}},
+      // The window asked for with no display to show it on (the run's
+      // environment holds no DISPLAY).
+      {{"ZKMEDIA_UI=window"}, {"no display for the window front end", "DISPLAY is not set"}},
+      {{"ZKMEDIA_UI=window", "DISPLAY=:97.3"}, {"no display for the window front end", ":97.3"}},
+      {{"ZKMEDIA_PICTURES=" + noPictures}, {"ZKMEDIA_PICTURES", noPictures}},
+      {{"ZKMEDIA_PICTURES=" + aFile.string()}, {"ZKMEDIA_PICTURES", aFile.string(), "not a directory"}},
       {{"ZKMEDIA_WINVER=3.1\x1b]0;owned\x07"}, {"ZKMEDIA_WINVER", "3.1\\033]0;owned\\007"}},
       {{"ZKMEDIA_WINDIR=C:\\\x1b[31m"}, {"ZKMEDIA_WINDIR", "C:\\\\\\033[31m"}},
       {{"ZKMEDIA_CWD=C:\\\x1b[31m"}, {"ZKMEDIA_CWD", "C:\\\\\\033[31m"}},

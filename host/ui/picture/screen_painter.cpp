@@ -70,10 +70,11 @@ std::unique_ptr<ScreenPainter> ScreenPainter::Create(std::string* error) {
 ScreenPainter::ScreenPainter(std::unique_ptr<Font> system, std::unique_ptr<Font> title, std::unique_ptr<Font> icon)
     : canvas_(kScreenWidth, kScreenHeight), system_(std::move(system)), title_(std::move(title)), icon_(std::move(icon)) {}
 
-void ScreenPainter::DrawBackdrop(const std::string* frameTitle) {
+void ScreenPainter::DrawBackdrop(const std::string* frameTitle, const std::string& status) {
   canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
   if (!frameTitle) {
     canvas_.Fill(Rect{0, 0, kScreenWidth, kScreenHeight}, kDesktop);
+    if (!status.empty()) DrawStatusBand(status);
     return;
   }
   // The Setup Toolkit's frame: blue fading to black in bands, top to bottom.
@@ -82,9 +83,53 @@ void ScreenPainter::DrawBackdrop(const std::string* frameTitle) {
     auto blue = static_cast<std::uint8_t>(255 - 255 * y / kScreenHeight);
     canvas_.Fill(Rect{0, y, kScreenWidth, kBand}, Rgb{0, 0, blue});
   }
-  ClipScope clip(canvas_, Rect{0, 0, kScreenWidth, kScreenHeight / 4});
-  title_->Draw(canvas_, 16 + 3, 12 + 3, *frameTitle, kBlack);
-  title_->Draw(canvas_, 16, 12, *frameTitle, kWhite);
+  {
+    ClipScope clip(canvas_, Rect{0, 0, kScreenWidth, kScreenHeight / 4});
+    title_->Draw(canvas_, 16 + 3, 12 + 3, *frameTitle, kBlack);
+    title_->Draw(canvas_, 16, 12, *frameTitle, kWhite);
+  }
+  DrawStatusBand(status);
+}
+
+void ScreenPainter::DrawStatusBand(const std::string& status) {
+  // A grey bar along the bottom with a sunken field for the text, as 3.1
+  // programs draw their status bars.
+  Rect band{0, kScreenHeight - kStatusBandHeight, kScreenWidth, kStatusBandHeight};
+  canvas_.Fill(band, kButtonFace);
+  canvas_.HLine(band.x, band.y, band.w, kWhite);
+  Rect field{band.x + 4, band.y + 3, band.w - 8, band.h - 6};
+  canvas_.HLine(field.x, field.y, field.w, kButtonShadow);
+  canvas_.VLine(field.x, field.y, field.h, kButtonShadow);
+  canvas_.HLine(field.x, field.bottom() - 1, field.w, kWhite);
+  canvas_.VLine(field.right() - 1, field.y, field.h, kWhite);
+  if (status.empty()) return;
+  Rect text = field.Inset(1);
+  ClipScope clip(canvas_, text);
+  system_->Draw(canvas_, text.x + 4, text.y + (text.h - system_->height()) / 2, status, kBlack);
+}
+
+void ScreenPainter::DrawSystemMenu(const Rect& window, const SystemMenuView& menu) {
+  if (!menu.open) return;
+  // Below the menu box: Move, greyed here always, and Close (Alt+F4).
+  const char* const items[2] = {"&Move", "&Close"};
+  const char* const keys[2] = {"", "Alt+F4"};
+  constexpr int kItemHeight = 20, kWidth = 150;
+  Rect box{window.x + kFrameWidth, window.y + kFrameWidth + kCaptionHeight, kWidth, 2 * kItemHeight + 4};
+  canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
+  canvas_.Fill(box, kWhite);
+  canvas_.Frame(box, kBlack);
+  canvas_.VLine(box.right(), box.y + 2, box.h, kBlack);  // its shadow
+  canvas_.HLine(box.x + 2, box.bottom(), box.w - 1, kBlack);
+  for (int i = 0; i < 2; ++i) {
+    Rect item{box.x + 2, box.y + 2 + i * kItemHeight, box.w - 4, kItemHeight};
+    bool enabled = i == 1 && menu.closeEnabled;
+    bool lit = menu.highlighted == i;
+    if (lit) canvas_.Fill(item, kHighlight);
+    Rgb color = !enabled ? kGrayText : lit ? kWhite : kBlack;
+    int y = item.y + (kItemHeight - system_->height()) / 2;
+    win31::DrawLabel(canvas_, *system_, item.x + 14, y, items[i], color);
+    if (*keys[i]) system_->Draw(canvas_, item.right() - 8 - system_->Width(keys[i]), y, keys[i], color);
+  }
 }
 
 Rect ScreenPainter::DrawWindow(const Rect& client, const std::string& title) {
@@ -118,9 +163,18 @@ Rect ScreenPainter::DrawWindow(const Rect& client, const std::string& title) {
   return window;
 }
 
-Rect ScreenPainter::DrawDialog(const DialogView& dialog, const EditLook* edit) {
+Rect ScreenPainter::ControlRect(const DialogView& dialog, const ControlView& c) {
+  return Rect{dialog.x + c.x * kPxPerUnit, dialog.y + c.y * kPxPerUnit, c.cx * kPxPerUnit, c.cy * kPxPerUnit};
+}
+
+int ScreenPainter::EditIndexAt(const DialogView& dialog, const ControlView& edit, int firstShown, int x) const {
+  return win31::EditIndexAt(*system_, ControlRect(dialog, edit), edit.text, firstShown, x);
+}
+
+Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll* scroll) {
   Rect client{dialog.x, dialog.y, dialog.cx, dialog.cy};
   Rect window = DrawWindow(client, dialog.title);
+  {
   ClipScope clip(canvas_, client);
   // The heavy frame is on the push button with the focus, else on the default one.
   bool pushFocused = std::any_of(dialog.controls.begin(), dialog.controls.end(),
@@ -129,11 +183,22 @@ Rect ScreenPainter::DrawDialog(const DialogView& dialog, const EditLook* edit) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const ControlView& c : dialog.controls) {
       if (IsBox(c.kind) != (pass == 0)) continue;
-      Rect r{client.x + c.x * kPxPerUnit, client.y + c.y * kPxPerUnit, c.cx * kPxPerUnit, c.cy * kPxPerUnit};
+      Rect r = ControlRect(dialog, c);
       bool heavy = pushFocused ? c.focused && IsPush(c.kind) : c.kind == ControlKind::kDefPushButton;
-      win31::DrawControl(canvas_, *system_, r, c, heavy, c.focused && c.kind == ControlKind::kEdit ? edit : nullptr);
+      if (c.kind != ControlKind::kEdit || !c.focused) {
+        win31::DrawControl(canvas_, *system_, r, c, heavy, nullptr);
+        continue;
+      }
+      // The focused field: its caret and selection as the dialog manager
+      // has them, scrolled on from where it was last drawn.
+      bool same = scroll && scroll->resource == dialog.resource && scroll->id == c.id;
+      EditLook look{c.caret, c.anchor, same ? scroll->firstShown : 0, active};
+      int first = win31::DrawControl(canvas_, *system_, r, c, heavy, &look);
+      if (scroll) *scroll = EditScroll{dialog.resource, c.id, first};
     }
   }
+  }
+  if (active) DrawSystemMenu(window, dialog.systemMenu);
   return window;
 }
 
@@ -170,9 +235,17 @@ void ScreenPainter::DrawIcon(int x, int y, MessageStyle style) {
   icon_->Draw(canvas_, x + 16 - w / 2, y + cy - icon_->height() / 2, letter, balloon ? kBlue : kBlack);
 }
 
-Rect ScreenPainter::DrawMessage(const MessageView& message) {
+struct ScreenPainter::MessageLayout {
+  Rect client;
+  bool icon = false;
+  std::vector<std::string> lines;
+  int textX = 0, textY = 0;
+  std::vector<Rect> buttons;
+};
+
+ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& message) const {
+  MessageLayout out;
   const int count = static_cast<int>(message.buttons.size());
-  const int focus = message.focus;
   bool icon = message.style != MessageStyle::kPlain && message.style != MessageStyle::kRetryCancel;
   std::vector<std::string> lines = system_->Wrap(message.text, kMessageTextWidth);
   int textWidth = 0;
@@ -185,29 +258,65 @@ Rect ScreenPainter::DrawMessage(const MessageView& message) {
                     system_->Width(message.title) + kCaptionHeight + 2 * kMargin, 180});
   int buttonsY = kMargin + block + kMargin;
   int h = buttonsY + kButtonHeight + 12;
-  Rect client = CentredClient(w, h);
-  Rect window = DrawWindow(client, message.title);
-  ClipScope clip(canvas_, client);
-  if (icon) DrawIcon(client.x + kMargin, client.y + kMargin, message.style);
-  int y = client.y + kMargin + (block - textHeight) / 2;
-  for (const std::string& l : lines) {
-    system_->Draw(canvas_, client.x + textX, y, l, kBlack);
-    y += system_->height();
-  }
-  int x = client.x + (w - buttonsWidth) / 2;
+  out.client = CentredClient(w, h);
+  out.icon = icon;
+  out.lines = std::move(lines);
+  out.textX = out.client.x + textX;
+  out.textY = out.client.y + kMargin + (block - textHeight) / 2;
+  int x = out.client.x + (w - buttonsWidth) / 2;
   for (int i = 0; i < count; ++i) {
-    win31::DrawPushButton(canvas_, *system_, Rect{x, client.y + buttonsY, kButtonWidth, kButtonHeight},
-                          MarkedLabel(message.buttons[static_cast<std::size_t>(i)]), i == focus, i == focus, true);
+    out.buttons.push_back(Rect{x, out.client.y + buttonsY, kButtonWidth, kButtonHeight});
     x += kButtonWidth + kButtonGap;
   }
+  return out;
+}
+
+std::vector<Rect> ScreenPainter::MessageButtonRects(const MessageView& message) const {
+  return LayOutMessage(message).buttons;
+}
+
+Rect ScreenPainter::DrawMessage(const MessageView& message) {
+  MessageLayout layout = LayOutMessage(message);
+  const Rect& client = layout.client;
+  Rect window = DrawWindow(client, message.title);
+  {
+    ClipScope clip(canvas_, client);
+    if (layout.icon) DrawIcon(client.x + kMargin, client.y + kMargin, message.style);
+    int y = layout.textY;
+    for (const std::string& l : layout.lines) {
+      system_->Draw(canvas_, layout.textX, y, l, kBlack);
+      y += system_->height();
+    }
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+      bool focused = static_cast<int>(i) == message.focus;
+      win31::DrawPushButton(canvas_, *system_, layout.buttons[i], MarkedLabel(message.buttons[i]), focused, focused,
+                            true);
+    }
+  }
+  DrawSystemMenu(window, message.systemMenu);
   return window;
 }
 
+namespace {
+constexpr int kGaugeWidth = 360;
+constexpr int kGaugeBarY = 56, kGaugeBarHeight = 24;
+Rect GaugeClient() {
+  return CentredClient(kGaugeWidth, kGaugeBarY + kGaugeBarHeight + 16 + kButtonHeight + 12);
+}
+}  // namespace
+
+Rect ScreenPainter::GaugeCancelRect() {
+  Rect client = GaugeClient();
+  return Rect{client.x + (kGaugeWidth - kButtonWidth) / 2, client.y + kGaugeBarY + kGaugeBarHeight + 16, kButtonWidth,
+              kButtonHeight};
+}
+
 Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
-  constexpr int kWidth = 360;
-  constexpr int kBarY = 56, kBarHeight = 24;
-  Rect client = CentredClient(kWidth, kBarY + kBarHeight + 16 + kButtonHeight + 12);
+  constexpr int kWidth = kGaugeWidth;
+  constexpr int kBarY = kGaugeBarY, kBarHeight = kGaugeBarHeight;
+  Rect client = GaugeClient();
   Rect window = DrawWindow(client, title.empty() ? std::string("Copying Files") : title);
+  {
   ClipScope clip(canvas_, client);
   {
     ClipScope text(canvas_, Rect{client.x + kMargin, client.y, kWidth - 2 * kMargin, client.h});
@@ -238,10 +347,9 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
     ClipScope on(canvas_, rest);
     system_->Draw(canvas_, fx, fy, figure, kHighlight);
   }
-  win31::DrawPushButton(canvas_, *system_,
-                        Rect{client.x + (kWidth - kButtonWidth) / 2, client.y + kBarY + kBarHeight + 16, kButtonWidth,
-                             kButtonHeight},
-                        "Cancel", true, true, true);
+  win31::DrawPushButton(canvas_, *system_, GaugeCancelRect(), "Cancel", true, true, true);
+  }
+  DrawSystemMenu(window, p.systemMenu);
   return window;
 }
 

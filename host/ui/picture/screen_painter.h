@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/ui/frontend.h"
 #include "host/ui/picture/canvas.h"
@@ -14,7 +15,14 @@
 
 namespace host::ui::picture {
 
-// The buttons of a message box, left to right, as labels and answers.
+// How far the focused edit field of a dialog is scrolled, kept from one
+// drawing to the next so the text does not jump as the caret moves.
+struct EditScroll {
+  std::string resource;
+  int id = -1;
+  int firstShown = 0;
+};
+
 class ScreenPainter {
  public:
   // Null when the font cannot be opened (the message says which).
@@ -22,15 +30,30 @@ class ScreenPainter {
 
   Canvas& canvas() { return canvas_; }
 
-  // Without a frame the screen is Windows' plain desktop.
-  void DrawBackdrop(const std::string* frameTitle);
+  // Without a frame the screen is Windows' plain desktop. With one, the
+  // frame's bottom band is a sunken status bar holding `status` (why the
+  // last operation failed, or nothing); without a frame the bar is drawn
+  // only when there is a status to show.
+  void DrawBackdrop(const std::string* frameTitle, const std::string& status = {});
   // Each returns the element's whole window on the screen (frame and caption).
-  // `edit` tells how the focused edit field shows its caret and selection.
-  Rect DrawDialog(const DialogView& dialog, const win31::EditLook* edit = nullptr);
-  // `focus`: the index of the button with the focus (the first is the default).
+  // The focused edit field shows the caret and selection of its view;
+  // `active` (the element on top) shows the caret. `scroll` carries the
+  // field's scrolling from one drawing to the next (null: from the start).
+  Rect DrawDialog(const DialogView& dialog, bool active = true, EditScroll* scroll = nullptr);
   // Its buttons, their focus and mnemonics as the dialog manager gave them.
   Rect DrawMessage(const MessageView& message);
   Rect DrawGauge(const std::string& title, const CopyProgress& progress);
+
+  // Where things are, for clicks: a control of a dialog, a message box's
+  // buttons (in the view's order), the gauge's Cancel button.
+  static Rect ControlRect(const DialogView& dialog, const ControlView& control);
+  std::vector<Rect> MessageButtonRects(const MessageView& message) const;
+  static Rect GaugeCancelRect();
+  // The caret index a click at screen x puts into an edit field shown
+  // from character `firstShown` on.
+  int EditIndexAt(const DialogView& dialog, const ControlView& edit, int firstShown, int x) const;
+
+  static constexpr int kStatusBandHeight = 22;
 
  private:
   ScreenPainter(std::unique_ptr<Font> system, std::unique_ptr<Font> title, std::unique_ptr<Font> icon);
@@ -38,6 +61,11 @@ class ScreenPainter {
   // area is painted white.
   Rect DrawWindow(const Rect& client, const std::string& title);
   void DrawIcon(int x, int y, MessageStyle style);
+  // The system menu dropped from the menu box of `window` (Alt+Space).
+  void DrawSystemMenu(const Rect& window, const SystemMenuView& menu);
+  void DrawStatusBand(const std::string& status);
+  struct MessageLayout;
+  MessageLayout LayOutMessage(const MessageView& message) const;
 
   Canvas canvas_;
   std::unique_ptr<Font> system_;

@@ -1,6 +1,7 @@
 #include "host/ui/picture/win31_controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/ui/picture/win31_look.h"
 #include "host/ui/tui_layout.h"
@@ -172,19 +173,21 @@ void DrawStaticText(Canvas& canvas, const Font& font, const Rect& r, const std::
   }
 }
 
-void DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string& text, const EditLook* look,
-              bool enabled) {
+int DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string& text, const EditLook* look,
+             bool enabled) {
   ClipScope clip(canvas, r);
   canvas.Fill(r, kWhite);
   canvas.Frame(r, kBlack);
   Rect inside{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
   ClipScope field(canvas, inside);
   int n = static_cast<int>(text.size());
-  int caret = look && look->caret >= 0 ? std::min(look->caret, n) : n;
+  int caret = look ? std::clamp(look->caret, 0, n) : 0;
+  int anchor = look ? std::clamp(look->anchor, 0, n) : caret;
   int first = look ? std::clamp(look->firstShown, 0, n) : 0;
   int x = inside.x + 2;
   int room = inside.w - 4;
-  // The caret stays in view: the field scrolls left as far as it must.
+  // The caret stays in view: the field scrolls as far as it must and no
+  // further, so the text does not jump while the caret moves within it.
   if (first > caret) first = caret;
   while (first < caret && font.Width(text.substr(static_cast<std::size_t>(first),
                                                  static_cast<std::size_t>(caret - first))) > room)
@@ -195,50 +198,65 @@ void DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string
   std::string shown = text.substr(static_cast<std::size_t>(first));
   int y = TextTop(r, font);
   font.Draw(canvas, x, y, shown, enabled ? kBlack : kGrayText);
-  if (look && look->anchor >= 0 && look->anchor != caret) {
-    int from = std::max(first, std::min(look->anchor, caret));
-    int to = std::min(n, std::max(look->anchor, caret));
+  if (look && anchor != caret) {
+    int from = std::max(first, std::min(anchor, caret));
+    int to = std::max(anchor, caret);
     Rect band{xOf(from), y, xOf(to) - xOf(from), font.height()};
     canvas.Fill(band, kHighlight);
     ClipScope selected(canvas, band);
     font.Draw(canvas, x, y, shown, kWhite);
   }
   if (look && look->caretShown && enabled) canvas.VLine(xOf(caret), y, font.height(), kBlack);
+  return first;
 }
 
-void DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& c, bool heavy,
-                 const EditLook* look) {
-  if (!c.visible) return;
+int EditIndexAt(const Font& font, const Rect& r, const std::string& text, int firstShown, int x) {
+  int n = static_cast<int>(text.size());
+  int first = std::clamp(firstShown, 0, n);
+  int left = r.x + 1 + 2;
+  int best = first, bestDistance = std::abs(x - left);
+  for (int i = first + 1; i <= n; ++i) {
+    int at = left + font.Width(text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(i - first)));
+    int distance = std::abs(x - at);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+    if (at > x) break;  // further boundaries only lie further away
+  }
+  return best;
+}
+
+int DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& c, bool heavy,
+                const EditLook* look) {
+  if (!c.visible) return 0;
   switch (c.kind) {
     case ControlKind::kPushButton:
     case ControlKind::kDefPushButton:
       DrawPushButton(canvas, font, r, c.text, heavy, c.focused, c.enabled);
-      return;
+      return 0;
     case ControlKind::kRadioButton:
       DrawRadioButton(canvas, font, r, c.text, c.checkState != 0, c.focused, c.enabled);
-      return;
+      return 0;
     case ControlKind::kCheckBox:
     case ControlKind::kAutoCheckBox:
       DrawCheckBox(canvas, font, r, c.text, c.checkState, c.focused, c.enabled);
-      return;
-    case ControlKind::kEdit: {
-      EditLook focusedLook;
-      if (!look && c.focused) look = &focusedLook;  // the caret at the end
-      DrawEdit(canvas, font, r, c.text, look, c.enabled);
-      return;
-    }
+      return 0;
+    case ControlKind::kEdit:
+      return DrawEdit(canvas, font, r, c.text, look, c.enabled);
     case ControlKind::kStaticText:
       DrawStaticText(canvas, font, r, c.text, c.align, c.enabled);
-      return;
+      return 0;
     case ControlKind::kBlackFrame:
       DrawBlackFrame(canvas, r);
-      return;
+      return 0;
     case ControlKind::kGroupBox:
       DrawGroupBox(canvas, font, r, c.text, c.enabled);
-      return;
+      return 0;
     case ControlKind::kIcon:
-      return;  // the program's icon comes with its resources, later
+      return 0;  // the program's icon comes with its resources, later
   }
+  return 0;
 }
 
 }  // namespace host::ui::picture::win31

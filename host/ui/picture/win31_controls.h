@@ -13,10 +13,10 @@ namespace host::ui::picture::win31 {
 // What an edit field shows beyond its text: where the caret stands, what
 // is selected and where the visible part starts. Indices into the text.
 struct EditLook {
-  int caret = -1;       // -1: at the end of the text
-  int anchor = -1;      // the selection's other end; -1 or == caret: nothing selected
-  int firstShown = 0;   // the first character in view (the field scrolls)
-  bool caretShown = true;  // with the focus
+  int caret = 0;
+  int anchor = 0;          // the selection's other end; == caret: nothing selected
+  int firstShown = 0;      // the first character in view (the field scrolls)
+  bool caretShown = true;  // with the focus, in the element on top; drawn steady
 };
 
 // A label with its mnemonic underlined ("&Full" underlines F; "&&" is one
@@ -40,11 +40,19 @@ void DrawBlackFrame(Canvas& canvas, const Rect& r);
 // for more than one line.
 void DrawStaticText(Canvas& canvas, const Font& font, const Rect& r, const std::string& label, int align,
                     bool enabled);
-void DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string& text, const EditLook* look,
-              bool enabled);
+// Returns the first character in view: look->firstShown, moved as far as
+// the caret needs to stay in view (0 without a look).
+int DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string& text, const EditLook* look,
+             bool enabled);
+// The character index a click at x (screen pixels) in the edit field r
+// puts the caret at, with `firstShown` the first character in view: the
+// boundary between characters nearest to x.
+int EditIndexAt(const Font& font, const Rect& r, const std::string& text, int firstShown, int x);
 
 // Any control of a dialog view at its place; `heavy` as for push buttons.
-void DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& control, bool heavy,
-                 const EditLook* look);
+// An edit field draws with `look` (its caret and selection); the others
+// ignore it. Returns DrawEdit's first character in view, else 0.
+int DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& control, bool heavy,
+                const EditLook* look);
 
 }  // namespace host::ui::picture::win31

@@ -22,7 +22,6 @@ using host::ui::MessageStyle;
 using host::ui::MessageView;
 using host::ui::picture::Rect;
 using host::ui::picture::ScreenPainter;
-using host::ui::picture::win31::EditLook;
 
 std::string Expected(const std::string& name) {
   return std::string(ZK_SOURCE_DIR) + "/tests/host/ui/picture/expected/" + name + ".png";
@@ -61,6 +60,15 @@ ControlView Checked(ControlView c, int state) {
   c.checkState = state;
   return c;
 }
+// The edit field's caret and selection as the dialog manager gives them.
+ControlView Caret(ControlView c, int caret, int anchor) {
+  c.caret = caret;
+  c.anchor = anchor;
+  return c;
+}
+ControlView CaretAtEnd(ControlView c) {
+  return Caret(c, static_cast<int>(c.text.size()), static_cast<int>(c.text.size()));
+}
 ControlView Aligned(ControlView c, int align) {
   c.align = align;
   return c;
@@ -71,8 +79,6 @@ struct DialogCase {
   const char* name;
   std::vector<ControlView> controls;
   int cropX, cropY, cropCx, cropCy;
-  EditLook look;
-  bool withLook;
 };
 
 TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
@@ -82,29 +88,29 @@ TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
   const ControlView edit = Control(ControlKind::kEdit, "C:\\ZELKON", 10, 10, 80, 12);
   const DialogCase cases[] = {
       // The default button's heavy frame while the focus is elsewhere...
-      {"default_button", {ok, cancel, Focused(box)}, 8, 8, 64, 18, {}, false},
+      {"default_button", {ok, cancel, Focused(box)}, 8, 8, 64, 18},
       // ... and on the push button that has the focus, with its dotted rectangle.
-      {"focused_button", {ok, Focused(cancel), box}, 8, 8, 64, 18, {}, false},
+      {"focused_button", {ok, Focused(cancel), box}, 8, 8, 64, 18},
       {"disabled_controls",
        {Disabled(Control(ControlKind::kPushButton, "&Retry", 10, 10, 34, 14)),
         Checked(Disabled(Control(ControlKind::kCheckBox, "&Sample Graphics", 10, 28, 80, 12)), 1),
         Disabled(Control(ControlKind::kRadioButton, "&US Fonts", 10, 42, 80, 10)),
         Disabled(Control(ControlKind::kStaticText, "Path &Name", 10, 54, 80, 8))},
-       8, 8, 84, 56, {}, false},
+       8, 8, 84, 56},
       {"check_boxes",
        {Control(ControlKind::kCheckBox, "&Unchecked", 10, 10, 60, 12),
         Focused(Checked(Control(ControlKind::kAutoCheckBox, "&Checked", 10, 24, 60, 12), 1)),
         Checked(Control(ControlKind::kCheckBox, "&Grey", 10, 38, 60, 12), 2),
         Control(ControlKind::kRadioButton, "O&ff", 10, 52, 60, 10),
         Checked(Control(ControlKind::kRadioButton, "O&n", 10, 64, 60, 10), 1)},
-       8, 8, 64, 68, {}, false},
-      // Focused, with nothing said about the caret: it stands at the end.
-      {"edit_caret", {Focused(edit)}, 8, 8, 84, 16, {}, false},
-      {"edit_selection", {Focused(edit)}, 8, 8, 84, 16, EditLook{9, 3, 0, true}, true},
+       8, 8, 64, 68},
+      // The caret where the view puts it (here at the end), drawn steady.
+      {"edit_caret", {CaretAtEnd(Focused(edit))}, 8, 8, 84, 16},
+      {"edit_selection", {Caret(Focused(edit), 9, 3)}, 8, 8, 84, 16},
       // Too long for the field: it scrolls so that the caret shows.
       {"edit_scrolled",
-       {Focused(Control(ControlKind::kEdit, "C:\\A VERY\\LONG\\PATH\\THAT\\DOES\\NOT\\FIT", 10, 10, 60, 12))},
-       8, 8, 64, 16, {}, false},
+       {CaretAtEnd(Focused(Control(ControlKind::kEdit, "C:\\A VERY\\LONG\\PATH\\THAT\\DOES\\NOT\\FIT", 10, 10, 60, 12)))},
+       8, 8, 64, 16},
       {"texts",
        {Control(ControlKind::kGroupBox, "&Group", 4, 4, 100, 60),
         Control(ControlKind::kStaticText, "Fish && &Chips", 10, 16, 88, 8),
@@ -113,7 +119,7 @@ TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
         // Code page 1252; and a text longer than its control, cut to it.
         Control(ControlKind::kStaticText, "Caf\xE9 \x80 5 and a text far too long", 10, 46, 88, 8),
         Control(ControlKind::kBlackFrame, "", 8, 68, 40, 10)},
-       2, 2, 104, 78, {}, false},
+       2, 2, 104, 78},
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +131,7 @@ TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
     view.cx = 240;
     view.cy = 180;
     view.controls = c.controls;
-    painter->DrawDialog(view, c.withLook ? &c.look : nullptr);
+    painter->DrawDialog(view);
     Rect crop{view.x + 2 * c.cropX, view.y + 2 * c.cropY, 2 * c.cropCx, 2 * c.cropCy};
     EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(crop), Expected(c.name), c.name));
   }
