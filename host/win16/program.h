@@ -10,8 +10,9 @@ namespace host::win16 {
 
 typedef int (*WinMainFn)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
-// The whole of a Windows program's main(). Reads ZKMEDIA_UI (tui, script),
-// ZKMEDIA_RESPONSES, ZKMEDIA_TRANSCRIPT, ZKMEDIA_RECORD, ZKMEDIA_WINVER and
+// The whole of a Windows program's main(). Reads ZKMEDIA_UI (tui, script,
+// window; else the rule of host/ui/front_end_choice.h), ZKMEDIA_RESPONSES,
+// ZKMEDIA_TRANSCRIPT, ZKMEDIA_RECORD, ZKMEDIA_PICTURES, ZKMEDIA_WINVER and
 // ZKMEDIA_WINDIR besides the virtual PC's variables; a malformed value ends
 // the process with a message and exit status 125. The command line is the
 // arguments joined by single blanks. Returns WinMain's result, or the

@@ -90,6 +90,9 @@ void DisplayLink::Wait(int ms) {
     usleep(static_cast<useconds_t>(ms) * 1000);
     return;
   }
+  // Events Xlib has already read (while waiting for a reply, say) would
+  // not wake the poll: no wait then.
+  if (!Lost() && XEventsQueued(display_, QueuedAlready) > 0) return;
   struct pollfd p {fd_, POLLIN, 0};
   poll(&p, 1, ms);  // a signal cuts it short, as it should
 }

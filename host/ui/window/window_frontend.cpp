@@ -56,7 +56,9 @@ class WindowFrontEnd final : public FrontEnd {
     if (link_ && link_->Lost()) return;
     if (window_) SDL_DestroyWindow(window_);
     link_.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // All of SDL, so that what it started on the side (its D-Bus connection)
+    // is closed too; pictures need no part of SDL that is initialised.
+    SDL_Quit();
   }
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
@@ -505,3 +507,10 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const WindowOptions& options, std
 }
 
 }  // namespace host::ui::window
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer: libdbus, which SDL's video opens a session bus
+// connection with, keeps a read buffer it never frees. Not ours to mend,
+// and it would turn every windowed run's status into a leak report's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

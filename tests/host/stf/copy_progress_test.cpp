@@ -84,10 +84,10 @@ TEST_P(CopyProgressTest, CountsEveryByteAsItMovesAndNamesEveryFileInTurn) {
   std::uint64_t total = 0;
   for (std::uint64_t size : kSizes) total += size;
   const bool threaded = GetParam() > 0;
+  bool held = false;  // outlives the copy, which the report below is called from
   if (threaded) {
     // The first file's first piece holds the copy up until a later file is
     // all written ahead of it: its bytes must count before its turn.
-    bool held = false;
     recorder.onReport = [&](const host::ui::CopyProgress& progress) {
       if (held || progress.bytesDone == 0) return;
       held = true;
