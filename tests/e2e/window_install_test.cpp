@@ -3,12 +3,13 @@
 // pixel for pixel against the picture the program wrote of it, and the PC
 // afterwards checked file by file.
 //
-// Where to click: a dialog's client area lies at its template's place
-// (dialog units x2) from the main window, which covers the 640x480 screen
-// from (0, 0); a control at its template's place in the dialog. For
-// ASKPATH (7, 18): its edit field (24, 53, 164x12) is centred at (226, 154),
-// OK (54, 119, 24x14) at (146, 288). ControlCentre reads these from the
-// build's resources; the window's client area is the screen itself.
+// Where to click: the program centres each dialog on the 640x480 screen,
+// which is the window's client area, so a template of cx x cy dialog units
+// (2 pixels each) has its client area at (320 - cx, 240 - cy), and a
+// control lies at its template's place in it. ASKPATH is 212x140 units, so
+// its client area starts at (108, 100); its edit field (24, 53, 164x12) is
+// centred at (320, 218), OK (54, 119, 24x14) at (240, 352). ControlCentre
+// reads the templates from the build's resources.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -56,18 +56,19 @@ std::string Slurp(const std::filesystem::path& path) { return ReadHost(path); }
 ScreenRect DialogClientArea(const std::string& dialog) {
   const host::win16::DialogResource* d = Template(dialog);
   if (!d) return {};
-  return {d->x * kPixelsPerDialogUnit, d->y * kPixelsPerDialogUnit, d->cx * kPixelsPerDialogUnit,
-          d->cy * kPixelsPerDialogUnit};
+  const int width = d->cx * kPixelsPerDialogUnit, height = d->cy * kPixelsPerDialogUnit;
+  return {kClientWidth / 2 - width / 2, kClientHeight / 2 - height / 2, width, height};
 }
 
 ScreenPoint ControlCentre(const std::string& dialog, int id) {
   const host::win16::DialogResource* d = Template(dialog);
   if (!d) return {};
+  const ScreenRect area = DialogClientArea(dialog);
   for (std::size_t i = 0; i < d->itemCount; ++i) {
     const host::win16::DialogItemResource& item = d->items[i];
     if (item.id != id) continue;
-    return {(d->x + item.x) * kPixelsPerDialogUnit + item.cx * kPixelsPerDialogUnit / 2,
-            (d->y + item.y) * kPixelsPerDialogUnit + item.cy * kPixelsPerDialogUnit / 2};
+    return {area.x + item.x * kPixelsPerDialogUnit + item.cx * kPixelsPerDialogUnit / 2,
+            area.y + item.y * kPixelsPerDialogUnit + item.cy * kPixelsPerDialogUnit / 2};
   }
   ADD_FAILURE() << "dialog " << dialog << " has no control " << id;
   return {};

@@ -35,11 +35,13 @@ struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Where the Zelkon build puts a dialog's client area and its controls, from
-// the build's own resources: dialogs are placed at their template's place
-// from the main window, which covers the screen from (0, 0), and every
-// dialog unit is 2 pixels across and down. A control's centre is where a
-// person clicks it. An unknown dialog or control fails the test.
+// Where the Zelkon build shows a dialog's client area and its controls,
+// from the build's own resources: the program centres each of its dialogs
+// on the main window, which covers the 640x480 screen, so a template of
+// cx x cy dialog units (2 pixels each across and down) has its client area
+// at (320 - cx, 240 - cy); a control lies at its template's place in it.
+// A control's centre is where a person clicks it. An unknown dialog or
+// control fails the test.
 ScreenRect DialogClientArea(const std::string& dialog);
 ScreenPoint ControlCentre(const std::string& dialog, int id);
 
