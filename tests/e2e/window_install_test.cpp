@@ -72,6 +72,7 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
   ASSERT_TRUE(ClickControl(*window, "ASKPATH", 156)) << tool().error();
   ASSERT_TRUE(tool().Key({"Home", "shift+End"})) << tool().error();
   ASSERT_TRUE(tool().Type("c:\\zelkon")) << tool().error();
+  EXPECT_TRUE(e2e::ScreenShowsNewest(x(), *window, run, "ASKPATH"));  // the typed path, the caret after it
   ASSERT_TRUE(ClickControl(*window, "ASKPATH", 1)) << tool().error();
 
   // MAINMENU: Full Install, then OK.

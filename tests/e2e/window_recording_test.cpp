@@ -59,6 +59,7 @@ TEST_F(WindowRecording, ReplayedByTheScriptGivesTheSameRun) {
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 116)) << tool().error();
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 113)) << tool().error();
+  EXPECT_TRUE(e2e::ScreenShowsNewest(x(), *window, run, "CUSTOMENU"));  // the box cleared, the radio moved
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 1)) << tool().error();
 
   view = run.WaitForPicture("MESSAGE", view->number);

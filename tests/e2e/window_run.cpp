@@ -180,6 +180,20 @@ std::optional<Picture> WindowRun::WaitForPicture(const std::string& name, int af
   return std::nullopt;
 }
 
+std::optional<Picture> WindowRun::NewestPicture() const {
+  std::vector<std::string> files = PictureFiles();
+  if (files.empty()) return std::nullopt;
+  const std::string& file = files.back();
+  if (file.size() < 10 || file[4] != '-' || !file.ends_with(".png")) return std::nullopt;
+  Picture picture;
+  picture.number = std::atoi(file.substr(0, 4).c_str());
+  picture.name = file.substr(5, file.size() - 9);
+  picture.path = pictures_ / file;
+  std::string error;
+  if (!xtest::ReadPng(picture.path, &picture.image, &error)) return std::nullopt;
+  return picture;
+}
+
 bool WindowRun::WaitForTranscriptLine(const std::string& line, std::chrono::seconds limit) {
   const auto until = Clock::now() + limit;
   do {
@@ -218,6 +232,32 @@ testing::AssertionResult ScreenShows(const xtest::XDisplay& x, xtest::WindowId w
   return testing::AssertionFailure() << "the window does not show " << picture.path.filename().string() << ": "
                                      << difference.Describe(*screen, picture.image) << "; "
                                      << xtest::WriteMismatch(keep, stem, *screen, "window", picture.image,
+                                                             "picture");
+}
+
+testing::AssertionResult ScreenShowsNewest(const xtest::XDisplay& x, xtest::WindowId window, const WindowRun& run,
+                                           const std::string& name, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  std::optional<Picture> picture;
+  std::optional<xtest::RgbImage> screen;
+  do {
+    picture = run.NewestPicture();
+    screen = x.Capture(window, 0, 0, kClientWidth, kClientHeight);
+    if (picture && screen && picture->name == name && xtest::Compare(*screen, picture->image).same())
+      return testing::AssertionSuccess();
+    std::this_thread::sleep_for(kPoll);
+  } while (Clock::now() < until);
+  if (!picture) return testing::AssertionFailure() << "no picture could be read";
+  if (picture->name != name)
+    return testing::AssertionFailure() << "the newest picture is " << picture->path.filename().string()
+                                       << ", not one of " << name;
+  if (!screen) return testing::AssertionFailure() << "the window could not be read: " << x.error();
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "%04d-%s", picture->number, picture->name.c_str());
+  return testing::AssertionFailure() << "the window does not show " << picture->path.filename().string() << ": "
+                                     << xtest::Compare(*screen, picture->image).Describe(*screen, picture->image)
+                                     << "; "
+                                     << xtest::WriteMismatch(run.KeepDir(), stem, *screen, "window", picture->image,
                                                              "picture");
 }
 

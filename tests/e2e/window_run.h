@@ -79,6 +79,8 @@ class WindowRun {
   // not come.
   std::optional<Picture> WaitForPicture(const std::string& name, int after,
                                         std::chrono::seconds limit = std::chrono::seconds(90));
+  // The newest picture, when it is there and reads whole.
+  std::optional<Picture> NewestPicture() const;
   // Waits until the transcript holds a line that is `line`.
   bool WaitForTranscriptLine(const std::string& line, std::chrono::seconds limit = std::chrono::seconds(90));
 
@@ -104,5 +106,13 @@ class WindowRun {
 testing::AssertionResult ScreenShows(const xtest::XDisplay& x, xtest::WindowId window, const Picture& picture,
                                      const std::filesystem::path& keep,
                                      std::chrono::seconds limit = std::chrono::seconds(30));
+
+// Succeeds once the window shows the newest picture, which is of the view
+// `name`: for a view the user changed with several keys or clicks, whose
+// pictures come one per action, the last of them is what the window shows
+// once the program has taken them all.
+testing::AssertionResult ScreenShowsNewest(const xtest::XDisplay& x, xtest::WindowId window, const WindowRun& run,
+                                           const std::string& name,
+                                           std::chrono::seconds limit = std::chrono::seconds(30));
 
 }  // namespace e2e
