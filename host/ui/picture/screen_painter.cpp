@@ -110,6 +110,8 @@ void ScreenPainter::DrawStatusBand(const std::string& status) {
 
 void ScreenPainter::DrawSystemMenu(const Rect& window, const SystemMenuView& menu) {
   if (!menu.open) return;
+  // It hangs over the element's edge: drawn over the whole screen, whatever
+  // clip the caller has set (the caller's scope gives its clip back after).
   // Below the menu box: Move, greyed here always, and Close (Alt+F4).
   const char* const items[2] = {"&Move", "&Close"};
   const char* const keys[2] = {"", "Alt+F4"};
@@ -174,7 +176,6 @@ int ScreenPainter::EditIndexAt(const DialogView& dialog, const ControlView& edit
 Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll* scroll) {
   Rect client{dialog.x, dialog.y, dialog.cx, dialog.cy};
   Rect window = DrawWindow(client, dialog.title);
-  {
   ClipScope clip(canvas_, client);
   // The heavy frame is on the push button with the focus, else on the default one.
   bool pushFocused = std::any_of(dialog.controls.begin(), dialog.controls.end(),
@@ -196,7 +197,6 @@ Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll
       int first = win31::DrawControl(canvas_, *system_, r, c, heavy, &look);
       if (scroll) *scroll = EditScroll{dialog.resource, c.id, first};
     }
-  }
   }
   if (active) DrawSystemMenu(window, dialog.systemMenu);
   return window;
@@ -316,7 +316,6 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
   constexpr int kBarY = kGaugeBarY, kBarHeight = kGaugeBarHeight;
   Rect client = GaugeClient();
   Rect window = DrawWindow(client, title.empty() ? std::string("Copying Files") : title);
-  {
   ClipScope clip(canvas_, client);
   {
     ClipScope text(canvas_, Rect{client.x + kMargin, client.y, kWidth - 2 * kMargin, client.h});
@@ -348,7 +347,6 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
     system_->Draw(canvas_, fx, fy, figure, kHighlight);
   }
   win31::DrawPushButton(canvas_, *system_, GaugeCancelRect(), "Cancel", true, true, true);
-  }
   DrawSystemMenu(window, p.systemMenu);
   return window;
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/dos/stop_signals.h"
+#include "host/ui/session.h"
 
 namespace host::ui::window {
 namespace {
@@ -30,20 +31,21 @@ std::function<void()>& LastWords() {
 // signal would do is done here instead: no helper thread makes another
 // file, the marked temporaries are removed (the copy's file in hand among
 // them), the transcript is ended; then the process ends with _exit(3), the
-// status of a stopped run. The usual way, the front end's own look at the
-// connection before each call into SDL, ends the run through the program
-// (the copy stopped as Cancel stops it) and leaves this nothing to do.
+// status of a stopped run. A display lost while the front end waits for
+// the user is seen by its own look at the connection, before any call into
+// SDL, and the run ends through the program (the copy stopped as Cancel
+// stops it); one lost while Xlib waits for the server (drawing the gauge
+// mid-copy, most often) ends here.
 [[noreturn]] void EndForLostDisplay() {
   host::dos::stop::PrepareImmediateEnd();
   static const char kMessage[] = "zkmedia: the display went away\n";
   if (write(2, kMessage, sizeof kMessage - 1) < 0) {
   }
   if (LastWords()) LastWords()();
-  _exit(3);
+  _exit(host::ui::kExitScriptStopped);
 }
 
 int OnIoError(Display*) { EndForLostDisplay(); }
-
 
 }  // namespace
 

@@ -327,6 +327,9 @@ class WindowFrontEnd final : public FrontEnd {
   Input Wait() {
     while (true) {
       if (std::optional<Input> in = Poll()) return *in;
+      // SDL ends a poll at the mark its last pump left, with events it
+      // queued after it still waiting: those need no sleep.
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
       link_->Wait(kWaitSliceMs);
     }
   }

@@ -1,6 +1,7 @@
 // Replacing a file in one step, commits, and files removed when a
 // terminating signal stops the program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -120,6 +121,29 @@ TEST_F(Replacing, MarkedFilesGoWhenASignalEndsTheProgram) {
     EXPECT_FALSE(fs::exists(pc_.Root('C') / "LATER.$$$")) << sig;
     EXPECT_TRUE(fs::exists(pc_.Root('C') / "KEPT.TXT")) << sig;
   }
+}
+
+// An end at once that is no signal's (the display gone under Xlib): the
+// marked files go as they would for a signal, and nothing is marked or
+// made after; the process ends with the status its caller gives.
+TEST_F(Replacing, AnImmediateEndRemovesTheMarkedFilesAndStopsMaking) {
+  Make("C:\\PART.$$$", "half");
+  Make("C:\\KEPT.TXT", "whole");
+  int status = InChild([&] {
+    stop::Install(stop::Mode::kTell);
+    dos().RemoveOnStop("C:\\PART.$$$", true);
+    dos().RemoveOnStop("C:\\KEPT.TXT", true);
+    dos().RemoveOnStop("C:\\KEPT.TXT", false);
+    stop::PrepareImmediateEnd();
+    // From here on a helper thread makes nothing and no mark is given.
+    if (stop::BeginMaking()) ::_exit(10);
+    if (stop::Mark(AT_FDCWD, "X") >= 0) ::_exit(11);
+    ::_exit(3);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_FALSE(fs::exists(pc_.Root('C') / "PART.$$$"));
+  EXPECT_TRUE(fs::exists(pc_.Root('C') / "KEPT.TXT"));
 }
 
 TEST_F(Replacing, AReplacedOrDeletedFileIsNoLongerMarked) {

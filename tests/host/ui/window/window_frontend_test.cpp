@@ -1,0 +1,255 @@
+// The window front end on SDL's offscreen video (no display needed): SDL
+// events put into its queue as a person's keys, typing, clicks and the
+// window manager's close, and the actions the front end makes of them;
+// the window's pixels against the screen model's picture.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/ui/picture/screen.h"
+#include "host/ui/window/window_frontend.h"
+#include "host/win16/message_keyboard.h"
+
+namespace {
+
+using host::ui::ControlKind;
+using host::ui::ControlView;
+using host::ui::DialogAction;
+using host::ui::DialogView;
+using host::ui::FrontEnd;
+using host::ui::GaugeAction;
+using host::ui::Key;
+using host::ui::MessageAction;
+using host::ui::MessageStyle;
+using host::ui::MessageView;
+using K = Key::Kind;
+
+ControlView Control(int id, ControlKind kind, const char* text, int x, int y, int cx, int cy) {
+  ControlView c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  return c;
+}
+
+DialogView PathDialog() {
+  DialogView d;
+  d.resource = "ASKPATH";
+  d.title = "Fixture";
+  d.x = 100;
+  d.y = 100;
+  d.cx = 300;
+  d.cy = 160;
+  d.controls = {Control(156, ControlKind::kEdit, "C:\\ZELKON", 10, 26, 120, 12),
+                Control(1, ControlKind::kDefPushButton, "OK", 10, 60, 40, 14),
+                Control(2, ControlKind::kPushButton, "Cancel", 60, 60, 40, 14)};
+  return d;
+}
+
+void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+// A left click at a point of the window (the screen's, at scale 1).
+void PushClick(int x, int y) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+void PushClose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+}
+
+class WindowFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    front = host::ui::window::CreateWindowFrontEnd(host::ui::window::WindowOptions{"fixture", {}, ""}, &error);
+    ASSERT_TRUE(front) << error;
+    front->ShowFrame("Zelkon Installation");
+  }
+  void TearDown() override {
+    front.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  std::unique_ptr<FrontEnd> front;
+};
+
+void ExpectKey(const DialogAction& a, K kind, char ch = 0, bool shift = false) {
+  ASSERT_EQ(a.kind, DialogAction::Kind::kKey);
+  EXPECT_EQ(a.key.kind, kind);
+  EXPECT_EQ(a.key.ch, ch);
+  EXPECT_EQ(a.key.shift, shift);
+}
+
+TEST_F(WindowFrontEndTest, KeysAndTypingReachTheDialogAsKeys) {
+  DialogView d = PathDialog();
+  PushKey(SDLK_END, KMOD_LSHIFT);
+  PushText("\xC3\xA9");  // é: 0xE9 in code page 1252
+  PushKey(SDLK_a, KMOD_LALT);
+  PushText("a");  // the text Alt+A also gives is no typing
+  PushKey(SDLK_b);
+  PushText("\xC4\x81z");  // ā is refused (a beep), z is typed
+  PushClose();
+  ExpectKey(front->NextDialogAction(d, true), K::kEnd, 0, true);
+  ExpectKey(front->NextDialogAction(d, false), K::kChar, '\xE9');
+  ExpectKey(front->NextDialogAction(d, false), K::kAlt, 'a');
+  ExpectKey(front->NextDialogAction(d, false), K::kChar, 'z');
+  // The window manager's close is the dialog's Close, as Alt+F4.
+  ExpectKey(front->NextDialogAction(d, false), K::kAltF4);
+}
+
+TEST_F(WindowFrontEndTest, ClicksBecomeTheDialogManagersActions) {
+  DialogView d = PathDialog();
+  // On the disabled Cancel nothing; on OK its click.
+  d.controls[2].enabled = false;
+  PushClick(d.x + 2 * 70, d.y + 2 * 67);
+  PushClick(d.x + 2 * 20, d.y + 2 * 67);
+  DialogAction a = front->NextDialogAction(d, true);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
+  EXPECT_EQ(a.control, 1);
+
+  // Pressed on OK, let go elsewhere: nothing, as in Windows.
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = d.x + 2 * 20;
+  down.button.y = d.y + 2 * 67;
+  SDL_PushEvent(&down);
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.x = 5;
+  SDL_PushEvent(&up);
+  PushKey(SDLK_ESCAPE);
+  ExpectKey(front->NextDialogAction(d, false), K::kEscape);
+
+  // In the edit field without the focus: the focus, then the caret put at
+  // the character clicked with nothing selected (Home and Right, or End
+  // and Left, whichever is shorter).
+  PushClick(d.x + 2 * 10 + 3, d.y + 2 * 26 + 6);  // before the first character
+  a = front->NextDialogAction(d, false);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
+  EXPECT_EQ(a.control, 156);
+  d.controls[0].focused = true;
+  ExpectKey(front->NextDialogAction(d, false), K::kHome);
+  PushClick(d.x + 2 * 10 + 2 * 120 - 3, d.y + 2 * 26 + 6);  // past the last
+  ExpectKey(front->NextDialogAction(d, false), K::kEnd);
+  PushKey(SDLK_TAB);
+  ExpectKey(front->NextDialogAction(d, false), K::kTab);
+}
+
+TEST_F(WindowFrontEndTest, MessageBoxAndGauge) {
+  MessageView m;
+  m.text = "Are you sure?";
+  m.style = MessageStyle::kYesNo;
+  host::win16::PrepareMessageView(&m);
+  host::ui::picture::Screen screen;
+  screen.ShowFrame("Zelkon Installation");
+  screen.ShowMessage(m);
+  std::string error;
+  std::unique_ptr<host::ui::picture::ScreenPainter> painter = host::ui::picture::ScreenPainter::Create(&error);
+  ASSERT_TRUE(painter) << error;
+  std::vector<host::ui::picture::Rect> buttons = painter->MessageButtonRects(*screen.message());
+  ASSERT_EQ(buttons.size(), 2u);
+  PushClick(buttons[1].x + 4, buttons[1].y + 4);
+  MessageAction a = front->NextMessageAction(m);
+  EXPECT_EQ(a.kind, MessageAction::Kind::kClick);
+  EXPECT_EQ(a.button, m.buttons[1].id);
+  // Close goes to the dialog manager as Alt+F4 (on a Yes/No box it does nothing there).
+  PushClose();
+  a = front->NextMessageAction(m);
+  EXPECT_EQ(a.kind, MessageAction::Kind::kKey);
+  EXPECT_EQ(a.key.kind, K::kAltF4);
+  front->MessageEnded(m);
+
+  // Keys and clicks made before the gauge opened are dropped.
+  host::ui::picture::Rect cancel = host::ui::picture::ScreenPainter::GaugeCancelRect();
+  PushKey(SDLK_ESCAPE);
+  PushClick(cancel.x + 4, cancel.y + 4);
+  front->CopyBegin(2, 200);
+  host::ui::CopyProgress p;
+  p.file = "A.TXT";
+  p.filesTotal = 2;
+  p.bytesTotal = 200;
+  EXPECT_EQ(front->CopyProgressed(p).kind, GaugeAction::Kind::kNone);
+  // The copy goes on between looks at the events: an event may wait for
+  // the next progress report.
+  auto next = [&] {
+    GaugeAction g;
+    for (int i = 0; i < 3 && g.kind == GaugeAction::Kind::kNone; ++i) g = front->CopyProgressed(p);
+    return g;
+  };
+  PushClick(cancel.x + 4, cancel.y + 4);
+  EXPECT_EQ(next().kind, GaugeAction::Kind::kCancel);
+  PushClose();
+  GaugeAction g = next();
+  EXPECT_EQ(g.kind, GaugeAction::Kind::kKey);
+  EXPECT_EQ(g.key.kind, K::kAltF4);
+  front->CopyEnd(0);
+}
+
+// At scale 1 the window's client area is the screen model's picture.
+TEST_F(WindowFrontEndTest, TheWindowShowsTheScreenModelsPicture) {
+  DialogView d = PathDialog();
+  d.controls[0].focused = true;
+  d.controls[0].caret = 3;
+  d.controls[0].anchor = 9;
+  PushKey(SDLK_ESCAPE);
+  front->OperationFailed("Q:\\: the drive is not ready");
+  front->NextDialogAction(d, true);
+
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 640);
+  ASSERT_EQ(shown->h, 480);
+
+  host::ui::picture::Screen screen;
+  screen.ShowFrame("Zelkon Installation");
+  screen.OperationFailed("Q:\\: the drive is not ready");
+  screen.ShowDialog(d);
+  std::string error;
+  std::unique_ptr<host::ui::picture::ScreenPainter> painter = host::ui::picture::ScreenPainter::Create(&error);
+  ASSERT_TRUE(painter) << error;
+  screen.Paint(*painter);
+  SDL_Surface* picture = SDL_ConvertSurface(painter->canvas().surface(), shown->format, 0);
+  ASSERT_NE(picture, nullptr);
+  int differing = 0;
+  for (int y = 0; y < 480; ++y) {
+    auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+    for (int x = 0; x < 640; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+  }
+  SDL_FreeSurface(picture);
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
