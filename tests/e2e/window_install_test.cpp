@@ -69,6 +69,7 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
   std::optional<e2e::Picture> view = run.WaitForPicture("ASKPATH", 0);
   ASSERT_TRUE(view);
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(e2e::DialogLiesAt(*view, "ASKPATH"));
   ASSERT_TRUE(ClickControl(*window, "ASKPATH", 156)) << tool().error();
   ASSERT_TRUE(tool().Key({"Home", "shift+End"})) << tool().error();
   ASSERT_TRUE(tool().Type("c:\\zelkon")) << tool().error();
@@ -79,6 +80,7 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
   view = run.WaitForPicture("MAINMENU", view->number);
   ASSERT_TRUE(view);
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(e2e::DialogLiesAt(*view, "MAINMENU"));
   ASSERT_TRUE(ClickControl(*window, "MAINMENU", 106)) << tool().error();
   ASSERT_TRUE(ClickControl(*window, "MAINMENU", 1)) << tool().error();
 

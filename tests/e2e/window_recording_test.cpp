@@ -57,6 +57,7 @@ TEST_F(WindowRecording, ReplayedByTheScriptGivesTheSameRun) {
   view = run.WaitForPicture("CUSTOMENU", view->number);
   ASSERT_TRUE(view);
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
+  ASSERT_TRUE(e2e::DialogLiesAt(*view, "CUSTOMENU"));
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 116)) << tool().error();
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 113)) << tool().error();
   EXPECT_TRUE(e2e::ScreenShowsNewest(x(), *window, run, "CUSTOMENU"));  // the box cleared, the radio moved

@@ -74,6 +74,25 @@ ScreenPoint ControlCentre(const std::string& dialog, int id) {
   return {};
 }
 
+testing::AssertionResult DialogLiesAt(const Picture& picture, const std::string& dialog) {
+  const ScreenRect area = DialogClientArea(dialog);
+  const xtest::RgbImage& image = picture.image;
+  const std::array<std::uint8_t, 3> kWhite{255, 255, 255};
+  const int left = area.x, top = area.y, right = area.x + area.width - 1, bottom = area.y + area.height - 1;
+  if (left < 1 || top < 1 || right + 1 >= image.width || bottom + 1 >= image.height)
+    return testing::AssertionFailure() << dialog << " would lie outside the screen";
+  struct Corner {
+    int x, y, dx, dy;  // a corner of the client area and the way out of it
+  };
+  for (const Corner& c : {Corner{left, top, -1, -1}, Corner{right, top, 1, -1}, Corner{left, bottom, -1, 1},
+                          Corner{right, bottom, 1, 1}}) {
+    if (image.At(c.x, c.y) != kWhite || image.At(c.x + c.dx, c.y + c.dy) == kWhite)
+      return testing::AssertionFailure() << picture.path.filename().string() << " shows no client area of "
+                                         << dialog << " with its corner at (" << c.x << ", " << c.y << ")";
+  }
+  return testing::AssertionSuccess();
+}
+
 WindowRun::WindowRun(const SetupPc& pc, const std::string& display, const std::vector<std::string>& args,
                      bool record)
     : pictures_(dir_.path() / "pictures"),

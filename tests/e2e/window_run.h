@@ -53,6 +53,12 @@ struct Picture {
   xtest::RgbImage image;
 };
 
+// Succeeds when the picture shows the dialog's client area where
+// DialogClientArea puts it: white inside each of its corners, the frame
+// around it outside them. So clicks at ControlCentre go where the user
+// sees the controls.
+testing::AssertionResult DialogLiesAt(const Picture& picture, const std::string& dialog);
+
 class WindowRun {
  public:
   // Starts the program of `pc`'s build with the command-line words `args`
