@@ -85,13 +85,17 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
   ASSERT_TRUE(ClickControl(*window, "MAINMENU", 1)) << tool().error();
 
   // The copy gauge, whose picture is its first sight (the window moves on
-  // from it), then the closing message, answered with Enter.
+  // from it), then the closing message: a click on its one button, found
+  // in the picture (a message box has no template).
   view = run.WaitForPicture("GAUGE", view->number);
   ASSERT_TRUE(view);
   view = run.WaitForPicture("MESSAGE", view->number);
   ASSERT_TRUE(view);
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
-  ASSERT_TRUE(tool().Key({"Return"})) << tool().error();
+  const std::vector<e2e::ScreenRect> buttons = e2e::PushButtonsIn(*view);
+  ASSERT_EQ(buttons.size(), 1u) << "the closing message should show OK alone";
+  const e2e::ScreenPoint ok = e2e::Centre(buttons[0]);
+  ASSERT_TRUE(tool().Click(*window, ok.x, ok.y)) << tool().error();
 
   std::optional<int> status = run.Wait();
   ASSERT_TRUE(status) << "the program did not end\n" << run.Output();

@@ -63,6 +63,7 @@ TEST_F(WindowRecording, ReplayedByTheScriptGivesTheSameRun) {
   EXPECT_TRUE(e2e::ScreenShowsNewest(x(), *window, run, "CUSTOMENU"));  // the box cleared, the radio moved
   ASSERT_TRUE(ClickControl(*window, "CUSTOMENU", 1)) << tool().error();
 
+  // The closing message: Enter presses its OK.
   view = run.WaitForPicture("MESSAGE", view->number);
   ASSERT_TRUE(view);
   EXPECT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));

@@ -93,6 +93,38 @@ testing::AssertionResult DialogLiesAt(const Picture& picture, const std::string&
   return testing::AssertionSuccess();
 }
 
+std::vector<ScreenRect> PushButtonsIn(const Picture& picture) {
+  const xtest::RgbImage& image = picture.image;
+  const std::array<std::uint8_t, 3> kFace{192, 192, 192};
+  std::vector<bool> seen(static_cast<std::size_t>(image.width) * image.height);
+  std::vector<ScreenRect> buttons;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (seen[static_cast<std::size_t>(y) * image.width + x] || image.At(x, y) != kFace) continue;
+      // The bounds of the face-grey area that holds (x, y), four ways connected.
+      int left = x, right = x, top = y, bottom = y;
+      std::vector<std::pair<int, int>> stack{{x, y}};
+      seen[static_cast<std::size_t>(y) * image.width + x] = true;
+      while (!stack.empty()) {
+        auto [px, py] = stack.back();
+        stack.pop_back();
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+        for (auto [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py}, std::pair{px, py + 1}, std::pair{px, py - 1}}) {
+          if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+          const std::size_t at = static_cast<std::size_t>(ny) * image.width + nx;
+          if (seen[at] || image.At(nx, ny) != kFace) continue;
+          seen[at] = true;
+          stack.push_back({nx, ny});
+        }
+      }
+      const int width = right - left + 1, height = bottom - top + 1;
+      if (width >= 30 && width <= 200 && height >= 14 && height <= 40) buttons.push_back({left, top, width, height});
+    }
+  }
+  std::sort(buttons.begin(), buttons.end(), [](const ScreenRect& a, const ScreenRect& b) { return a.x < b.x; });
+  return buttons;
+}
+
 WindowRun::WindowRun(const SetupPc& pc, const std::string& display, const std::vector<std::string>& args,
                      bool record)
     : pictures_(dir_.path() / "pictures"),

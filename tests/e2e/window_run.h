@@ -59,6 +59,13 @@ struct Picture {
 // sees the controls.
 testing::AssertionResult DialogLiesAt(const Picture& picture, const std::string& dialog);
 
+// A message box's push buttons as its picture shows them, left to right:
+// its buttons are the areas of a push button's face grey (#c0c0c0) of a
+// push button's size (the status band along the foot is wider, the
+// system-menu box smaller). Message boxes have no template to place them.
+std::vector<ScreenRect> PushButtonsIn(const Picture& picture);
+inline ScreenPoint Centre(const ScreenRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
 class WindowRun {
  public:
   // Starts the program of `pc`'s build with the command-line words `args`
