@@ -245,17 +245,6 @@ std::optional<Picture> WindowRun::NewestPicture() const {
   return picture;
 }
 
-bool WindowRun::WaitForTranscriptLine(const std::string& line, std::chrono::seconds limit) {
-  const auto until = Clock::now() + limit;
-  do {
-    for (const std::string& l : Lines(Transcript()))
-      if (l == line) return true;
-    if (Wait(std::chrono::seconds(0))) break;
-    std::this_thread::sleep_for(kPoll);
-  } while (Clock::now() < until);
-  return false;
-}
-
 std::string WindowRun::Transcript() const { return Slurp(transcript_); }
 std::string WindowRun::Output() const { return Slurp(output_); }
 

@@ -94,8 +94,6 @@ class WindowRun {
                                         std::chrono::seconds limit = std::chrono::seconds(90));
   // The newest picture, when it is there and reads whole.
   std::optional<Picture> NewestPicture() const;
-  // Waits until the transcript holds a line that is `line`.
-  bool WaitForTranscriptLine(const std::string& line, std::chrono::seconds limit = std::chrono::seconds(90));
 
   std::string Transcript() const;
   std::string Output() const;  // standard output and error

@@ -54,15 +54,6 @@ bool WritePng(const RgbImage& image, const fs::path& path, std::string* error) {
   return true;
 }
 
-RgbImage Crop(const RgbImage& image, int x, int y, int width, int height) {
-  const int left = std::clamp(x, 0, image.width), top = std::clamp(y, 0, image.height);
-  const int right = std::clamp(x + width, left, image.width), bottom = std::clamp(y + height, top, image.height);
-  RgbImage part(right - left, bottom - top);
-  for (int row = top; row < bottom; ++row)
-    for (int col = left; col < right; ++col) part.Set(col - left, row - top, image.At(col, row));
-  return part;
-}
-
 ImageDifference Compare(const RgbImage& a, const RgbImage& b) {
   ImageDifference d;
   if (a.width != b.width || a.height != b.height) {

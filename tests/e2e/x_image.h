@@ -26,9 +26,6 @@ struct RgbImage {
 bool ReadPng(const std::filesystem::path& path, RgbImage* image, std::string* error);
 bool WritePng(const RgbImage& image, const std::filesystem::path& path, std::string* error);
 
-// The part of an image inside a rectangle (clipped to the image).
-RgbImage Crop(const RgbImage& image, int x, int y, int width, int height);
-
 struct ImageDifference {
   bool sizesDiffer = false;
   long count = 0;  // pixels that differ

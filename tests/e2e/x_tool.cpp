@@ -133,12 +133,6 @@ std::optional<WindowId> XdoTool::SearchName(const std::string& pattern, std::chr
   return id;
 }
 
-std::optional<std::string> XdoTool::WindowName(WindowId window) const {
-  std::optional<std::string> out = Run({"getwindowname", std::to_string(window)});
-  if (out && !out->empty() && out->back() == '\n') out->pop_back();
-  return out;
-}
-
 std::optional<WindowGeometry> XdoTool::Geometry(WindowId window) const {
   std::optional<std::string> out = Run({"getwindowgeometry", "--shell", std::to_string(window)});
   if (!out) return std::nullopt;

@@ -30,7 +30,6 @@ class XdoTool {
   // tool's own limit when zero).
   std::optional<WindowId> SearchName(const std::string& pattern,
                                      std::chrono::milliseconds limit = std::chrono::milliseconds(0)) const;
-  std::optional<std::string> WindowName(WindowId window) const;
   std::optional<WindowGeometry> Geometry(WindowId window) const;
   // The window that has the keyboard focus now.
   std::optional<WindowId> Focused() const;
