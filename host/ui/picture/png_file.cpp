@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -25,9 +27,19 @@ bool WritePng(const Image& image, const std::string& path, std::string* error) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  // Written under a name of its own, then renamed: whoever watches the
+  // directory (a test comparing the window with its pictures) never reads
+  // a picture half written, and a failed write leaves an earlier one whole.
+  const std::string part = path + ".part";
+  if (!png_image_write_to_file(&png, part.c_str(), 0, rgb.data(), 0, nullptr)) {
     *error = path + ": " + png.message;
     png_image_free(&png);
+    std::remove(part.c_str());
+    return false;
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    std::remove(part.c_str());
     return false;
   }
   return true;

@@ -497,6 +497,9 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const WindowOptions& options, std
   // not through an OpenGL renderer, which costs time to start and keeps
   // the thread in the server's hands longer at each frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click that comes as the window takes the focus is a click, as in
+  // Windows: SDL would drop one within a few milliseconds of it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("the window's video cannot start: ") + SDL_GetError();
     return nullptr;
