@@ -85,7 +85,9 @@ TEST(FaultPlan, ReadsEveryKindOfWriteFault) {
 // A kill at the Nth write ends the program by SIGKILL before that write
 // reaches the file: the writes before it are there, nothing of it.
 TEST(FaultyDosDeathTest, KillsAtThePlannedWriteBeforeItHappens) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked where it stands: the child writes into this test's PC, whose
+  // directory the parent removes (a child run afresh would leave its own).
+  GTEST_FLAG_SET(death_test_style, "fast");
   VirtualPc pc;
   pc.WriteFile('C', "DATA.BIN", "");
   pc.WriteFile('C', "OTHER.BIN", "");
