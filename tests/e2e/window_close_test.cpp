@@ -23,15 +23,7 @@ TEST_F(WindowClose, CancelsTheCopyThenAnswersTheMessage) {
   std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
   ASSERT_TRUE(window);
 
-  std::optional<e2e::Picture> view = run.WaitForPicture("ASKPATH", 0);
-  ASSERT_TRUE(view);
-  ASSERT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
-  ASSERT_TRUE(ClickControl(*window, "ASKPATH", 1)) << tool().error();
-  view = run.WaitForPicture("MAINMENU", view->number);
-  ASSERT_TRUE(view);
-  ASSERT_TRUE(ClickControl(*window, "MAINMENU", 1)) << tool().error();
-
-  view = run.WaitForPicture("GAUGE", view->number);
+  std::optional<e2e::Picture> view = ClickToTheCopy(run, *window);
   ASSERT_TRUE(view);
   ASSERT_TRUE(x().RequestClose(*window)) << x().error();
   view = run.WaitForPicture("MESSAGE", view->number);

@@ -24,18 +24,10 @@ TEST_F(WindowLostDisplay, ServerKilledDuringTheCopy) {
   std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
   ASSERT_TRUE(window);
 
-  // Clicks as a person makes them, once the window shows the view.
-  std::optional<e2e::Picture> view = run.WaitForPicture("ASKPATH", 0);
-  ASSERT_TRUE(view);
-  ASSERT_TRUE(e2e::ScreenShows(x(), *window, *view, run.KeepDir()));
-  ASSERT_TRUE(ClickControl(*window, "ASKPATH", 1)) << tool().error();
-  view = run.WaitForPicture("MAINMENU", view->number);
-  ASSERT_TRUE(view);
-  ASSERT_TRUE(ClickControl(*window, "MAINMENU", 1)) << tool().error();
-
-  // The gauge's picture is written when it first shows: the copy is under
-  // way, and with 300 MiB to copy it is far from its end.
-  ASSERT_TRUE(run.WaitForPicture("GAUGE", view->number));
+  // Clicks as a person makes them, once the window shows the view. The
+  // gauge's picture is written when it first shows: the copy is under way,
+  // and with 300 MiB to copy it is far from its end.
+  ASSERT_TRUE(ClickToTheCopy(run, *window));
   server().Kill();
 
   std::optional<int> status = run.Wait();

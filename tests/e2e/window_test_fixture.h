@@ -58,6 +58,26 @@ class WindowTest : public testing::Test {
     return tool_->Click(window, at.x, at.y);
   }
 
+  // OK clicked in the path dialog (once the window shows it) and in the
+  // install options: the Zelkon full install's copy starts. The gauge's
+  // picture, written when it first shows, or nothing (the test has failed).
+  std::optional<Picture> ClickToTheCopy(WindowRun& run, xtest::WindowId window) const {
+    std::optional<Picture> view = run.WaitForPicture("ASKPATH", 0);
+    if (!view) return std::nullopt;
+    EXPECT_TRUE(ScreenShows(*x_, window, *view, run.KeepDir()));
+    if (!ClickControl(window, "ASKPATH", 1)) {
+      ADD_FAILURE() << tool_->error();
+      return std::nullopt;
+    }
+    view = run.WaitForPicture("MAINMENU", view->number);
+    if (!view) return std::nullopt;
+    if (!ClickControl(window, "MAINMENU", 1)) {
+      ADD_FAILURE() << tool_->error();
+      return std::nullopt;
+    }
+    return run.WaitForPicture("GAUGE", view->number);
+  }
+
  private:
   std::unique_ptr<xtest::XvfbServer> server_;
   std::unique_ptr<xtest::XdoTool> tool_;
