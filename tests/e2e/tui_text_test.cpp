@@ -46,8 +46,8 @@ TEST(TuiText, TypedCharactersAreStoredInCodePage1252) {
 
   std::size_t before = pty.output().size();
   pty.Send(kAMacron);
-  pty.Settle();
-  EXPECT_NE(pty.output().find('\a', before), std::string::npos) << "no beep";
+  EXPECT_TRUE(pty.WaitForOutput("\a", before)) << "no beep";
+  pty.Settle();  // anything the refused character might still draw
   EXPECT_TRUE(pty.screen().Contains("c:\\ZEL\xC3\xA9KON "));
   EXPECT_FALSE(pty.screen().Contains("\xC4\x81"));
   EXPECT_FALSE(pty.screen().Contains("?")) << pty.screen().Text();

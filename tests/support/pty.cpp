@@ -417,6 +417,14 @@ bool PtyTerminal::WaitFor(const std::function<bool(const Screen&)>& ready, std::
   return true;
 }
 
+bool PtyTerminal::WaitForOutput(std::string_view bytes, std::size_t from, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (output_.find(bytes, from) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= end || !Pump(50)) return output_.find(bytes, from) != std::string::npos;
+  }
+  return true;
+}
+
 bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
   return WaitFor([&](const Screen& s) { return s.Contains(text); }, limit);
 }

@@ -125,6 +125,10 @@ class PtyTerminal {
   // Until every one of the texts is on the screen (drawing may come in pieces).
   bool WaitForAll(std::initializer_list<std::string_view> texts,
                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Until `bytes` stand in the output written from offset `from` on (a
+  // beep, say, which the screen does not show).
+  bool WaitForOutput(std::string_view bytes, std::size_t from,
+                     std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Reads for a while, for output that may or may not come.
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
   void Resize(int rows, int cols);  // the kernel tells the program (SIGWINCH)
@@ -163,6 +167,10 @@ class Pty {
   bool WaitForAll(std::initializer_list<std::string_view> texts,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return term_->WaitForAll(texts, limit);
+  }
+  bool WaitForOutput(std::string_view bytes, std::size_t from,
+                     std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return term_->WaitForOutput(bytes, from, limit);
   }
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) { term_->Settle(quiet); }
   void Resize(int rows, int cols) { term_->Resize(rows, cols); }
