@@ -185,6 +185,9 @@ TEST_F(TuiOnPty, ABoxWithoutTitleHasTheFramesAndCancelHasNoMnemonic) {
     EXPECT_TRUE(screen().At(retry.first, retry.second).underline);
     term->Send(key);
     EXPECT_EQ(Result(asked), answer);
+    // The answered box goes from the screen before the next is looked for,
+    // so the next look cannot be taken from this one.
+    ASSERT_TRUE(term->WaitFor([](const zktest::Screen& s) { return !s.Contains("[ Retry ]"); })) << screen().Text();
   }
 }
 
