@@ -82,10 +82,10 @@ std::optional<unsigned char> FromUnicode(char32_t c) {
   return std::nullopt;
 }
 
-std::string ToUtf8(std::string_view text) {
+std::string ToUtf8(std::string_view text, char32_t missing) {
   std::string out;
   out.reserve(text.size());
-  for (char b : text) AppendUtf8(ToUnicode(static_cast<unsigned char>(b)).value_or(U'?'), &out);
+  for (char b : text) AppendUtf8(ToUnicode(static_cast<unsigned char>(b)).value_or(missing), &out);
   return out;
 }
 

@@ -18,8 +18,9 @@ std::optional<char32_t> ToUnicode(unsigned char byte);
 // The 1252 byte of a Unicode character; none when 1252 cannot hold it.
 std::optional<unsigned char> FromUnicode(char32_t c);
 
-// 1252 text as UTF-8; a byte without a character becomes '?'.
-std::string ToUtf8(std::string_view text);
+// 1252 text as UTF-8; a byte without a character becomes `missing` ('?'
+// for what a person reads back, U+FFFD for the font renderer's box).
+std::string ToUtf8(std::string_view text, char32_t missing = U'?');
 
 // Why UTF-8 text did not convert.
 struct Refusal {

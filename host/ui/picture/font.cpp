@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include "host/ui/picture/cp1252_utf8.h"
+#include "host/ui/code_page.h"
 
 namespace host::ui::picture {
 
@@ -43,13 +43,13 @@ Font::~Font() {
 int Font::Width(const std::string& text) const {
   if (text.empty()) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font_, Cp1252ToUtf8(text).c_str(), &w, &h) != 0) return 0;
+  if (TTF_SizeUTF8(font_, code_page::ToUtf8(text, U'\uFFFD').c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
 void Font::Draw(Canvas& canvas, int x, int y, const std::string& text, Rgb color) const {
   if (text.empty()) return;
-  SDL_Surface* line = TTF_RenderUTF8_Solid(font_, Cp1252ToUtf8(text).c_str(), SDL_Color{color.r, color.g, color.b, 255});
+  SDL_Surface* line = TTF_RenderUTF8_Solid(font_, code_page::ToUtf8(text, U'\uFFFD').c_str(), SDL_Color{color.r, color.g, color.b, 255});
   if (!line) return;
   SDL_Rect to{x, y, line->w, line->h};
   SDL_BlitSurface(line, nullptr, canvas.surface(), &to);  // the canvas's clip applies

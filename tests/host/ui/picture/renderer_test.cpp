@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/code_page.h"
 #include "host/win16/message_keyboard.h"
-#include "host/ui/picture/cp1252_utf8.h"
 #include "host/ui/picture/font.h"
 #include "host/ui/picture/screen_painter.h"
 #include "tests/host/ui/picture/picture_check.h"
@@ -200,8 +200,9 @@ TEST(PictureFont, WrapsAtBlanksAndNewlines) {
   EXPECT_EQ(joined, "ABCDEFGHIJKLMNOP");
 }
 
+// The font is handed UTF-8; a byte 1252 leaves undefined is U+FFFD.
 TEST(PictureText, CodePage1252ToUtf8) {
-  using host::ui::picture::Cp1252ToUtf8;
+  const auto Cp1252ToUtf8 = [](const char* text) { return host::ui::code_page::ToUtf8(text, U'\uFFFD'); };
   EXPECT_EQ(Cp1252ToUtf8("A:\\SETUP"), "A:\\SETUP");
   EXPECT_EQ(Cp1252ToUtf8("\xE9"), "\xC3\xA9");         // é
   EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");     // €
