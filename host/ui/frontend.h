@@ -4,6 +4,7 @@
 // as a view; the front end shows it and gives back the user's next action.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -168,6 +169,11 @@ struct DialogAction {
   std::string text;
   Key key;  // kKey
 };
+
+// The least time a front end that draws keeps the copy gauge on the screen,
+// so that a copy of a few small files is seen too. The copy never waits
+// for it: the next screen does, once the copy has ended.
+inline constexpr std::chrono::milliseconds kGaugeLeastShown(500);
 
 struct CopyProgress {
   std::string file;         // DOS name of the file being copied

@@ -19,11 +19,6 @@ namespace {
 using tui::Key;
 using Clock = std::chrono::steady_clock;
 
-// The least time the copy gauge stands on the screen, so that a copy of a
-// few small files is seen too. The copy never waits for it: the next
-// screen does, once the copy has ended.
-constexpr std::chrono::milliseconds kGaugeLeastShown(500);
-
 class TuiFrontEnd final : public FrontEnd {
  public:
   explicit TuiFrontEnd(const TuiOptions& options)

@@ -15,10 +15,6 @@
 
 namespace host::ui::picture {
 
-// The least time the copy gauge stands, so that a copy of a few small files
-// is seen too. The copy never waits for it: the next screen does.
-inline constexpr std::chrono::milliseconds kGaugeLeastShown(500);
-
 // What a click at a point of the screen reaches in the element on top.
 struct ScreenHit {
   enum class Kind {
