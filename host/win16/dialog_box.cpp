@@ -100,14 +100,6 @@ HWND CreateDialogWindow(const DialogResource& tmpl, HWND owner, DialogProcFn pro
   return h;
 }
 
-HWND FirstTabStop(const Window& dialog) {
-  for (HWND c : dialog.controls) {
-    Window* w = FindWindow(c);
-    if (w && w->enabled && w->visible && (w->style & WS_TABSTOP)) return c;
-  }
-  return 0;
-}
-
 // Where the dialog's owner chain has the dialog named: the front end's
 // DialogEnded wants the last view.
 int RunModalLoop(HWND h) {
@@ -257,7 +249,7 @@ int DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DialogProcFn dialogPro
   if (h == 0) return -1;
   Window& d = s.windows[h];
   d.alive = true;
-  HWND firstTab = host::win16::FirstTabStop(d);
+  HWND firstTab = host::win16::FirstTabTarget(d);
   HWND previousFocus = s.focus;
   // The first focus, when the procedure leaves it to the dialog manager, is
   // the manager's: an edit's whole text selected.
