@@ -29,4 +29,20 @@ std::string EscapeText(std::string_view text) {
 
 std::string QuoteText(std::string_view text) { return "\"" + EscapeText(text) + "\""; }
 
+std::string EscapeName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char c : name) {
+    bool shown = c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+    if (shown) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
 }  // namespace host::dos

@@ -14,5 +14,11 @@ namespace host::dos {
 std::string EscapeText(std::string_view text);
 // The same in double quotes.
 std::string QuoteText(std::string_view text);
+// A name read from a disk, as listings print it: only the bytes a terminal
+// would act on (controls 0x00-0x1F and 0x7F) and those code page 1252
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become three octal
+// digits after a backslash; every other byte, accented letters included,
+// prints as it is stored.
+std::string EscapeName(std::string_view name);
 
 }  // namespace host::dos
