@@ -59,7 +59,8 @@ const char kUsage[] =
     "  image that are not DOS 8.3 names are skipped, and so are files that exist unless\n"
     "  --overwrite (which removes the file or link first).\n"
     "An image is locked while zkdisk works on it: exclusively to write (format, put),\n"
-    "  shared to read (ls, get, check). An image another program holds is refused.\n";
+    "  shared to read (ls, get, check). An image another program holds is refused\n"
+    "  (exit 1); one without any write bit is never written (exit 2).\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -181,11 +182,12 @@ std::string Parent(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Why a new entry at `path` (a free name) could not be made. The DOS layer
+// Why a new entry at `path` could not be made. The DOS layer
 // gives a full root directory, which cannot grow, as access denied, as DOS
 // does; a directory needs a free cluster too.
 std::string CreateFailure(Volume& volume, const std::string& path, int error, bool directory) {
-  if (error == host::dos::kDosAccessDenied && Parent(path).empty()) {
+  EntryInfo there;
+  if (error == host::dos::kDosAccessDenied && Parent(path).empty() && volume.Stat(path, &there) != host::dos::kDosOk) {
     if (directory && volume.FreeBytes() < volume.ClusterBytes()) return ErrorText(host::dos::kDosDiskFull);
     return "the root directory is full";
   }
