@@ -32,7 +32,10 @@ class ZkdiskGet : public zkdisktest::ZkdiskTest {
 
 // The path escape: a directory entry renamed to an absolute host
 // directory, holding a file whose name the test picks at random, beside a
-// plain file and a file whose name holds a control byte.
+// plain file, a file whose name holds a control byte and one named "..".
+// The volume takes the path "/tmp" for TMP, a plain directory holding the
+// same name, so a get that joined names to its target would list that and
+// write its file into the host's /tmp.
 TEST_F(ZkdiskGet, NamesThatAreNotDosNamesAreSkippedAndNothingLandsOutsideTheTarget) {
   std::mt19937 random(std::random_device{}());
   std::string base = "Z";
@@ -44,11 +47,15 @@ TEST_F(ZkdiskGet, NamesThatAreNotDosNamesAreSkippedAndNothingLandsOutsideTheTarg
   WriteHostFile(dir_ / "escaped", "outside");
   WriteHostFile(dir_ / "good", "good bytes");
   MustRun("mmd -i " + Quote(image) + " ::/EVILDIR");
-  MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "escaped") + " ::/EVILDIR/" + base + ".TXT");
+  MustRun("mmd -i " + Quote(image) + " ::/TMP");
+  for (const char* dir : {"EVILDIR", "TMP"})
+    MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "escaped") + " ::/" + dir + "/" + base + ".TXT");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "good") + " ::/GOOD.TXT");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "good") + " ::/DEL.TXT");
+  MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "good") + " ::/DOTS.TXT");
   PatchName(image, "EVILDIR    ", "/tmp       ");
   PatchName(image, "DEL     TXT", "DE\x7F     TXT");
+  PatchName(image, "DOTS    TXT", "..         ");
 
   RunResult get = Zkdisk("get " + Quote(image) + " '\\' " + Quote(dir_ / "out"));
   bool outside = fs::exists(escaped);
@@ -57,10 +64,12 @@ TEST_F(ZkdiskGet, NamesThatAreNotDosNamesAreSkippedAndNothingLandsOutsideTheTarg
   EXPECT_EQ(get.status, 1) << get.output;
   EXPECT_NE(get.output.find("zkdisk: \\/tmp: not a valid DOS 8.3 name"), std::string::npos) << get.output;
   EXPECT_NE(get.output.find("zkdisk: \\DE\\177.TXT: not a valid DOS 8.3 name"), std::string::npos) << get.output;
+  EXPECT_NE(get.output.find("zkdisk: \\..: not a valid DOS 8.3 name"), std::string::npos) << get.output;
   EXPECT_EQ(ReadHostFile(dir_ / "out" / "GOOD.TXT"), "good bytes");
+  EXPECT_EQ(ReadHostFile(dir_ / "out" / "TMP" / (base + ".TXT")), "outside");
   std::size_t made = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out")) made += entry.exists() ? 1 : 0;
-  EXPECT_EQ(made, 1u);
+  EXPECT_EQ(made, 3u);
 }
 
 // What is already in the target: plain files kept, links never followed,
