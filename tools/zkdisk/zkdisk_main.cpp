@@ -5,8 +5,11 @@
 // 2 bad arguments or an image that cannot be used at all.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,12 +25,19 @@
 #include "host/dos/fat/dir_entry.h"
 #include "host/dos/fat/format.h"
 #include "host/dos/fat/volume.h"
+#include "host/dos/image_open.h"
+#include "host/dos/quoted_text.h"
+#include "host/dos/unique_fd.h"
 #include "tools/zkdisk/image_check.h"
 
 namespace fs = std::filesystem;
 using host::dos::fat::EntryInfo;
 using host::dos::fat::File;
 using host::dos::fat::Volume;
+using host::dos::ImageAccess;
+using host::dos::ImageOpenStatus;
+using host::dos::OpenedImage;
+using host::dos::UniqueFd;
 
 namespace {
 
@@ -39,10 +49,18 @@ const char kUsage[] =
     "usage: zkdisk format FILE SIZE [--label NAME] [--whole]\n"
     "       zkdisk put FILE HOSTDIR [DOSDIR]\n"
     "       zkdisk ls FILE [DOSDIR] [-r]\n"
-    "       zkdisk get FILE DOSPATH HOSTDIR\n"
+    "       zkdisk get FILE DOSPATH HOSTDIR [--overwrite]\n"
     "       zkdisk check FILE\n"
     "SIZE: 160K 180K 320K 360K 720K 1.2M 1.44M 1.68M 2.88M (diskettes),\n"
-    "      5M to 2047M (a FAT16 hard disk; an MBR with one partition unless --whole)\n";
+    "      5M to 2047M (a FAT16 hard disk; an MBR with one partition unless --whole)\n"
+    "put writes each file as ~ZKPUT.TMP in its directory and then puts it in place:\n"
+    "  replacing a file needs room for both, or it is refused before anything is written.\n"
+    "get creates files below HOSTDIR only, never following a link there; names on the\n"
+    "  image that are not DOS 8.3 names are skipped, and so are files that exist unless\n"
+    "  --overwrite (which removes the file or link first).\n"
+    "An image is locked while zkdisk works on it: exclusively to write (format, put),\n"
+    "  shared to read (ls, get, check). An image another program holds is refused\n"
+    "  (exit 1); one without any write bit is never written (exit 2).\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -68,26 +86,55 @@ const char* ErrorText(int error) {
   }
 }
 
-// The volume in an image; null (and the error told) when it is unusable.
-std::unique_ptr<Volume> OpenVolume(const std::string& image, bool writable) {
-  int error = 0;
-  auto io = host::dos::fat::OpenImageFile(image.c_str(), writable, &error);
-  if (!io) {
-    Fail(image, error == host::dos::kDosFileNotFound ? "no such file" : "cannot be opened");
-    return nullptr;
+// The name a put writes each file under before it takes the file's own
+// name, in the file's directory; a kill may leave it there.
+constexpr char kPutTemporary[] = "~ZKPUT.TMP";
+
+// The image opened and locked as `access` needs it; false (the error told,
+// *status the exit status) when it is in use or cannot be used.
+bool OpenLocked(const std::string& image, ImageAccess access, OpenedImage* out, int* status) {
+  std::string reason;
+  switch (host::dos::OpenImage(image, access, out, &reason)) {
+    case ImageOpenStatus::kOpened:
+      return true;
+    case ImageOpenStatus::kInUse:
+      Fail(image, reason);
+      *status = kExitFailed;
+      return false;
+    case ImageOpenStatus::kMissing:
+      Fail(image, "no such file");
+      break;
+    case ImageOpenStatus::kReadOnly:
+      Fail(image, "cannot be written");
+      break;
+    case ImageOpenStatus::kFailed:
+      Fail(image, reason);
+      break;
   }
-  if (writable && !io->Writable()) {
-    Fail(image, "cannot be written");
-    return nullptr;
-  }
+  *status = kExitUnusable;
+  return false;
+}
+
+// The volume in an image, locked for the run; null (the error told, *status
+// the exit status) when it is in use or unusable.
+std::unique_ptr<Volume> OpenVolume(const std::string& image, bool writable, int* status) {
+  OpenedImage opened;
+  if (!OpenLocked(image, writable ? ImageAccess::kWrite : ImageAccess::kRead, &opened, status)) return nullptr;
+  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, opened.writable,
+                                        {::pread, ::pwrite, ::copy_file_range});
   std::unique_ptr<Volume> volume;
   std::string reason;
   if (Volume::Open(std::move(io), &volume, &reason) != host::dos::kDosOk) {
     Fail(image, "not a usable FAT image: " + reason);
+    *status = kExitUnusable;
     return nullptr;
   }
   return volume;
 }
+
+// A DOS path as listings and messages show it: from the root, its names'
+// terminal controls escaped.
+std::string Shown(const std::string& dosPath) { return "\\" + host::dos::EscapeName(dosPath); }
 
 // A DOS path as the volume takes it: '\' between components, none leading.
 std::string DosPath(std::string path) {
@@ -129,8 +176,26 @@ std::time_t HostTime(std::uint16_t time, std::uint16_t date) {
   return std::mktime(&local);
 }
 
+// The directory part of a DOS path ("" for the root).
+std::string Parent(const std::string& path) {
+  std::size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Why a new entry at `path` could not be made. The DOS layer
+// gives a full root directory, which cannot grow, as access denied, as DOS
+// does; a directory needs a free cluster too.
+std::string CreateFailure(Volume& volume, const std::string& path, int error, bool directory) {
+  EntryInfo there;
+  if (error == host::dos::kDosAccessDenied && Parent(path).empty() && volume.Stat(path, &there) != host::dos::kDosOk) {
+    if (directory && volume.FreeBytes() < volume.ClusterBytes()) return ErrorText(host::dos::kDosDiskFull);
+    return "the root directory is full";
+  }
+  return ErrorText(error);
+}
+
 // Makes every missing directory of a DOS path.
-int MakeDirectories(Volume& volume, const std::string& path, std::string* failed) {
+int MakeDirectories(Volume& volume, const std::string& path, std::string* failed, std::string* why) {
   std::string sofar;
   std::size_t start = 0;
   while (start < path.size()) {
@@ -139,20 +204,21 @@ int MakeDirectories(Volume& volume, const std::string& path, std::string* failed
     sofar = Join(sofar, path.substr(start, end - start));
     start = end + 1;
     EntryInfo info;
+    *failed = sofar;
     int error = volume.Stat(sofar, &info);
     if (error == host::dos::kDosOk) {
       if (!(info.attrib & 0x10)) {
-        *failed = sofar;
+        *why = ErrorText(host::dos::kDosAccessDenied);
         return host::dos::kDosAccessDenied;
       }
       continue;
     }
     if (error != host::dos::kDosFileNotFound && error != host::dos::kDosPathNotFound) {
-      *failed = sofar;
+      *why = ErrorText(error);
       return error;
     }
     if ((error = volume.MakeDirectory(sofar))) {
-      *failed = sofar;
+      *why = CreateFailure(volume, sofar, error, true);
       return error;
     }
   }
@@ -189,6 +255,10 @@ bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* i
     host::dos::fat::DirEntry probe;
     probe.SetShortName(stored);
     std::string dosName = probe.NameText();
+    if (dosName == kPutTemporary) {
+      Fail(entry.path().string(), std::string("the name put writes through (") + kPutTemporary + ")");
+      return false;
+    }
     auto [at, fresh] = taken.emplace(dosName, entry.path());
     if (!fresh) {
       Fail(entry.path().string(), "same DOS name " + dosName + " as " + at->second.string());
@@ -205,22 +275,45 @@ bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* i
   return true;
 }
 
+// Clusters a file of `bytes` takes.
+std::uint64_t ClustersFor(const Volume& volume, std::uint64_t bytes) {
+  return (bytes + volume.ClusterBytes() - 1) / volume.ClusterBytes();
+}
+
+// One host file in, under the temporary name in its directory and then put
+// in place of the file of its name, so that file stays whole, old or new,
+// and a failed write leaves no part of the new one.
 int PutFile(Volume& volume, const Item& item, std::vector<char>& buffer) {
   std::ifstream in(item.host, std::ios::binary);
-  if (!in) {
+  struct stat info {};
+  if (!in || ::stat(item.host.c_str(), &info) != 0) {
     Fail(item.host.string(), "cannot be read");
     return kExitFailed;
   }
-  struct stat info {};
-  if (::stat(item.host.c_str(), &info) != 0) {
-    Fail(item.host.string(), "cannot be read");
+  EntryInfo old;
+  bool replacing = volume.Stat(item.dos, &old) == host::dos::kDosOk;
+  if (replacing && (old.attrib & 0x11)) {
+    Fail(item.dos, std::string("cannot be created: ") + ErrorText(host::dos::kDosAccessDenied));
+    return kExitFailed;
+  }
+  const std::string temporary = Join(Parent(item.dos), kPutTemporary);
+  volume.Delete(temporary);  // a killed run's, whose clusters count as free below
+  if (replacing && ClustersFor(volume, static_cast<std::uint64_t>(info.st_size)) >
+                       volume.FreeBytes() / volume.ClusterBytes()) {
+    Fail(item.dos, ErrorText(host::dos::kDosDiskFull));
     return kExitFailed;
   }
   std::unique_ptr<File> file;
-  if (int error = volume.CreateFile(item.dos, 0x20, &file)) {
-    Fail(item.dos, std::string("cannot be created: ") + ErrorText(error));
+  if (int error = volume.CreateFile(temporary, 0x20, &file)) {
+    Fail(item.dos, "cannot be created: " + CreateFailure(volume, temporary, error, false));
     return kExitFailed;
   }
+  auto discard = [&](const std::string& text) {
+    file.reset();
+    volume.Delete(temporary);
+    Fail(item.dos, text);
+    return kExitFailed;
+  };
   std::uint32_t offset = 0;
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -229,12 +322,13 @@ int PutFile(Volume& volume, const Item& item, std::vector<char>& buffer) {
     std::uint32_t done = 0;
     int error = file->WriteAt(offset, buffer.data(), got, &done);
     if (error || done < got) {
-      Fail(item.dos, error ? std::string("cannot be written: ") + ErrorText(error) : "the image is full");
-      return kExitFailed;
+      return discard(error ? std::string("cannot be written: ") + ErrorText(error) : ErrorText(host::dos::kDosDiskFull));
     }
     offset += got;
   }
   if (in.bad()) {
+    file.reset();
+    volume.Delete(temporary);
     Fail(item.host.string(), "read error");
     return kExitFailed;
   }
@@ -242,7 +336,13 @@ int PutFile(Volume& volume, const Item& item, std::vector<char>& buffer) {
   DosStamp(info.st_mtime, &time, &date);
   int error = file->SetTime(time, date);
   if (!error) error = file->Close();
-  if (error) {
+  if (error) return discard(std::string("cannot be written: ") + ErrorText(error));
+  file.reset();
+  if ((error = volume.Replace(temporary, item.dos))) {
+    return discard(std::string("cannot be put in place: ") + ErrorText(error));
+  }
+  // As a file put anew: the archive bit alone, whatever the old one had.
+  if (replacing && old.attrib != 0x20 && (error = volume.SetAttributes(item.dos, 0x20))) {
     Fail(item.dos, std::string("cannot be written: ") + ErrorText(error));
     return kExitFailed;
   }
@@ -258,12 +358,13 @@ int Put(const std::string& image, const fs::path& hostDir, const std::string& do
   std::string dosDir = DosPath(dosDirArg);
   std::vector<Item> items;
   if (!Gather(hostDir, dosDir, &items)) return kExitFailed;
-  auto volume = OpenVolume(image, true);
-  if (!volume) return kExitUnusable;
-  std::string failed;
+  int status = kExitOk;
+  auto volume = OpenVolume(image, true, &status);
+  if (!volume) return status;
+  std::string failed, why;
   if (!dosDir.empty()) {
-    if (int error = MakeDirectories(*volume, dosDir, &failed)) {
-      Fail(failed, std::string("cannot be made: ") + ErrorText(error));
+    if (MakeDirectories(*volume, dosDir, &failed, &why)) {
+      Fail(failed, "cannot be made: " + why);
       return kExitFailed;
     }
   }
@@ -272,8 +373,8 @@ int Put(const std::string& image, const fs::path& hostDir, const std::string& do
   std::vector<char> buffer(std::size_t{1} << 16);
   for (const Item& item : items) {
     if (item.directory) {
-      if (int error = MakeDirectories(*volume, item.dos, &failed)) {
-        Fail(failed, std::string("cannot be made: ") + ErrorText(error));
+      if (MakeDirectories(*volume, item.dos, &failed, &why)) {
+        Fail(failed, "cannot be made: " + why);
         return kExitFailed;
       }
     } else if (int status = PutFile(*volume, item, buffer)) {
@@ -299,11 +400,11 @@ std::string Attributes(std::uint8_t attrib) {
 // than DOS could make one (a directory cycle) stops there.
 int ReadDirectory(Volume& volume, const std::string& dosDir, std::size_t depth, std::vector<EntryInfo>* entries) {
   if (depth > 64) {
-    Fail(dosDir, "directories nested too deep");
+    Fail(Shown(dosDir), "directories nested too deep");
     return kExitFailed;
   }
   if (int error = volume.List(dosDir, entries)) {
-    Fail(dosDir.empty() ? "\\" : dosDir, ErrorText(error));
+    Fail(Shown(dosDir), ErrorText(error));
     return kExitFailed;
   }
   return kExitOk;
@@ -318,7 +419,7 @@ int ListTree(Volume& volume, const std::string& dosDir, bool recursive, std::siz
     char size[16];
     if (e.attrib & 0x18) std::snprintf(size, sizeof size, "%10s", e.attrib & 0x10 ? "<DIR>" : "<LABEL>");
     else std::snprintf(size, sizeof size, "%10u", e.size);
-    std::printf("%-12s %s %s %04u-%02u-%02u %02u:%02u:%02u\n", e.name.c_str(), Attributes(e.attrib).c_str(), size,
+    std::printf("%-12s %s %s %04u-%02u-%02u %02u:%02u:%02u\n", host::dos::EscapeName(e.name).c_str(), Attributes(e.attrib).c_str(), size,
                 (e.date >> 9) + 1980u, (e.date >> 5) & 15u, e.date & 31u, e.time >> 11, (e.time >> 5) & 63u,
                 (e.time & 31u) * 2);
   }
@@ -326,7 +427,7 @@ int ListTree(Volume& volume, const std::string& dosDir, bool recursive, std::siz
   for (const EntryInfo& e : entries) {
     if (!(e.attrib & 0x10) || (e.attrib & 0x08) || e.name == "." || e.name == "..") continue;
     std::string path = Join(dosDir, e.name);
-    std::printf("\n\\%s:\n", path.c_str());
+    std::printf("\n%s:\n", Shown(path).c_str());
     if (int status = ListTree(volume, path, true, depth + 1)) return status;
   }
   return kExitOk;
@@ -339,82 +440,183 @@ int List(const std::string& image, const std::vector<std::string>& args) {
     if (arg == "-r") recursive = true;
     else dosDirArg = arg;
   }
-  auto volume = OpenVolume(image, false);
-  if (!volume) return kExitUnusable;
+  int status = kExitOk;
+  auto volume = OpenVolume(image, false, &status);
+  if (!volume) return status;
   return ListTree(*volume, DosPath(dosDirArg), recursive, 0);
 }
 
-int GetFile(Volume& volume, const std::string& dosPath, const EntryInfo& info, const fs::path& target) {
-  std::unique_ptr<File> file;
-  if (int error = volume.OpenFile(dosPath, false, &file)) {
-    Fail(dosPath, ErrorText(error));
-    return kExitFailed;
-  }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    Fail(target.string(), "cannot be created");
-    return kExitFailed;
-  }
-  std::vector<char> buffer(64 * 1024);
-  for (std::uint32_t offset = 0; offset < file->Size();) {
-    std::uint32_t done = 0;
-    if (int error = file->ReadAt(offset, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &done)) {
-      Fail(dosPath, ErrorText(error));
+// A run of get: files are made only below the target directory, each by
+// its parent's descriptor, so no name on the image and no link on the host
+// takes one elsewhere. What is skipped is told and makes the run fail at
+// its end; the rest still comes out.
+struct Extraction {
+  Volume& volume;
+  bool overwrite;
+  bool skipped = false;
+  std::vector<char> buffer = std::vector<char>(64 * 1024);
+};
+
+// Whether a name read from the image may name a host file: an 8.3 name as
+// DOS makes them, so none holds a '/', a '\\', a control byte, or is "." or "..".
+bool HostSafe(const std::string& name) {
+  std::array<char, 11> stored;
+  return host::dos::fat::ToShortName(name, &stored) && name.find('\x7F') == std::string::npos;
+}
+
+void Skip(Extraction& run, const std::string& subject, const std::string& text) {
+  Fail(subject, text);
+  run.skipped = true;
+}
+
+// The directory `name` below `parent`, made when missing; a link or a file
+// in its place is not followed but skipped, or removed with --overwrite.
+// An invalid *out (and no failure) when skipped.
+int OpenChildDirectory(Extraction& run, int parent, const std::string& name, const fs::path& host, UniqueFd* out) {
+  for (bool removed = false;; removed = true) {
+    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      Fail(host.string(), std::string("cannot be made: ") + std::strerror(errno));
       return kExitFailed;
     }
-    if (done == 0) break;
-    out.write(buffer.data(), done);
-    offset += done;
+    out->Reset(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (out->valid()) return kExitOk;
+    if ((errno != ELOOP && errno != ENOTDIR) || removed) {
+      Fail(host.string(), std::string("cannot be opened: ") + std::strerror(errno));
+      return kExitFailed;
+    }
+    if (!run.overwrite) {
+      Skip(run, host.string(), "exists (use --overwrite)");
+      return kExitOk;
+    }
+    if (::unlinkat(parent, name.c_str(), 0) != 0) {
+      Fail(host.string(), std::string("cannot be removed: ") + std::strerror(errno));
+      return kExitFailed;
+    }
   }
-  out.close();
-  if (!out) {
-    Fail(target.string(), "cannot be written");
+}
+
+int GetFile(Extraction& run, int parent, const std::string& dosPath, const EntryInfo& info, const fs::path& host) {
+  std::unique_ptr<File> file;
+  if (int error = run.volume.OpenFile(dosPath, false, &file)) {
+    Fail(Shown(dosPath), ErrorText(error));
     return kExitFailed;
+  }
+  const char* name = info.name.c_str();
+  if (run.overwrite && ::unlinkat(parent, name, 0) != 0 && errno != ENOENT) {
+    if (errno == EISDIR || errno == EPERM) {
+      Skip(run, host.string(), "a directory, not replaced");
+      return kExitOk;
+    }
+    Fail(host.string(), std::string("cannot be removed: ") + std::strerror(errno));
+    return kExitFailed;
+  }
+  UniqueFd out(::openat(parent, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!out.valid()) {
+    if (errno == EEXIST) {
+      Skip(run, host.string(), "exists (use --overwrite)");
+      return kExitOk;
+    }
+    Fail(host.string(), std::string("cannot be created: ") + std::strerror(errno));
+    return kExitFailed;
+  }
+  // A file cut short is not left behind.
+  auto abandon = [&](const std::string& subject, const std::string& text) {
+    ::unlinkat(parent, name, 0);
+    Fail(subject, text);
+    return kExitFailed;
+  };
+  for (std::uint32_t offset = 0; offset < file->Size();) {
+    std::uint32_t done = 0;
+    if (int error = file->ReadAt(offset, run.buffer.data(), static_cast<std::uint32_t>(run.buffer.size()), &done)) {
+      return abandon(Shown(dosPath), ErrorText(error));
+    }
+    if (done == 0) break;
+    for (std::uint32_t written = 0; written < done;) {
+      ssize_t put = ::write(out.get(), run.buffer.data() + written, done - written);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return abandon(host.string(), std::string("cannot be written: ") + std::strerror(errno));
+      written += static_cast<std::uint32_t>(put);
+    }
+    offset += done;
   }
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = HostTime(info.time, info.date);
   times[0].tv_nsec = times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+  ::futimens(out.get(), times);
+  if (::close(out.Release()) != 0) return abandon(host.string(), std::string("cannot be written: ") + std::strerror(errno));
   return kExitOk;
 }
 
-int GetTree(Volume& volume, const std::string& dosDir, const fs::path& target, std::size_t depth) {
-  std::error_code ec;
-  fs::create_directories(target, ec);
-  if (ec) {
-    Fail(target.string(), "cannot be made: " + ec.message());
-    return kExitFailed;
-  }
+// The entries of `dosDir` into the open host directory `dir`.
+int GetTree(Extraction& run, const std::string& dosDir, int dir, const fs::path& host, std::size_t depth) {
   std::vector<EntryInfo> entries;
-  if (int status = ReadDirectory(volume, dosDir, depth, &entries)) return status;
+  if (int status = ReadDirectory(run.volume, dosDir, depth, &entries)) return status;
+  bool dot = false, dotdot = false;
   for (const EntryInfo& e : entries) {
-    if (e.name == "." || e.name == ".." || (e.attrib & 0x08)) continue;
+    if (e.attrib & 0x08) continue;  // the label
+    // A subdirectory's own two dot entries; any other "." or ".." is bad.
+    if (!dosDir.empty() && (e.attrib & 0x10)) {
+      if (e.name == "." && !dot) {
+        dot = true;
+        continue;
+      }
+      if (e.name == ".." && !dotdot) {
+        dotdot = true;
+        continue;
+      }
+    }
     std::string path = Join(dosDir, e.name);
-    int status = e.attrib & 0x10 ? GetTree(volume, path, target / e.name, depth + 1)
-                                 : GetFile(volume, path, e, target / e.name);
+    if (!HostSafe(e.name)) {
+      Skip(run, Shown(path), "not a valid DOS 8.3 name (skipped)");
+      continue;
+    }
+    int status = kExitOk;
+    if (e.attrib & 0x10) {
+      UniqueFd child;
+      status = OpenChildDirectory(run, dir, e.name, host / e.name, &child);
+      if (!status && child.valid()) status = GetTree(run, path, child.get(), host / e.name, depth + 1);
+    } else {
+      status = GetFile(run, dir, path, e, host / e.name);
+    }
     if (status) return status;
   }
   return kExitOk;
 }
 
-int Get(const std::string& image, const std::string& dosPathArg, const fs::path& hostDir) {
-  auto volume = OpenVolume(image, false);
-  if (!volume) return kExitUnusable;
+int Get(const std::string& image, const std::string& dosPathArg, const fs::path& hostDir, bool overwrite) {
+  int status = kExitOk;
+  auto volume = OpenVolume(image, false, &status);
+  if (!volume) return status;
   std::string dosPath = DosPath(dosPathArg);
   EntryInfo info;
   if (int error = volume->Stat(dosPath, &info)) {
     Fail(dosPathArg, ErrorText(error));
     return kExitFailed;
   }
-  if (dosPath.empty()) return GetTree(*volume, dosPath, hostDir, 0);
-  if (info.attrib & 0x10) return GetTree(*volume, dosPath, hostDir / info.name, 0);
-  std::error_code ec;
-  fs::create_directories(hostDir, ec);
-  if (ec) {
-    Fail(hostDir.string(), "cannot be made: " + ec.message());
+  if (!dosPath.empty() && !HostSafe(info.name)) {
+    Fail(Shown(dosPath), "not a valid DOS 8.3 name");
     return kExitFailed;
   }
-  return GetFile(*volume, dosPath, info, hostDir / info.name);
+  // HOSTDIR as named, a link to a directory included; nothing below it.
+  std::error_code ec;
+  fs::create_directories(hostDir, ec);
+  UniqueFd top(::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (ec || !top.valid()) {
+    Fail(hostDir.string(), "cannot be made: " + (ec ? ec.message() : std::string(std::strerror(errno))));
+    return kExitFailed;
+  }
+  Extraction run{*volume, overwrite};
+  if (dosPath.empty()) {
+    status = GetTree(run, dosPath, top.get(), hostDir, 0);
+  } else if (info.attrib & 0x10) {
+    UniqueFd child;
+    status = OpenChildDirectory(run, top.get(), info.name, hostDir / info.name, &child);
+    if (!status && child.valid()) status = GetTree(run, dosPath, child.get(), hostDir / info.name, 0);
+  } else {
+    status = GetFile(run, top.get(), dosPath, info, hostDir / info.name);
+  }
+  if (status) return status;
+  return run.skipped ? kExitFailed : kExitOk;
 }
 
 int Format(const std::vector<std::string>& args) {
@@ -440,7 +642,16 @@ int Format(const std::vector<std::string>& args) {
     Fail(plain[1], reason);
     return kExitUnusable;
   }
-  if (host::dos::fat::FormatImageFile(plain[0].c_str(), plan, label, &reason)) {
+  if (!host::dos::fat::CheckLabel(label, &reason)) {
+    Fail(plain[0], reason);
+    return kExitFailed;
+  }
+  // Locked and its write bits checked before anything is cut or written;
+  // the one descriptor and its lock are held until the label is on.
+  OpenedImage opened;
+  int status = kExitOk;
+  if (!OpenLocked(plain[0], ImageAccess::kCreate, &opened, &status)) return status;
+  if (host::dos::fat::FormatImage(std::move(opened.fd), plan, label, &reason)) {
     Fail(plain[0], reason);
     return kExitFailed;
   }
@@ -448,6 +659,15 @@ int Format(const std::vector<std::string>& args) {
 }
 
 int Check(const std::string& image) {
+  // The check reads the image by its own descriptor; this one holds the
+  // shared lock across it, so no writer changes the image under it. An
+  // image that cannot be opened at all is the check's to report.
+  OpenedImage lock;
+  std::string reason;
+  if (host::dos::OpenImage(image, ImageAccess::kRead, &lock, &reason) == ImageOpenStatus::kInUse) {
+    Fail(image, reason);
+    return kExitFailed;
+  }
   std::vector<std::string> report;
   zkdisk::CheckResult result = zkdisk::CheckImage(image.c_str(), &report);
   for (const std::string& line : report) std::printf("%s: %s\n", image.c_str(), line.c_str());
@@ -477,7 +697,12 @@ int main(int argc, char** argv) {
     std::size_t flags = std::count(rest.begin(), rest.end(), std::string("-r"));
     if (flags <= 1 && rest.size() - flags <= 1) return List(args[0], rest);
   }
-  if (command == "get" && args.size() == 3) return Get(args[0], args[1], args[2]);
+  if (command == "get") {
+    auto flag = std::find(args.begin(), args.end(), std::string("--overwrite"));
+    bool overwrite = flag != args.end();
+    if (overwrite) args.erase(flag);
+    if (args.size() == 3) return Get(args[0], args[1], args[2], overwrite);
+  }
   if (command == "check" && args.size() == 1) return Check(args[0]);
   return Usage();
 }

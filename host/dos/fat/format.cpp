@@ -199,18 +199,17 @@ bool PlanFormat(const std::string& size, bool whole, FormatPlan* out, std::strin
   return true;
 }
 
-int FormatImageFile(const char* path, const FormatPlan& plan, const std::string& label, std::string* reason) {
+bool CheckLabel(const std::string& label, std::string* reason) {
   std::array<char, 11> labelName{};
-  if (!label.empty() && !ToLabel(label, &labelName)) {
-    *reason = "\"" + label + "\" is not a valid volume label (up to 11 characters, none of * ? . , ; : / \\ | + = < > [ ] \")";
-    return kDosAccessDenied;
-  }
-  UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) {
-    *reason = std::string("cannot create the image: ") + std::strerror(errno);
-    return errno == ENOENT ? kDosPathNotFound : kDosAccessDenied;
-  }
-  if (::ftruncate(fd.get(), static_cast<off_t>(plan.imageBytes)) != 0) {
+  if (label.empty() || ToLabel(label, &labelName)) return true;
+  *reason = "\"" + label + "\" is not a valid volume label (up to 11 characters, none of * ? . , ; : / \\ | + = < > [ ] \")";
+  return false;
+}
+
+int FormatImage(UniqueFd fd, const FormatPlan& plan, const std::string& label, std::string* reason) {
+  if (!CheckLabel(label, reason)) return kDosAccessDenied;
+  // Emptied first, so every byte the plan does not write reads as zero.
+  if (::ftruncate(fd.get(), 0) != 0 || ::ftruncate(fd.get(), static_cast<off_t>(plan.imageBytes)) != 0) {
     *reason = std::string("cannot size the image: ") + std::strerror(errno);
     return errno == ENOSPC ? kDosDiskFull : kDosWriteFault;
   }
@@ -236,18 +235,25 @@ int FormatImageFile(const char* path, const FormatPlan& plan, const std::string&
     *reason = "cannot write the image";
     return error;
   }
-  fd = UniqueFd();
   if (label.empty()) return kDosOk;
-  int openError = kDosOk;
-  auto io = OpenImageFile(path, true, &openError);
+  auto io = MakeImageIo(std::move(fd), plan.imageBytes, true, {::pread, ::pwrite, ::copy_file_range});
   std::unique_ptr<Volume> volume;
-  if (io) openError = Volume::Open(std::move(io), &volume, reason);
-  if (openError) return openError;
+  if (int openError = Volume::Open(std::move(io), &volume, reason)) return openError;
   if (int labelError = volume->SetLabel(label)) {
     *reason = "cannot write the volume label";
     return labelError;
   }
   return volume->Flush();
+}
+
+int FormatImageFile(const char* path, const FormatPlan& plan, const std::string& label, std::string* reason) {
+  if (!CheckLabel(label, reason)) return kDosAccessDenied;
+  UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    *reason = std::string("cannot create the image: ") + std::strerror(errno);
+    return errno == ENOENT ? kDosPathNotFound : kDosAccessDenied;
+  }
+  return FormatImage(std::move(fd), plan, label, reason);
 }
 
 }  // namespace host::dos::fat

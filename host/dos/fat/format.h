@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/dos/unique_fd.h"
+
 namespace host::dos::fat {
 
 // What one format writes.
@@ -29,9 +31,18 @@ struct FormatPlan {
 // `whole`. False with `reason` for anything else.
 bool PlanFormat(const std::string& size, bool whole, FormatPlan* out, std::string* reason);
 
-// Creates (or replaces) the image file `path` holding the empty volume,
-// labelled when `label` is not empty (in the boot sector and as the root's
-// label entry). kDosOk, or a DosError with `reason`.
+// Whether `label` may be a volume label (empty: none); false with `reason`.
+bool CheckLabel(const std::string& label, std::string* reason);
+
+// Writes the empty volume over the whole of the open image file `fd`
+// (emptied first, then sized to the plan), labelled when `label` is not
+// empty (in the boot sector and as the root's label entry). The label is
+// checked before anything is written. One descriptor from start to end,
+// so a lock the caller took on it holds until the label is on the image.
+// kDosOk, or a DosError with `reason`.
+int FormatImage(UniqueFd fd, const FormatPlan& plan, const std::string& label, std::string* reason);
+
+// The same into the file `path`, created (or replaced) for it.
 int FormatImageFile(const char* path, const FormatPlan& plan, const std::string& label, std::string* reason);
 
 }  // namespace host::dos::fat

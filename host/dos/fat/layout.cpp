@@ -277,7 +277,7 @@ int RecognizeVolume(ImageIo& io, Layout* out, std::string* reason) {
     *out = layout;
     return kDosOk;
   }
-  *reason = "no FAT volume recognised";
+  *reason = "no FAT or ISO 9660 volume recognised";
   return kDosNotReady;
 }
 

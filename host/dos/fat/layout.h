@@ -47,7 +47,7 @@ struct Layout {
 // Reads the image's first sectors and finds the volume. kDosOk, or
 // kDosNotReady with `reason` saying what the image is or what is wrong
 // ("FAT32", "an NTFS volume", "a gzip-compressed file", "bad boot sector:
-// ...", "the image is truncated ...", "no FAT volume recognised").
+// ...", "the image is truncated ...", "no FAT or ISO 9660 volume recognised").
 int RecognizeVolume(ImageIo& io, Layout* out, std::string* reason);
 
 }  // namespace host::dos::fat

@@ -385,7 +385,7 @@ TEST(ImageDrive, WhatIsNotAnImageIsRefusedByName) {
       {"FAT32", fat32, "FAT32"},
       {"gzip", ReadHostFile(dir.path() / "base.gz"), "gzip"},
       {"VHD", vhd, "VHD"},
-      {"random bytes", noise, "no FAT volume"},
+      {"random bytes", noise, "no FAT or ISO 9660 volume recognised"},
       {"no FATs", badFat, "bad boot sector"},
       {"truncated", floppy.substr(0, 600000), "truncated"},
       {"empty", "", "too small"},

@@ -165,7 +165,7 @@ TEST(FatOpen, OtherImagesAreRefusedByName) {
       {"FAT too small", patched(22, std::string("\1\0", 2)), "bad boot sector: the FAT is too small"},
       {"truncated", floppy.substr(0, 700000), "truncated"},
       {"empty", "", "too small"},
-      {"text", std::string(4096, 'x'), "no FAT volume"},
+      {"text", std::string(4096, 'x'), "no FAT or ISO 9660 volume recognised"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
