@@ -7,6 +7,7 @@
 #include "diskette/console_output.h"
 #include "diskette/key_search.h"
 #include "host/dos/dos.h"
+#include "host/dos/quoted_text.h"
 #include "lib/status.h"
 
 const char CHECK_FILE_NAME[] = "DISKFILE.CHK";
@@ -28,6 +29,16 @@ static void WriteCheck(Stream* check, const char* text) {
 
 void FormatFileHeading(char* out, const char* fileName) {
   std::snprintf(out, HEADING_SIZE, "FILE: %-13.12s- ", fileName);
+}
+
+void PrintFileHeading(const char* fileName) {
+  // Each byte of a 12-character name may take four characters escaped.
+  char shown[4 * (FILE_NAME_SIZE - 1) + 1];
+  std::snprintf(shown, sizeof shown, "%s", host::dos::EscapeName(fileName).c_str());
+  // The name field keeps its width of 13 while the name fits in it, and at
+  // least one blank after a longer one.
+  std::size_t length = std::strlen(shown);
+  ConsolePrintf("FILE: %s%*s- ", shown, static_cast<int>(length < 13 ? 13 - length : 1), "");
 }
 
 std::uint32_t DataFileLength(Stream* data) {
@@ -64,7 +75,7 @@ int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::ui
                 int fShowProgress, std::uint16_t readBufferSize) {
   char line[LINE_BUFFER_SIZE];
   FormatFileHeading(line, fileName);
-  ConsolePrint(line);
+  PrintFileHeading(fileName);
 
   std::uint32_t length = DataFileLength(data);
   std::size_t used = std::strlen(line);
@@ -132,7 +143,7 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
   char value[VALUE_BUFFER_SIZE];
   char heading[HEADING_SIZE];
   FormatFileHeading(heading, fileName);
-  ConsolePrint(heading);
+  PrintFileHeading(fileName);
 
   // Every step that reads the check file may find it unreadable; the run
   // then stops, so the file's line ends with that and nothing else.

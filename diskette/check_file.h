@@ -38,6 +38,10 @@ enum : int {
 // "FILE: " and the name, blanks up to 13 characters of name field, "- ";
 // `out` holds HEADING_SIZE bytes.
 void FormatFileHeading(char* out, const char* fileName);
+// Prints the heading as the console shows it: the name with the bytes a
+// terminal would act on escaped, so a name on the disk cannot move the
+// cursor or forge a line; other names print exactly as the heading is.
+void PrintFileHeading(const char* fileName);
 
 // Length of an open data file as the system reports it (0 when it cannot).
 std::uint32_t DataFileLength(Stream* data);

@@ -79,21 +79,30 @@ static const char* FailureReason(int failure) {
   }
 }
 
-// Whether the drive of the drive text is there but holds no diskette. The
-// run-time library's error number says only "access denied" for that, so
-// the drive itself is asked.
-static int DriveNotReady(void) {
+// The drive number of the drive text, or -1 when it names no drive.
+static int DriveNumber(void) {
   char letter = g_run.szDrive[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z') return 0;
-  return host::dos::System().GetDriveInfo(letter - 'A', nullptr) == host::dos::kDosNotReady;
+  if (letter < 'A' || letter > 'Z') return -1;
+  return letter - 'A';
+}
+
+// Whether the drive of the drive text is there but not ready. The run-time
+// library's error number says only "access denied" for that, so the drive
+// itself is asked.
+static int DriveNotReady(void) {
+  int drive = DriveNumber();
+  return drive >= 0 && host::dos::System().GetDriveInfo(drive, nullptr) == host::dos::kDosNotReady;
 }
 
 // The reason an open or create failed, from the library's code.
 static void DescribeOpenFailure(int status, int fCreate, char* out, std::size_t size) {
   const char* text = nullptr;
   if (DriveNotReady()) {
-    std::snprintf(out, size, "the drive is not ready (no diskette in it?)");
+    // Held by another program, the diskette is in the drive all the same.
+    std::snprintf(out, size, "the drive is not ready (%s)",
+                  host::dos::System().DriveInUse(DriveNumber()) ? "the image is in use by another program"
+                                                                : "no diskette in it?");
     return;
   }
   switch (status) {
@@ -210,12 +219,6 @@ static void SetFailure(int failure) {
   if (failure != RECORD_DONE) g_run.failure = static_cast<std::int16_t>(failure);
 }
 
-static void PrintHeadingOnly(void) {
-  char heading[HEADING_SIZE];
-  FormatFileHeading(heading, g_run.szFile);
-  ConsolePrint(heading);
-}
-
 // Every ordinary file of the root directory, in directory order. Returns
 // 0, or 1 when the directory search could not even start.
 static int WalkRootDirectory(void) {
@@ -244,14 +247,14 @@ static int WalkRootDirectory(void) {
     if (opened == static_cast<int>(ERR_OPEN) - static_cast<int>(host::dos::kErrnoFileTooLarge)) {
       // 4 GiB or more: no record could hold its length.
       g_run.data = nullptr;
-      PrintHeadingOnly();
+      PrintFileHeading(g_run.szFile);
       ConsolePrintf("too large for %s\n", CHECK_FILE_NAME);
       SetFailure(FAIL_FILE_TOO_LARGE);
       continue;
     }
     if (opened != 0) {
       g_run.data = nullptr;
-      PrintHeadingOnly();
+      PrintFileHeading(g_run.szFile);
       ConsolePrint(" could not be opened");
       SetFailure(FAIL_FILE_OPEN);
       break;
@@ -376,10 +379,18 @@ int FlopverMain(int argc, char** argv) {
 
   if (g_run.fCreate) {
     CloseCheckFile();
-    if (CheckFileWriteFailed()) SetFailure(FAIL_CHECK_FILE_WRITE);
-    // The record is as complete as this run makes it.
     std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
-    host::dos::System().RemoveOnStop(g_run.pszLine, false);
+    if (CheckFileWriteFailed()) {
+      SetFailure(FAIL_CHECK_FILE_WRITE);
+      // A check file cut short would make the next run blame the diskette
+      // for records it never got: it goes, so that run records afresh. A
+      // drive that refuses the removal too (write-protected, or a volume
+      // found damaged and taken read-only) keeps it.
+      if (host::dos::System().Delete(g_run.pszLine) != 0) host::dos::System().RemoveOnStop(g_run.pszLine, false);
+    } else {
+      // The record is as complete as this run makes it.
+      host::dos::System().RemoveOnStop(g_run.pszLine, false);
+    }
   }
   if (g_run.failure == 0)
     ConsolePrint("\nDone!\n");

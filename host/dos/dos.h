@@ -180,6 +180,15 @@ class Dos {
   // Allocation information; kDosInvalidDrive / kDosNotReady when the drive
   // is not mapped or its host directory does not exist.
   virtual int GetDriveInfo(int drive, DriveInfo* out) const = 0;
+  // Whether the medium of a mapped drive is there but held by another
+  // program (its image locked by a running setup or checker): such a drive
+  // answers kDosNotReady to every call, as DOS has no better number for a
+  // whole drive, and this tells a program why, so it can say so. False
+  // for a drive that is free, missing or unmapped.
+  virtual bool DriveInUse(int drive) const {
+    (void)drive;
+    return false;
+  }
 
   // File handles. Open never creates; Create creates or empties a file.
   // Open refuses a file of 4 GiB or more with kDosFileTooLarge.

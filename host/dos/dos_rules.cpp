@@ -66,6 +66,7 @@ class DosRules final : public Dos {
   int GetCurrentDirectory(int drive, char* out, std::size_t size) const override;
   int ChangeDirectory(const char* path) override;
   int GetDriveInfo(int drive, DriveInfo* out) const override;
+  bool DriveInUse(int drive) const override { return Mapped(drive) && KindOf(drive).InUse(); }
 
   int Open(const char* path, int access, int* handle) override;
   int Create(const char* path, std::uint8_t attrib, int* handle) override;

@@ -81,6 +81,9 @@ class DriveKind {
 
   // kDosNotReady when the drive's medium is not there.
   virtual int Info(DriveInfo* out) = 0;
+  // True for a medium held by another program, which answers every call
+  // with kDosNotReady (Dos::DriveInUse).
+  virtual bool InUse() const { return false; }
   // The volume label ("" when there is none).
   virtual int Label(std::string* out) = 0;
   // The directory `path` names, as the drive spells it; kDosPathNotFound

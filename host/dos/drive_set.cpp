@@ -16,6 +16,7 @@ namespace {
 // program): every call finds it not ready.
 class NotReadyDrive final : public DriveKind {
  public:
+  bool InUse() const override { return true; }
   int Info(DriveInfo*) override { return kDosNotReady; }
   int Label(std::string*) override { return kDosNotReady; }
   int FindDirectory(const std::vector<std::string>&, std::vector<std::string>*) override { return kDosNotReady; }

@@ -215,7 +215,13 @@ int DestinationWritable(const char* directory) {
     const std::string probe = host::dos::JoinDos(dir, name);
     std::uint8_t attrib = 0;
     const int exists = dos.GetAttributes(probe.c_str(), &attrib);
-    if (!host::stf::IsNotFound(exists)) continue;
+    if (exists == host::dos::kDosOk) continue;  // the name is taken: the next one
+    if (!host::stf::IsNotFound(exists)) {
+      // The directory itself cannot be looked through (a read fault, a
+      // damaged chain): no other name would fare better.
+      ReportFailure("DestinationWritable", dir + " cannot be read (DOS error " + std::to_string(exists) + ")");
+      return 0;
+    }
     int handle = -1;
     const int err = dos.Create(probe.c_str(), 0, &handle);
     if (err != host::dos::kDosOk) {

@@ -538,17 +538,26 @@ TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
   }
 }
 
+// A creation run that could not write its whole check file fails, and
+// removes what it wrote: left behind, the part would make the next run
+// blame the diskette. That next run records the diskette afresh.
 TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
   Put("ABC.TXT", "abc");
   // Everything fits in the check file's buffer: the failure comes with the
   // last flush, before the verdict.
-  for (const char* fault : {"ZKMEDIA_FAULTS=write=1", "ZKMEDIA_FAULTS=write=1:short"}) {
+  for (const char* fault : {"ZKMEDIA_FAULTS=write=1", "ZKMEDIA_FAULTS=write=1:short",
+                            "ZKMEDIA_FAULTS=write=1:fail@DISKFILE.CHK"}) {
+    SCOPED_TRACE(fault);
     fs::remove(Root() / "DISKFILE.CHK");
     zktest::ProgramResult r = Run({"a:"}, "L\n", {fault});
-    EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + Failed("Check file could not be written."))
-        << fault;
+    EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + Failed("Check file could not be written."));
     EXPECT_EQ(r.exitCode, 12);
+    EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
   }
+  zktest::ProgramResult again = Run({"a:"}, "L\n");
+  EXPECT_EQ(again.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + kDone);
+  EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: L");
+
   // Enough records that the buffer is written during the walk.
   for (int i = 0; i < 8; i++) Put("F" + std::to_string(i) + ".TXT", "x");
   fs::remove(Root() / "DISKFILE.CHK");
@@ -556,6 +565,7 @@ TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
   EXPECT_EQ(r.exitCode, 12);
   EXPECT_NE(r.out.find(Failed("Check file could not be written.")), std::string::npos);
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
 }
 
 TEST_F(Flopver, PercentageOfLargeFiles) {

@@ -2,11 +2,16 @@
 // shows: zkdisk makes and fills the image, flopver records and compares
 // inside it, mtools and fsck.fat read back what it left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/diskette/run_program.h"
 #include "tests/host/dos/fat/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
@@ -136,6 +141,84 @@ TEST_F(FlopverImage, FullImageCannotTakeTheCheckFile) {
   ExpectClean("full.img");
   RunResult big = Sh("mcopy -i full.img ::BIG.DAT - | cmp - fill/BIG.DAT");
   EXPECT_EQ(big.status, 0) << big.output;
+  // The check file it could not complete is gone, so that once there is
+  // room the next run records the diskette rather than blaming it.
+  RunResult list = Sh("mdir -b -i full.img ::");
+  EXPECT_EQ(list.output.find("DISKFILE"), std::string::npos) << list.output;
+  MustSh("mdel -i full.img ::BIG.DAT");
+  r = Sh("echo L | ZKMEDIA_DRIVE_A=full.img flopver a: -q");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Creating DISKFILE.CHK on drive a:\n"), std::string::npos) << r.output;
+  RunResult check = Sh("mcopy -i full.img ::DISKFILE.CHK -");
+  EXPECT_EQ(check.output, "DISKETTE LABEL: L") << check.output;
+}
+
+// Entry names are shown with the bytes a terminal acts on escaped, in both
+// runs; the names DOS can open are recorded as before.
+TEST_F(FlopverImage, NamesWithControlBytesAreShownEscaped) {
+  fs::create_directories(Dir() / "odd");
+  WriteHostFile(Dir() / "odd" / "ABC.TXT", "abc");
+  WriteHostFile(Dir() / "odd" / "ESXCYNL.TXT", "odd");
+  MustSh("zkdisk format odd.img 1.44M");
+  MustSh("zkdisk put odd.img odd");
+  // ESC c resets a terminal; the newline would start a forged line.
+  std::string image = Image("odd.img");
+  std::size_t entry = image.find("ESXCYNL TXT");
+  ASSERT_NE(entry, std::string::npos);
+  image.replace(entry, 11, "ES\x1b" "c\nNL TXT");
+  WriteHostFile(Dir() / "odd.img", image);
+
+  const std::string shown = "FILE: ES\\033c\\012NL.TXT -  could not be opened";
+  RunResult r = Sh("echo L | ZKMEDIA_DRIVE_A=odd.img flopver a: -q");
+  EXPECT_EQ(r.status, 9) << r.output;
+  EXPECT_NE(r.output.find("FILE: ABC.TXT      - Generating CRC-32 - Done\n" + shown), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+  RunResult check = Sh("mcopy -i odd.img ::DISKFILE.CHK -");
+  EXPECT_EQ(check.output, kAbcRecord + "DISKETTE LABEL: L");
+
+  r = Sh("ZKMEDIA_DRIVE_A=odd.img flopver a: -q");
+  EXPECT_EQ(r.status, 9) << r.output;
+  EXPECT_NE(r.output.find("FILE: ABC.TXT      - Calculating CRC-32 and MD5 - OK!\n" + shown), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+}
+
+// An image another program holds (a creation run waiting for its label, or
+// any holder of the image's lock) is a drive that is there but in use.
+TEST_F(FlopverImage, ImageInUseIsSaidToBeInUse) {
+  MustSh("zkdisk format copy.img 1.44M --label DISK1");
+  MustSh("zkdisk put copy.img somedir");
+  const std::string refused =
+      "\nCheck file a:\\DISKFILE.CHK could not be created: the drive is not ready (the image is in use by another "
+      "program).\n";
+  const std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + (Dir() / "copy.img").string(),
+                                     "ZKMEDIA_DRIVE_C=" + (Dir() / "somedir").string()};
+  {
+    zktest::LiveProgram first(kBin + "flopver", {"a:", "-q"}, env);
+    ASSERT_TRUE(first.WaitFor("LABEL: ")) << first.output();
+    zktest::ProgramResult second = zktest::RunProgram(kBin + "flopver", "flopver", {"a:", "-q"}, env, "L\n");
+    EXPECT_EQ(second.exitCode, 11) << second.out;
+    EXPECT_NE(second.out.find(refused), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("no diskette"), std::string::npos) << second.out;
+    first.Send("DISK 1\n");
+    zktest::ProgramResult done = first.Finish();
+    EXPECT_EQ(done.exitCode, 0) << done.out;
+  }
+  RunResult check = Sh("mcopy -i copy.img ::DISKFILE.CHK -");
+  EXPECT_EQ(check.output, kAbcRecord + kHelloRecord + "DISKETTE LABEL: DISK 1");
+
+  // Held by a lock alone, with its check file on it: refused the same way,
+  // and the image is left as it was.
+  std::string before = Image("copy.img");
+  int fd = ::open((Dir() / "copy.img").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  zktest::ProgramResult held = zktest::RunProgram(kBin + "flopver", "flopver", {"a:", "-q"}, env, "");
+  ::close(fd);
+  EXPECT_EQ(held.exitCode, 11) << held.out;
+  // A drive in use cannot even say whether the check file is there.
+  EXPECT_NE(held.out.find(refused), std::string::npos) << held.out;
+  EXPECT_EQ(Image("copy.img"), before);
 }
 
 }  // namespace

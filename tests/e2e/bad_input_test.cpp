@@ -3,6 +3,7 @@
 // Each gets its message, and nothing outside the destination changes.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/looped_directory.h"
 #include "tests/e2e/setup_run.h"
 
 namespace {
@@ -80,6 +81,30 @@ TEST(BadInput, DestinationThatCannotBeWritten) {
       {"A:\\"});
   EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
+}
+
+// A destination whose directory cannot be read (its chain on the image
+// loops back on itself): the check stops at its first look, with the real
+// reason in the transcript, and message 32 as for any destination that
+// cannot be written.
+TEST(BadInput, DestinationThatCannotBeRead) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("ZKWIN/KEEP.TXT", "keep");
+  ASSERT_EQ(pc.MakeCImage("32M", true), "");
+  ASSERT_TRUE(e2e::LoopDirectoryChain(pc.CImage(), "ZKWIN      "));
+  const std::string before = e2e::ReadHost(pc.CImage());
+  e2e::SetupResult run = pc.Run(
+      "expect ASKPATH\ntype 156 C:\\ZKWIN\nclick OK\nexpect Directory exists.\nclick Yes\nexpect MAINMENU\n"
+      "click OK\nexpect ZKWIN directory is not writeable. Change the rights.\nclick OK\nexpect MAINMENU\n"
+      "click Cancel\nexpect Are you sure\nclick Yes\n",
+      {"A:\\"});
+  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  std::vector<std::string> lines = Lines(run.transcript);
+  EXPECT_TRUE(InOrder(lines, {"toolkit DestinationWritable failed \"C:\\\\ZKWIN cannot be read (DOS error 30)\"",
+                              "message exclamation owner=main title=\"Zelkon Installation\" \"ZKWIN directory is "
+                              "not writeable. Change the rights.\""}))
+      << run.transcript;
+  EXPECT_EQ(e2e::ReadHost(pc.CImage()), before);
 }
 
 // A path longer than the field: the field takes 77 characters, and the

@@ -3,6 +3,7 @@
 // message box is up, and is clear again once the message is answered.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/looped_directory.h"
 #include "tests/e2e/setup_run.h"
 #include "tests/support/pty.h"
 
@@ -60,6 +61,31 @@ TEST(TuiStatusLine, TheReasonStandsWhileTheMessageIsUpAndGoesWhenItIsAnswered) {
     EXPECT_EQ(Trimmed(pty.screen().Row(kStatusRow)), "") << pty.screen().Text();
     EXPECT_FALSE(pc.ExistsC("ZEL*KON"));
   }
+}
+
+// A destination on an image whose directory cannot be read: the status
+// line gives that reason under message 32, as the transcript does.
+TEST(TuiStatusLine, ADirectoryThatCannotBeReadIsNamedUnderTheMessage) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("ZKWIN/KEEP.TXT", "keep");
+  ASSERT_EQ(pc.MakeCImage("32M", true), "");
+  ASSERT_TRUE(e2e::LoopDirectoryChain(pc.CImage(), "ZKWIN      "));
+  zktest::Pty pty(pc.AtTheTerminal());
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.WaitForText("c:\\zkwin")) << pty.screen().Text();
+  pty.Send(keys::kEnd);
+  for (int i = 0; i < 12; i++) pty.Send(keys::kBackspace);
+  pty.Send("C:\\ZKWIN");
+  ASSERT_TRUE(pty.WaitForText("C:\\ZKWIN")) << pty.screen().Text();
+  pty.Send(keys::kEnter);
+  ASSERT_TRUE(pty.WaitForText("Directory exists.")) << pty.screen().Text();
+  pty.Send(keys::kEnter);
+  ASSERT_TRUE(pty.WaitForText("(*) Full Install")) << pty.screen().Text();
+  pty.Send(keys::kEnter);
+  ASSERT_TRUE(pty.WaitForText("ZKWIN directory is not writeable.")) << pty.screen().Text();
+  ASSERT_TRUE(pty.WaitFor([](const zktest::Screen& s) {
+    return Trimmed(s.Row(kStatusRow)) == "C:\\ZKWIN cannot be read (DOS error 30)";
+  })) << pty.screen().Text();
 }
 
 }  // namespace
