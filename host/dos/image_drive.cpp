@@ -24,6 +24,7 @@
 #include "host/dos/iso/image_io.h"
 #include "host/dos/iso/volume.h"
 #include "host/dos/iso_image_drive.h"
+#include "host/dos/quoted_text.h"
 #include "host/dos/unique_fd.h"
 
 namespace host::dos {
@@ -164,8 +165,10 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
   std::unique_ptr<fat::Volume> volume;
   std::string why;
   if (fat::Volume::Open(std::move(io), &volume, &why) != kDosOk) return Refuse(reason, why);
+  const fat::VolumeReport* damage = volume->DamageFound();
+  if (damage) *reason = fat::DamageSummary(*damage, [](const std::string& name) { return EscapeName(name); });
   *out = MakeFatImageDrive(std::move(volume), place);
-  return ImageOpening::kReady;
+  return damage ? ImageOpening::kDamaged : ImageOpening::kReady;
 }
 
 }  // namespace host::dos
