@@ -49,6 +49,15 @@ class FsckAgreement : public ::testing::Test {
     EXPECT_EQ(check.status, verdict) << "fsck.fat -n:\n" << fsck << "zkdisk check:\n" << check.output;
   }
 
+  // A label entry (no clusters) in the root's first free slot.
+  static void AddLabel(std::string& b, Fat16Bytes& v, const char* label) {
+    std::size_t at = v.Root();
+    while (b[at] != 0) at += 32;
+    b.replace(at, 32, 32, '\0');
+    b.replace(at, 11, label);
+    b[at + 11] = 0x08;
+  }
+
   zktest::TempDir dir_;
   fs::path base_;
   std::string bytes_;
@@ -86,6 +95,12 @@ TEST_F(FsckAgreement, CraftedSmallVolumes) {
          v.SetFirst(at, 0);
          v.SetSize(at, 0);
        }},
+      {"a root label the boot sector lacks",
+       [&](std::string& b, Fat16Bytes& v) { AddLabel(b, v, "ROOTLBL    "); }},
+      {"the same label in both places",
+       [&](std::string& b, Fat16Bytes& v) { AddLabel(b, v, "ROOTLBL    "), b.replace(43, 11, "ROOTLBL    "); }},
+      {"a label holding *",
+       [&](std::string& b, Fat16Bytes& v) { AddLabel(b, v, "ROOT*BL    "), b.replace(43, 11, "ROOT*BL    "); }},
       {"a file with the label bit inside a subdirectory",
        [](std::string& b, Fat16Bytes& v) { b[v.Entry("SUB/B.BIN") + 11] = 0x28; }},
       {"a chain cross-linked into another file",

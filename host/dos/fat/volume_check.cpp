@@ -41,6 +41,16 @@ bool IsGoodName(const DirEntry& entry) {
   return true;
 }
 
+// A label a disk checker takes: no control byte or byte above 126, none of
+// " * + , . / : ; < = > ? [ \ ] |, and no blank first byte.
+bool IsGoodLabel(const unsigned char* label) {
+  static const char kBad[] = "\"*+,./:;<=>?[\\]|";
+  if (label[0] == ' ') return false;
+  for (std::size_t i = 0; i < 11; i++)
+    if (label[i] < 0x20 || label[i] > 0x7E || std::strchr(kBad, label[i]) != nullptr) return false;
+  return true;
+}
+
 class Checker {
  public:
   Checker(RegionIo& io, const Layout& layout, const FatTable& fat, VolumeReport& report)
@@ -54,6 +64,7 @@ class Checker {
     // Breadth first, one directory in memory at a time: the depth of a tree
     // costs nothing, and a cycle ends at its second claim.
     for (std::size_t next = 0; next < queue.size(); next++) WalkDirectory(queue[next], &queue);
+    CheckLabel();
     CountLost();
     CompareCopies();
   }
@@ -199,7 +210,10 @@ class Checker {
     const std::string path = (dir == 0 ? "\\" : dirPath + "\\") + entry.NameText();
     // A label is an entry of its own only without clusters; one with a
     // chain is walked as the file it claims to be.
-    if (entry.IsVolumeLabel() && !isDir && entry.cluster() == 0 && entry.size() == 0) return;
+    if (entry.IsVolumeLabel() && !isDir && entry.cluster() == 0 && entry.size() == 0) {
+      if (dir == 0 && rootLabel_.empty()) rootLabel_.assign(entry.raw.begin(), entry.raw.begin() + 11);
+      return;
+    }
     static const char kDot[] = ".          ", kDotDot[] = "..         ";
     bool dot = std::memcmp(entry.raw.data(), kDot, 11) == 0, dotDot = std::memcmp(entry.raw.data(), kDotDot, 11) == 0;
     if (dir != 0 && (dot || dotDot)) {
@@ -233,6 +247,21 @@ class Checker {
     Add(length > need ? FindingKind::kLongChain : FindingKind::kShortChain, {path},
         path + ": size " + std::to_string(entry.size()) + " needs " + std::to_string(need) +
             " clusters, its chain has " + std::to_string(length));
+  }
+
+  // The root's label against itself and against the boot sector's copy.
+  void CheckLabel() {
+    if (!rootLabel_.empty() && !IsGoodLabel(rootLabel_.data()))
+      Add(FindingKind::kLabel, {}, "the volume label is not a valid label");
+    if (!layout_.labelInBootSector) return;
+    unsigned char boot[11];
+    if (io_.ReadAt(43, boot, sizeof boot) != kDosOk) return;
+    const bool bootNone = std::memcmp(boot, "NO NAME    ", 11) == 0 || std::memcmp(boot, "           ", 11) == 0;
+    if (bootNone && rootLabel_.empty()) return;
+    if (!bootNone && !rootLabel_.empty() && std::memcmp(boot, rootLabel_.data(), 11) == 0) return;
+    Add(FindingKind::kLabel, {}, rootLabel_.empty() ? "the boot sector has a label, the root directory none"
+                                 : bootNone      ? "the root directory has a label, the boot sector none"
+                                                 : "the boot sector's label is not the root directory's");
   }
 
   void CountLost() {
@@ -275,6 +304,7 @@ class Checker {
   VolumeReport& report_;
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> owner_;  // by cluster: the node that claimed it, 0 none
+  std::vector<unsigned char> rootLabel_;  // its 11 bytes; empty: none
 };
 
 }  // namespace
@@ -290,6 +320,7 @@ bool IsDamage(FindingKind kind) {
     case FindingKind::kDirectorySize:
     case FindingKind::kDotEntry:
     case FindingKind::kMediaByte:
+    case FindingKind::kLabel:
       return false;
     default:
       return true;
@@ -307,6 +338,7 @@ const char* KindText(FindingKind kind) {
     case FindingKind::kDirectorySize: return "directory with a size";
     case FindingKind::kDotEntry: return "wrong dot entry";
     case FindingKind::kMediaByte: return "wrong media byte";
+    case FindingKind::kLabel: return "label";
     case FindingKind::kCrossLinked: return "cross-linked";
     case FindingKind::kFreeCluster: return "chain into a free cluster";
     case FindingKind::kOutOfRange: return "chain out of range";

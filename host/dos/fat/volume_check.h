@@ -37,6 +37,7 @@ enum class FindingKind {
   kDirectorySize,
   kDotEntry,
   kMediaByte,
+  kLabel,  // not a valid label, or not the boot sector's
   // Damage.
   kCrossLinked,
   kFreeCluster,
