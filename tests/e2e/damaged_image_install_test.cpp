@@ -15,6 +15,11 @@ using e2e::Build;
 using e2e::SetupPc;
 
 const std::string kLetter = fattest::Pattern(5000, 7);
+// A full install again over the first: yes to the existing directory, and
+// nothing more (what the program asks on a read-only drive is its own).
+const char kReinstall[] =
+    "expect ASKPATH\nclick OK\nexpect Directory exists. Overwrite?\nclick Yes\n"
+    "expect MAINMENU\nclick 106\nclick OK\n";
 
 struct Damage {
   const char* name;
@@ -55,12 +60,13 @@ TEST(DamagedImageInstall, OpensReadOnlyAndOverwritesNothing) {
     damage.apply(volume);
     fattest::WriteHostFile(pc.CImage(), bytes);
 
-    e2e::SetupResult again = pc.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"});
+    e2e::SetupResult again = pc.Run(kReinstall, {"A:\\"});
     EXPECT_NE(again.err.find(std::string("zkmedia: ZKMEDIA_DRIVE_C: c.img is damaged (") + damage.found +
                              "); opened read-only: run fsck.fat\n"),
               std::string::npos)
         << again.err;
     EXPECT_EQ(again.transcript.find("Installation complete."), std::string::npos) << again.transcript;
+    EXPECT_NE(again.transcript.find("(DOS error 19)"), std::string::npos) << again.transcript;
     EXPECT_EQ(again.out.find("Installation complete."), std::string::npos) << again.out;
     EXPECT_TRUE(fattest::ReadHostFile(pc.CImage()) == bytes) << "the damaged image was written";
     EXPECT_EQ(e2e::MtoolsBytes(pc.MtoolsImage(), "DOCS/LETTER00.TXT", pc.root()), kLetter);
