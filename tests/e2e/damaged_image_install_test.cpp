@@ -69,7 +69,8 @@ TEST(DamagedImageInstall, OpensReadOnlyAndOverwritesNothing) {
     EXPECT_NE(again.transcript.find("(DOS error 19)"), std::string::npos) << again.transcript;
     EXPECT_EQ(again.out.find("Installation complete."), std::string::npos) << again.out;
     EXPECT_TRUE(fattest::ReadHostFile(pc.CImage()) == bytes) << "the damaged image was written";
-    EXPECT_EQ(e2e::MtoolsBytes(pc.MtoolsImage(), "DOCS/LETTER00.TXT", pc.root()), kLetter);
+    EXPECT_TRUE(e2e::MtoolsBytes(pc.MtoolsImage(), "DOCS/LETTER00.TXT", pc.root()) == kLetter)
+        << "LETTER00.TXT lost its bytes";
   }
 }
 
