@@ -93,6 +93,12 @@ class ImageKill : public ::testing::Test {
     fs::path volume = pc_.CVolume();
     std::string findings = KillFindings(volume);
     EXPECT_EQ(findings, "");
+    // zkdisk check gives fsck.fat's verdict and, like the drives that open
+    // the image next, finds no damage in what a kill leaves.
+    fattest::RunResult check =
+        fattest::Shell(fattest::Quote(std::string(ZK_BINARY_DIR) + "/bin/zkdisk") + " check " + fattest::Quote(volume));
+    EXPECT_EQ(check.status, fattest::Shell("fsck.fat -n " + fattest::Quote(volume)).status) << check.output;
+    EXPECT_EQ(check.output.find("(damage)"), std::string::npos) << check.output;
 
     // Files under their final names are whole; C:'s own files stay. One
     // mcopy takes the whole tree out.
