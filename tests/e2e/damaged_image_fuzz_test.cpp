@@ -50,7 +50,9 @@ std::string Joined(const std::set<std::string>& kinds) {
 TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
   zktest::TempDir dir;
   const fs::path base = dir.path() / "base.img";
-  fattest::MustRun("mkfs.fat -F 16 -C " + fattest::Quote(base) + " 16384 >/dev/null");
+  // FAT16 in 4 MB: one-sector clusters, so the files span the clusters
+  // the mutations touch.
+  fattest::MustRun("mkfs.fat -F 16 -s 1 -C " + fattest::Quote(base) + " 4096 >/dev/null");
   fattest::WriteHostFile(dir.path() / "a", fattest::Pattern(5000, 1));
   fattest::WriteHostFile(dir.path() / "b", fattest::Pattern(9000, 2));
   fattest::MustRun("mcopy -i " + fattest::Quote(base) + " " + fattest::Quote(dir.path() / "a") + " ::/A.BIN");
@@ -136,7 +138,6 @@ TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
   }
   // The seed tries both outcomes a volume that is opened may have.
   RecordProperty("refused", refused);
-  std::printf("refused %d, read-only %d, written %d\n", refused, readOnly, written);
   EXPECT_GT(readOnly, 0);
   EXPECT_GT(written, 0);
 }
