@@ -109,6 +109,12 @@ bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::st
     switch (OpenImageDrive(path, &medium.kind, &reason)) {
       case ImageOpening::kReady:
         break;
+      case ImageOpening::kDamaged:
+        // Usable to read; written to, the damage would spread to other
+        // files. The user is told once, and what to run.
+        std::fprintf(stderr, "zkmedia: %s: %s is damaged (%s); opened read-only: run fsck.fat\n", variable.c_str(),
+                     EscapeText(medium.baseName).c_str(), reason.c_str());
+        break;
       case ImageOpening::kInUse:
         // The drive (or this disk of it) is there, not ready; the user is
         // told why, once.

@@ -15,6 +15,7 @@
 #include "host/dos/iso/image_io.h"
 #include "host/dos/iso/volume.h"
 #include "host/dos/iso_image_drive.h"
+#include "host/dos/quoted_text.h"
 
 namespace host::dos {
 namespace {
@@ -91,8 +92,10 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
   std::unique_ptr<fat::Volume> volume;
   std::string why;
   if (fat::Volume::Open(std::move(io), &volume, &why) != kDosOk) return Refuse(reason, why);
+  const fat::VolumeReport* damage = volume->DamageFound();
+  if (damage) *reason = fat::DamageSummary(*damage, [](const std::string& name) { return EscapeName(name); });
   *out = MakeFatImageDrive(std::move(volume), place);
-  return ImageOpening::kReady;
+  return damage ? ImageOpening::kDamaged : ImageOpening::kReady;
 }
 
 }  // namespace host::dos

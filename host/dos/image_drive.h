@@ -13,6 +13,7 @@ namespace host::dos {
 // What became of putting an image into a drive.
 enum class ImageOpening {
   kReady,    // *out is the drive
+  kDamaged,  // *out is the drive, read-only for the run: *reason says what damage was found
   kInUse,    // another program holds the image: the drive is there, not ready
   kRefused,  // not an image we take (*reason says why): a configuration error
 };
@@ -29,6 +30,8 @@ enum class ImageOpening {
 // two programs never write one image; a block device is opened exclusively,
 // so a mounted one is refused. Without write permission (for root too) the
 // image is a write-protected diskette: writes fail with kDosWriteProtect.
+// A writable FAT image is checked first; one whose damage a change could
+// spread is a write-protected one too, for the run.
 ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKind>* out, std::string* reason);
 
 }  // namespace host::dos

@@ -15,12 +15,13 @@
 #include <random>
 #include <regex>
 
-#include "tests/e2e/fat_copies.h"
 #include "tests/e2e/image_judges.h"
+#include "tests/e2e/kill_findings.h"
 
 namespace {
 
 using e2e::Build;
+using e2e::KillFindings;
 using e2e::SetupPc;
 namespace fs = std::filesystem;
 
@@ -42,35 +43,6 @@ constexpr bool kSanitized = false;
 constexpr int kFaultKills = kSanitized ? 40 : 200;
 constexpr int kSignalKills = kSanitized ? 8 : 20;
 
-// What fsck.fat -n may say after a kill, line by line (its wording as of
-// dosfstools 4.2, found on images damaged on purpose). Every other line
-// fails the test.
-enum class Finding { kNoise, kLost, kLongChain, kFatsDiffer, kTwoNames };
-struct AllowedLine {
-  const char* pattern;
-  Finding finding;
-  int extraLines;  // lines of the same finding that follow, each matched below
-};
-const AllowedLine kAllowed[] = {
-    {R"(fsck\.fat \d.*)", Finding::kNoise, 0},
-    {R"()", Finding::kNoise, 0},
-    {R"(Leaving filesystem unchanged\.)", Finding::kNoise, 0},
-    {R"(\S+: \d+ files, \d+/\d+ clusters)", Finding::kNoise, 0},
-    // Lost clusters: in use in the FAT, in no file.
-    {R"(Reclaimed \d+ unused clusters? \(\d+ bytes\)\.)", Finding::kLost, 0},
-    // A chain longer than its file's size.
-    {R"(/.*\n  File size is (\d+) bytes, cluster chain length is > \d+ bytes\.\n  Truncating file to \1 bytes\.)",
-     Finding::kLongChain, 2},
-    // The two FAT copies differ (where, fsck.fat does not say).
-    {R"(FATs differ but appear to be intact\.\n  Using first FAT\.)", Finding::kFatsDiffer, 1},
-    // One file under two names (a rename between directories cut short).
-    {R"((/.*)  and\n(/.*)\n  share clusters\.\n  Truncating second to 0 bytes\.\n\2\n  File size is \d+ bytes, )"
-     R"(cluster chain length is 0 bytes\.\n  Truncating file to 0 bytes\.)",
-     Finding::kTwoNames, 6},
-};
-
-std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
 // Names a kill may leave: the copy's temporaries, the files rewritten
 // whole beside themselves, and the probe of a writable destination.
 bool IsTemporary(const std::string& path) {
@@ -87,41 +59,6 @@ bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
     if (end == complete.size()) break;
   }
   return false;
-}
-
-// What fsck.fat -n says of a volume that a kill must not leave ("" when
-// each finding is one of the table's), with its whole output.
-std::string KillFindings(const fs::path& volume) {
-  fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
-  if (fsck.status != 0 && fsck.status != 1) return "fsck.fat ended with " + std::to_string(fsck.status) + ":\n" + fsck.output;
-  std::vector<std::string> lines = e2e::Lines(fsck.output);
-  for (std::size_t i = 0; i < lines.size();) {
-    const AllowedLine* match = nullptr;
-    std::smatch parts;
-    std::string text;
-    for (const AllowedLine& allowed : kAllowed) {
-      if (i + allowed.extraLines >= lines.size()) continue;
-      text = lines[i];
-      for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
-      if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
-        match = &allowed;
-        break;
-      }
-    }
-    if (!match) return "not what a kill may leave, at \"" + lines[i] + "\":\n" + fsck.output;
-    if (match->finding == Finding::kFatsDiffer) {
-      e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
-      if (!copies.readable) return "a volume the FAT comparison cannot walk:\n" + fsck.output;
-      std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
-      if (!bad.empty())
-        return "the FAT copies differ in cluster " + std::to_string(bad.front()) + ", which a file uses:\n" +
-               fsck.output;
-    }
-    if (match->finding == Finding::kTwoNames && DirectoryOf(parts[1]) == DirectoryOf(parts[2]))
-      return "one file under two names in one directory:\n" + fsck.output;
-    i += 1 + match->extraLines;
-  }
-  return "";
 }
 
 class ImageKill : public ::testing::Test {
@@ -156,6 +93,12 @@ class ImageKill : public ::testing::Test {
     fs::path volume = pc_.CVolume();
     std::string findings = KillFindings(volume);
     EXPECT_EQ(findings, "");
+    // zkdisk check gives fsck.fat's verdict and, like the drives that open
+    // the image next, finds no damage in what a kill leaves.
+    fattest::RunResult check =
+        fattest::Shell(fattest::Quote(std::string(ZK_BINARY_DIR) + "/bin/zkdisk") + " check " + fattest::Quote(volume));
+    EXPECT_EQ(check.status, fattest::Shell("fsck.fat -n " + fattest::Quote(volume)).status) << check.output;
+    EXPECT_EQ(check.output.find("(damage)"), std::string::npos) << check.output;
 
     // Files under their final names are whole; C:'s own files stay. One
     // mcopy takes the whole tree out.

@@ -177,6 +177,11 @@ TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
   WriteHostFile(dir_ / "twins" / "name.txt", "2");
   fs::path garbage = dir_ / "garbage.img";
   WriteHostFile(garbage, Pattern(100000, 9));
+  // 64 directories below the root are as deep as a listing walks; 65 are not.
+  std::string deep;
+  for (int level = 1; level <= 65; level++) deep += (level > 1 ? "/" : "") + std::string("D") + std::to_string(level);
+  fs::create_directories(dir_ / "deep" / deep);
+  fs::create_directories(dir_ / "deep64" / deep.substr(0, deep.rfind('/')));
 
   struct Case {
     std::string args;
@@ -198,6 +203,7 @@ TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
       {"put " + Quote(image) + " " + Quote(dir_ / "bad"), 1, "much too long.text"},
       {"put " + Quote(image) + " " + Quote(dir_ / "twins"), 1, "NAME.TXT"},
       {"put " + Quote(image) + " " + Quote(dir_ / "none"), 1, "none"},
+      {"put " + Quote(image) + " " + Quote(dir_ / "deep"), 1, "D65: more than 64 directories deep below the root"},
       {"ls " + Quote(image) + " NOSUCH", 1, "NOSUCH"},
       {"get " + Quote(image) + " NOSUCH.TXT " + Quote(dir_ / "o"), 1, "NOSUCH.TXT"},
       {"ls " + Quote(garbage), 2, "garbage.img"},
@@ -214,6 +220,8 @@ TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
   // A refused tree leaves nothing behind: every name is checked first.
   RunResult ls = Zkdisk("ls " + Quote(image));
   EXPECT_EQ(ls.output, "");
+  ASSERT_EQ(Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "deep64")).status, 0);
+  EXPECT_EQ(Zkdisk("ls " + Quote(image) + " -r").status, 0);
   EXPECT_FALSE(fs::exists(dir_ / "n.img") && fs::file_size(dir_ / "n.img") == 0);
 }
 
@@ -282,6 +290,36 @@ TEST_F(CheckTest, DamageIsReportedWithExitOne) {
     EXPECT_EQ(check.status, 1) << check.output;
     EXPECT_NE(check.output.find(d.says), std::string::npos) << check.output;
   }
+}
+
+// The report marks damage, and put refuses an image with damage a write
+// would spread, but writes one with only what a kill may leave.
+TEST_F(CheckTest, PutRefusesDamagedImagesOnly) {
+  fs::create_directories(dir_ / "more");
+  WriteHostFile(dir_ / "more" / "C.BIN", Pattern(700, 3));
+  MakeImage();
+  SetBoth(100, 0xFFF);  // lost: not damage
+  WriteHostFile(image_, bytes_);
+  RunResult lost = Zkdisk("check " + Quote(image_));
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.output, image_.string() + ": 1 lost clusters: marked in use but in no file (first at cluster 100)\n" +
+                             image_.string() + ": not clean, no damage: the programs write it\n");
+  EXPECT_EQ(Zkdisk("put " + Quote(image_) + " " + Quote(dir_ / "more")).status, 0);
+
+  MakeImage();
+  SetRoot(1, 26, 3, 2);  // B.BIN starts inside A.BIN's chain
+  WriteHostFile(image_, bytes_);
+  RunResult crossed = Zkdisk("check " + Quote(image_));
+  EXPECT_EQ(crossed.status, 1);
+  EXPECT_NE(crossed.output.find(": \\B.BIN: cross-linked with \\A.BIN at cluster 3 (damage)\n"), std::string::npos)
+      << crossed.output;
+  EXPECT_NE(crossed.output.find(": damaged: the programs open it read-only; run fsck.fat\n"), std::string::npos)
+      << crossed.output;
+  RunResult put = Zkdisk("put " + Quote(image_) + " " + Quote(dir_ / "more"));
+  EXPECT_EQ(put.status, 2);
+  EXPECT_EQ(put.output, "zkdisk: " + image_.string() +
+                            ": is damaged (cross-linked: \\B.BIN, \\A.BIN); not written: run fsck.fat\n");
+  EXPECT_TRUE(ReadHostFile(image_) == bytes_);
 }
 
 TEST_F(CheckTest, TruncatedOrBadBootSectorIsUnusable) {

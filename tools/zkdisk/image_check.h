@@ -1,6 +1,5 @@
-// The consistency check of a FAT image: every chain and directory walked
-// from the raw sectors (not through the volume code, which refuses what it
-// cannot trust), each fault found reported as one line.
+// The consistency check of a FAT image as zkdisk reports it: the volume
+// checker the drives run before they write, its every finding one line.
 #pragma once
 
 #include <string>
@@ -8,10 +7,11 @@
 
 namespace zkdisk {
 
-enum class CheckResult { kClean, kProblems, kUnusable };
+enum class CheckResult { kClean, kProblems, kDamaged, kUnusable };
 
-// Checks the image at `path`; the problems (or why it is unusable) go to
-// `report`, one line each.
+// Checks the image at `path`. Each finding goes to `report` as a line of
+// printable text (names escaped), damage marked; for an unusable image,
+// `report` holds why.
 CheckResult CheckImage(const char* path, std::vector<std::string>* report);
 
 }  // namespace zkdisk

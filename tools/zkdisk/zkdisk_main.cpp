@@ -25,6 +25,7 @@
 #include "host/dos/fat/dir_entry.h"
 #include "host/dos/fat/format.h"
 #include "host/dos/fat/volume.h"
+#include "host/dos/fat/volume_check.h"
 #include "host/dos/image_open.h"
 #include "host/dos/quoted_text.h"
 #include "host/dos/unique_fd.h"
@@ -126,6 +127,14 @@ std::unique_ptr<Volume> OpenVolume(const std::string& image, bool writable, int*
   std::string reason;
   if (Volume::Open(std::move(io), &volume, &reason) != host::dos::kDosOk) {
     Fail(image, "not a usable FAT image: " + reason);
+    *status = kExitUnusable;
+    return nullptr;
+  }
+  // Written to, a damaged volume would spread its damage to other files.
+  if (writable && volume->DamageFound()) {
+    std::string found = host::dos::fat::DamageSummary(
+        *volume->DamageFound(), [](const std::string& name) { return host::dos::EscapeName(name); });
+    Fail(image, "is damaged (" + found + "); not written: run fsck.fat");
     *status = kExitUnusable;
     return nullptr;
   }
@@ -232,6 +241,14 @@ struct Item {
   bool directory;
 };
 
+// The deepest directory, in levels below the root, that a tree put on an
+// image may hold: as deep as the listing and the check walk.
+constexpr std::size_t kDeepestDirectory = 64;
+
+std::size_t Levels(const std::string& dosPath) {
+  return dosPath.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(dosPath.begin(), dosPath.end(), '\\'));
+}
+
 // The host tree below `dir` in name order, every name checked as an 8.3
 // name and against the names already taken in its directory.
 bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* items) {
@@ -267,6 +284,11 @@ bool Gather(const fs::path& dir, const std::string& dosDir, std::vector<Item>* i
     bool isDir = entry.is_directory(ec);
     if (!isDir && !entry.is_regular_file(ec)) {
       Fail(entry.path().string(), "neither a regular file nor a directory");
+      return false;
+    }
+    if (isDir && Levels(Join(dosDir, dosName)) > kDeepestDirectory) {
+      Fail(entry.path().string(), "more than " + std::to_string(kDeepestDirectory) +
+                                      " directories deep below the root");
       return false;
     }
     items->push_back({entry.path(), Join(dosDir, dosName), isDir});
@@ -658,6 +680,8 @@ int Format(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// The report goes to standard output, one line a finding and a verdict;
+// an image that cannot be checked is an error, on standard error.
 int Check(const std::string& image) {
   // The check reads the image by its own descriptor; this one holds the
   // shared lock across it, so no writer changes the image under it. An
@@ -670,17 +694,22 @@ int Check(const std::string& image) {
   }
   std::vector<std::string> report;
   zkdisk::CheckResult result = zkdisk::CheckImage(image.c_str(), &report);
+  if (result == zkdisk::CheckResult::kUnusable) {
+    for (const std::string& line : report) Fail(image, line);
+    return kExitUnusable;
+  }
   for (const std::string& line : report) std::printf("%s: %s\n", image.c_str(), line.c_str());
   switch (result) {
     case zkdisk::CheckResult::kClean:
       std::printf("%s: clean\n", image.c_str());
       return kExitOk;
     case zkdisk::CheckResult::kProblems:
+      std::printf("%s: not clean, no damage: the programs write it\n", image.c_str());
       return kExitFailed;
-    case zkdisk::CheckResult::kUnusable:
-      return kExitUnusable;
+    default:
+      std::printf("%s: damaged: the programs open it read-only; run fsck.fat\n", image.c_str());
+      return kExitFailed;
   }
-  return kExitUnusable;
 }
 
 }  // namespace

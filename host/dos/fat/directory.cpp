@@ -15,6 +15,7 @@ constexpr std::size_t kMostSlots = 65536;
 int Directory::Load(RegionIo& io, const Layout& layout, const FatTable& fat, std::uint32_t first) {
   layout_ = &layout;
   first_ = first;
+  partial_ = false;
   clusters_.clear();
   slots_.clear();
   std::vector<unsigned char> bytes;
@@ -22,13 +23,33 @@ int Directory::Load(RegionIo& io, const Layout& layout, const FatTable& fat, std
     bytes.resize(layout.RootBytes());
     if (io.ReadAt(layout.RootOffset(), bytes.data(), bytes.size()) != kDosOk) return kDosReadFault;
   } else {
-    if (fat.Chain(first, &clusters_) != kDosOk) return kDosReadFault;
-    std::uint32_t clusterBytes = layout.ClusterBytes();
-    if (clusters_.size() * clusterBytes / kEntryBytes > kMostSlots) return kDosReadFault;
-    bytes.resize(clusters_.size() * clusterBytes);
-    for (std::size_t i = 0; i < clusters_.size(); i++)
-      if (io.ReadAt(layout.ClusterOffset(clusters_[i]), bytes.data() + i * clusterBytes, clusterBytes) != kDosOk)
+    // The chain is read a cluster at a time and no further than the most
+    // entries DOS makes; past them only the FAT is walked, to know that the
+    // chain ends, and what lies there is unused when an end mark came
+    // before (without one, entries would lie out of reach: damaged).
+    const std::uint32_t clusterBytes = layout.ClusterBytes();
+    const std::size_t perCluster = clusterBytes / kEntryBytes;
+    bool ended = false;
+    std::uint32_t at = first;
+    for (std::uint32_t steps = 1;; steps++) {
+      // No chain is longer than the clusters there are: one that is, loops.
+      if (!fat.IsData(at) || steps > layout.clusterCount) return kDosReadFault;
+      if (clusters_.size() * perCluster < kMostSlots) {
+        clusters_.push_back(at);
+        bytes.resize(clusters_.size() * clusterBytes);
+        unsigned char* read = bytes.data() + (clusters_.size() - 1) * clusterBytes;
+        if (io.ReadAt(layout.ClusterOffset(at), read, clusterBytes) != kDosOk) return kDosReadFault;
+        for (std::size_t i = 0; i < perCluster && !ended; i++) ended = read[i * kEntryBytes] == 0;
+      } else if (!ended) {
         return kDosReadFault;
+      } else {
+        partial_ = true;
+      }
+      std::uint32_t next = fat.Get(at);
+      if (fat.IsEnd(next)) break;
+      if (next == 0) return kDosReadFault;  // into a free cluster
+      at = next;
+    }
   }
   slots_.resize(bytes.size() / kEntryBytes);
   used_ = slots_.size();
@@ -82,7 +103,7 @@ int Directory::FreeSlot(RegionIo& io, FatTable& fat, std::size_t* slot) {
     *slot = used_;
     return kDosOk;
   }
-  if (first_ == 0) return kDosAccessDenied;
+  if (first_ == 0 || partial_) return kDosAccessDenied;
   std::uint32_t clusterBytes = layout_->ClusterBytes();
   if ((slots_.size() + clusterBytes / kEntryBytes) > kMostSlots) return kDosAccessDenied;
   std::vector<std::uint32_t> fresh = fat.FindFree(1, clusters_.back() + 1);

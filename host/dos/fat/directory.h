@@ -18,8 +18,10 @@ inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
 class Directory {
  public:
-  // Reads the directory whose first cluster is `first` (0: the root);
-  // kDosReadFault when it cannot be read or its chain is damaged.
+  // Reads the directory whose first cluster is `first` (0: the root), at
+  // most 65,536 entries of it; kDosReadFault when it cannot be read or its
+  // chain is damaged. A longer chain is held as far as that when an end
+  // mark came before, and does not grow.
   int Load(RegionIo& io, const Layout& layout, const FatTable& fat, std::uint32_t first);
 
   std::uint32_t first_cluster() const { return first_; }
@@ -51,6 +53,7 @@ class Directory {
   std::vector<std::uint32_t> clusters_;
   std::vector<DirEntry> slots_;
   std::size_t used_ = 0;
+  bool partial_ = false;  // the chain runs on past the clusters held
 };
 
 }  // namespace host::dos::fat

@@ -14,7 +14,13 @@ int FatTable::Load(RegionIo& io, const Layout& layout) {
   fatOffset_ = layout.FatOffset(0);
   fatBytes_ = layout.FatBytes();
   copies_ = layout.fatCount;
-  bytes_.assign(fatBytes_, 0);
+  // Only the entries the clusters need: the rest of a FAT declared larger
+  // is neither read nor written.
+  const std::uint64_t entries = std::uint64_t{layout.clusterCount} + 2;
+  std::uint64_t need = type_ == FatType::kFat16 ? entries * 2 : (entries * 3 + 1) / 2;
+  need += need & 1;
+  if (need > fatBytes_) return kDosReadFault;
+  bytes_.assign(need, 0);
   if (io.ReadAt(fatOffset_, bytes_.data(), bytes_.size()) != kDosOk) return kDosReadFault;
   free_ = 0;
   for (std::uint32_t c = 2; c <= last_; c++)
@@ -24,15 +30,17 @@ int FatTable::Load(RegionIo& io, const Layout& layout) {
   return kDosOk;
 }
 
-std::uint32_t FatTable::Get(std::uint32_t cluster) const {
-  if (type_ == FatType::kFat16) {
+std::uint32_t FatTable::EntryIn(const unsigned char* bytes, FatType type, std::uint32_t cluster) {
+  if (type == FatType::kFat16) {
     std::size_t at = std::size_t{cluster} * 2;
-    return bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+    return bytes[at] | (std::uint32_t{bytes[at + 1]} << 8);
   }
   std::size_t at = std::size_t{cluster} * 3 / 2;
-  std::uint32_t pair = bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+  std::uint32_t pair = bytes[at] | (std::uint32_t{bytes[at + 1]} << 8);
   return (cluster & 1) ? pair >> 4 : pair & 0xFFF;
 }
+
+std::uint32_t FatTable::Get(std::uint32_t cluster) const { return EntryIn(bytes_.data(), type_, cluster); }
 
 void FatTable::Set(std::uint32_t cluster, std::uint32_t value) {
   if (cluster < 2 || cluster > last_) return;

@@ -1,5 +1,6 @@
 // The file allocation table of a volume, held in memory as read from its
-// first copy. Changes collect in memory and Commit writes the changed span
+// first copy, as far as its clusters need it (a FAT declared larger is
+// read no further). Changes collect in memory and Commit writes the changed span
 // to every copy, first to last, so the copies stay the same.
 #pragma once
 
@@ -17,6 +18,10 @@ class FatTable {
   int Load(RegionIo& io, const Layout& layout);
 
   std::uint32_t Get(std::uint32_t cluster) const;
+  // The entry of `cluster` in a FAT's bytes of this type.
+  static std::uint32_t EntryIn(const unsigned char* bytes, FatType type, std::uint32_t cluster);
+  // How many bytes of each copy are held (and compared, and written).
+  std::size_t HeldBytes() const { return bytes_.size(); }
   void Set(std::uint32_t cluster, std::uint32_t value);
   // Writes what Set changed to every FAT copy; kDosOk or the write's error.
   int Commit(RegionIo& io);

@@ -61,6 +61,11 @@ int Volume::Open(std::unique_ptr<ImageIo> io, std::unique_ptr<Volume>* out, std:
     *reason = "its FAT cannot be read";
     return kDosNotReady;
   }
+  if (volume->io_->Writable()) {
+    VolumeReport report;
+    CheckVolume(volume->region_, volume->layout_, volume->fat_, &report);
+    if (report.damaged) volume->damageFound_ = std::move(report);
+  }
   *out = std::move(volume);
   return kDosOk;
 }
@@ -76,7 +81,7 @@ int Volume::Fault(int error) {
 }
 
 int Volume::CanWrite() const {
-  if (!io_->Writable()) return kDosWriteProtect;
+  if (!Writable()) return kDosWriteProtect;
   if (damaged_) return kDosGeneralFailure;
   return kDosOk;
 }

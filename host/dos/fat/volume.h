@@ -25,6 +25,7 @@
 #include "host/dos/fat/image_io.h"
 #include "host/dos/fat/layout.h"
 #include "host/dos/fat/region_io.h"
+#include "host/dos/fat/volume_check.h"
 
 namespace host::dos::fat {
 
@@ -99,14 +100,19 @@ class Volume {
  public:
   // Recognises and opens the volume in `io` (a FAT boot sector, a BPB-less
   // early diskette, or an MBR's first FAT partition). kDosNotReady with
-  // `reason` for an image that is none of these or is damaged.
+  // `reason` for an image that is none of these or is damaged. A writable
+  // image is checked first: one with damage a change could spread opens
+  // read-only for the run (every change kDosWriteProtect), and says so in
+  // DamageFound.
   static int Open(std::unique_ptr<ImageIo> io, std::unique_ptr<Volume>* out, std::string* reason);
   ~Volume();  // flushes the image
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;
 
   const Layout& layout() const { return layout_; }
-  bool Writable() const { return io_->Writable(); }
+  bool Writable() const { return io_->Writable() && !damageFound_.damaged; }
+  // What the check at opening found, when it made the volume read-only.
+  const VolumeReport* DamageFound() const { return damageFound_.damaged ? &damageFound_ : nullptr; }
   void SetClock(Clock clock) { clock_ = clock; }
 
   // Space.
@@ -178,6 +184,7 @@ class Volume {
   RegionIo region_;
   FatTable fat_;
   bool damaged_ = false;
+  VolumeReport damageFound_;
   Clock clock_;
   std::map<std::uint64_t, std::weak_ptr<OpenNode>> open_;  // by the entry's offset
   std::map<std::uint32_t, DirectoryRef> directories_;       // by first cluster

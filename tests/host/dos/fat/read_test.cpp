@@ -130,7 +130,8 @@ TEST(FatRead, FragmentedFilesAndAFullDiskReadBack) {
 }
 
 // Damaged chains: a loop, a link to a free cluster, a link out of range,
-// and a chain shorter than its file. Each is a read fault, and after it
+// and a chain shorter than its file. Each is a read fault; the check at
+// opening found it first, so the volume is write-protected for the run and
 // nothing is written to the image.
 TEST(FatRead, DamagedChainsAreReadFaultsAndStopWrites) {
   zktest::TempDir dir;
@@ -164,10 +165,13 @@ TEST(FatRead, DamagedChainsAreReadFaultsAndStopWrites) {
       auto volume = OpenVolume(image);
       ASSERT_TRUE(volume);
       std::unique_ptr<File> file;
+      ASSERT_TRUE(volume->DamageFound());
+      EXPECT_EQ(volume->DamageFound()->findings.front().paths, std::vector<std::string>{"\\A.BIN"});
+      EXPECT_FALSE(volume->Writable());
       EXPECT_EQ(volume->OpenFile("A.BIN", false, &file), host::dos::kDosReadFault);
-      EXPECT_EQ(volume->Delete("A.BIN"), host::dos::kDosGeneralFailure);
-      EXPECT_EQ(volume->CreateFile("NEW.TXT", 0, &file), host::dos::kDosGeneralFailure);
-      EXPECT_EQ(volume->SetAttributes("B.TXT", 1), host::dos::kDosGeneralFailure);
+      EXPECT_EQ(volume->Delete("A.BIN"), host::dos::kDosWriteProtect);
+      EXPECT_EQ(volume->CreateFile("NEW.TXT", 0, &file), host::dos::kDosWriteProtect);
+      EXPECT_EQ(volume->SetAttributes("B.TXT", 1), host::dos::kDosWriteProtect);
       // The sound file still reads.
       ASSERT_EQ(volume->OpenFile("B.TXT", false, &file), 0);
       EXPECT_EQ(Slurp(*file), "b");
@@ -192,7 +196,7 @@ TEST(FatRead, DirectoryWithALoopingChainIsAReadFault) {
   ASSERT_TRUE(volume);
   std::vector<EntryInfo> entries;
   EXPECT_EQ(volume->List("SUB", &entries), host::dos::kDosReadFault);
-  EXPECT_EQ(volume->MakeDirectory("SUB\\X"), host::dos::kDosGeneralFailure);  // the volume is marked
+  EXPECT_EQ(volume->MakeDirectory("SUB\\X"), host::dos::kDosWriteProtect);  // found damaged at opening
   volume.reset();
   EXPECT_EQ(ReadHostFile(image), bytes);
 }
