@@ -2,6 +2,7 @@
 // procedure receives every wizard command.
 #include <cstring>
 
+#include "setup/exit_status.h"
 #include "setup/install/setup_frame.h"
 #include "setup/setup_commands.h"
 #include "setup/setup_state.h"
@@ -39,7 +40,7 @@ int CreateMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int) {
     if (!RegisterClass(&gWndClass)) {
       LoadResStringInto(1, s.szWork, sizeof s.szWork);
       StartUpMessage(s.szWork);
-      return 1;
+      return EXIT_START_FAILED;
     }
   }
   s.hwndMain = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TRANSPARENT, szClassName, "Zelkon Installation",
@@ -48,7 +49,7 @@ int CreateMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int) {
   if (s.hwndMain == 0) {
     LoadResStringInto(2, s.szWork, sizeof s.szWork);
     StartUpMessage(s.szWork);
-    return 2;
+    return EXIT_NO_WINDOW;
   }
   return 0;
 }
@@ -72,7 +73,8 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      PostQuitMessage(0);
+      // The quit message carries the run's outcome out of the loop.
+      PostQuitMessage(gSetupState.nExitStatus);
       return 0;
     case WM_COMMAND:
       if (RunSetupCommand(hwnd, wParam)) return 0;
@@ -92,7 +94,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     // The run mode is not known yet, so pszCaption is still the empty text.
     LoadResStringInto(static_cast<std::uint16_t>(idTooLong), s.szWork, sizeof s.szWork);
     StartUpMessage(s.szWork);
-    return 1;
+    return EXIT_START_FAILED;
   }
   DetectRunMode(lpszCmdLine);
   int nResult = CreateMainWindow(hInstance, hPrevInstance, lpszCmdLine, nCmdShow);

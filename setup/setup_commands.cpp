@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "setup/components.h"
+#include "setup/exit_status.h"
 #include "setup/install/autoexec_path.h"
 #include "setup/install/copy_components.h"
 #include "setup/install/path_helpers.h"
@@ -30,6 +31,22 @@ int ShowMessage(HWND hwndOwner, const char* pszText, UINT nStyle) {
 // A wizard message by number, owned by the main window.
 int ShowStringMessage(std::uint16_t idText, UINT nStyle) {
   return ShowMessage(gSetupState.hwndMain, LoadResString(idText), nStyle);
+}
+
+// A step that failed, said in `pszText`; the run goes on, and its closing
+// message no longer means that every step did what it says.
+void ShowWarning(const char* pszText, UINT nStyle) {
+  gSetupState.fWarned = 1;
+  ShowMessage(gSetupState.hwndMain, pszText, nStyle);
+}
+
+void ShowStringWarning(std::uint16_t idText, UINT nStyle) { ShowWarning(LoadResString(idText), nStyle); }
+
+// A copy step, remembered: a cancel after it is no longer a plain cancel.
+int CopyTheComponents(void) {
+  SetupState& s = gSetupState;
+  s.fCopyTried = 1;
+  return CopyComponents(s.szInfName, s.szSourceDir, s.szDestDir);
 }
 
 // Copies at most cbDest - 1 bytes and terminates.
@@ -128,13 +145,17 @@ void ShowAutoexecOutcome(int nResult) {
     idText = gSetupState.nAutoexecAnswer == 1 ? 58 : 59;
   else if (nResult == AUTOEXEC_SUGGESTED_INSTEAD)
     idText = 59;
-  ShowStringMessage(idText, STYLE_PLAIN);
+  if (idText == 81)
+    ShowStringWarning(idText, STYLE_PLAIN);
+  else
+    ShowStringMessage(idText, STYLE_PLAIN);
 }
 
 void Configure(HWND hwnd) {
   SetupState& s = gSetupState;
   LoadResStringInto(52, s.szWork, sizeof s.szWork);
-  CreateProgramGroup(s.szWork, s.szDestDir);
+  // A group that cannot be made is said at once, before any question.
+  if (CreateProgramGroup(s.szWork, s.szDestDir) != 0) ShowStringWarning(82, STYLE_EXCLAMATION);
   if (s.nWinMajor == 3 && s.nWinMinor == 0) {
     int nAnswer = AskAutoexecQuestion(LoadResString(61));
     ShowAutoexecOutcome(AddToAutoexecPath(s.szDestDir, nAnswer == 1 ? 1 : 0));
@@ -145,7 +166,7 @@ void Configure(HWND hwnd) {
 // The settings step of an install (1) or a removal (0); a failure is said
 // before the final message.
 void ConfigureSettings(int fInstall) {
-  if (ConfigureProduct(fInstall) != 0) ShowStringMessage(80, STYLE_EXCLAMATION);
+  if (ConfigureProduct(fInstall) != 0) ShowStringWarning(80, STYLE_EXCLAMATION);
 }
 
 void Remove(HWND hwnd) {
@@ -154,12 +175,17 @@ void Remove(HWND hwnd) {
   // stood for cannot change between the check and the removal.
   if (DirectoryRemovable(s.szDestDir, s.szWindowsDir, s.szSourceDir, s.szWork, TREE_PATH_SIZE) == 1) {
     (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(41), s.szDestDir);
-    if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) RemoveTree(s.szWork);
+    if (ShowMessage(s.hwndMain, s.szMessage, STYLE_YES_NO) == IDYES) {
+      RemoveTree(s.szWork);
+      // The removal says nothing of what it left; the directory still
+      // there says that something stayed.
+      if (DirectoryExists(s.szWork) == 1) s.fWarned = 1;
+    }
   } else {
     // A drive's root, the Windows directory or a directory above it or
     // above the source: refused, and the removal goes on as after No.
     (void)std::snprintf(s.szMessage, sizeof s.szMessage, LoadResString(79), s.szWork);
-    ShowMessage(s.hwndMain, s.szMessage, STYLE_INFORMATION);
+    ShowWarning(s.szMessage, STYLE_INFORMATION);
   }
   if (FindInAutoexecPath(s.szDestDir) == 1) {
     LoadResStringInto(57, s.szMessage, sizeof s.szMessage);
@@ -177,13 +203,15 @@ void Finish(HWND hwnd) {
     idText = 26;
   else if (s.nRunMode == 1)
     idText = 73;
+  s.nExitStatus = s.fWarned ? EXIT_DONE_WITH_WARNINGS : EXIT_DONE;
   ShowStringMessage(idText, STYLE_INFORMATION);
   PostSetupCommand(hwnd, CMD_SHUTDOWN);
 }
 
 void UnattendedCopy(HWND hwnd) {
   SetupState& s = gSetupState;
-  int nResult = CopyComponents(s.szInfName, s.szSourceDir, s.szDestDir);
+  int nResult = CopyTheComponents();
+  s.nExitStatus = nResult == 0 ? EXIT_DONE : EXIT_ERROR;
   LoadResStringInto(nResult == 0 ? 39 : 62, s.szMessage, sizeof s.szMessage);
   ShowMessage(0, s.szMessage, STYLE_INFORMATION);
   PostSetupCommand(hwnd, CMD_SHUTDOWN);
@@ -282,7 +310,7 @@ int RunSetupCommand(HWND hwnd, std::uint16_t nCommand) {
         PostSetupCommand(hwnd, CMD_ERROR_EXIT);
         break;
       }
-      int nResult = CopyComponents(s.szInfName, s.szSourceDir, s.szDestDir);
+      int nResult = CopyTheComponents();
       if (nResult == 0)
         PostSetupCommand(hwnd, CMD_CONFIGURE);
       else
@@ -303,14 +331,21 @@ int RunSetupCommand(HWND hwnd, std::uint16_t nCommand) {
       Finish(hwnd);
       break;
     case CMD_CONFIRM_CANCEL:
-      PostSetupCommand(hwnd,
-                       ShowStringMessage(s.nRunMode == 1 ? 75 : 74, STYLE_YES_NO) == IDYES ? CMD_SHUTDOWN : CMD_START);
+      if (ShowStringMessage(s.nRunMode == 1 ? 75 : 74, STYLE_YES_NO) == IDYES) {
+        // Once a copy was tried the PC may hold part of the product.
+        s.nExitStatus = s.fCopyTried ? EXIT_ERROR : EXIT_CANCELLED;
+        PostSetupCommand(hwnd, CMD_SHUTDOWN);
+      } else {
+        PostSetupCommand(hwnd, CMD_START);
+      }
       break;
     case CMD_ERROR_EXIT:
+      s.nExitStatus = EXIT_ERROR;
       ShowStringMessage(30, STYLE_EXCLAMATION);
       PostSetupCommand(hwnd, CMD_SHUTDOWN);
       break;
     case CMD_INCOMPLETE_EXIT:
+      s.nExitStatus = EXIT_COPY_CANCELLED;
       ShowStringMessage(28, STYLE_INFORMATION);
       PostSetupCommand(hwnd, CMD_SHUTDOWN);
       break;

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "setup/exit_status.h"
+
 namespace {
 const char kEmptyCaption[] = "";
 }
 
 SetupState gSetupState = {
-    0, 0, kEmptyCaption, "", "", 0, "", "", "", "", "", 0, 0, 106, 101, 2, 0, 0, "", "",
+    0, 0, kEmptyCaption, "", "", 0, "", "", "", "", "", 0, 0, 106, 101, 2, 0, 0, "", "", EXIT_ERROR, 0, 0,
 };
 
 void ResetSetupState() {
@@ -16,4 +18,5 @@ void ResetSetupState() {
   gSetupState.idInstallOption = 106;
   gSetupState.idNetworkOption = 101;
   gSetupState.nAutoexecAnswer = 2;
+  gSetupState.nExitStatus = EXIT_ERROR;
 }

@@ -28,12 +28,17 @@ struct SetupState {
   std::int16_t nWinMinor;
   char szMessage[256];        // composed message texts
   char szWork[128];           // scratch text
+  std::int16_t nExitStatus;   // the run's outcome so far (exit_status.h)
+  std::int16_t fCopyTried;    // 1 once a copy step has run in this run
+  std::int16_t fWarned;       // 1 once a step that failed was reported and the run went on
 };
 
 extern SetupState gSetupState;
 
 // Gives every field its start value: handles 0, pszCaption an empty text,
 // texts empty, nCdCheck and nRunMode 0, idInstallOption 106,
-// idNetworkOption 101, nAutoexecAnswer 2, versions and variant 0.
+// idNetworkOption 101, nAutoexecAnswer 2, versions and variant 0,
+// nExitStatus EXIT_ERROR (a run that ends before recording an outcome did
+// not do what it says), the two flags 0.
 // gSetupState holds these values when the program starts.
 void ResetSetupState();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/dos/faults.h"
+#include "host/dos/variable_names.h"
 #include "host/dos/virtual_pc.h"
 
 namespace host::dos {
@@ -34,6 +35,8 @@ ProgramHost::ProgramHost(char** envp) : impl_(std::make_unique<Impl>()) {
   VirtualPcConfig config;
   std::string error;
   if (!ParseVirtualPcConfig(envp, &config, &error)) BadConfig(error);
+  // After the drives, whose own family of names has its own messages.
+  RefuseUnknownVariables(envp);
   FaultPlan plan;
   const char* faults = FindVariable(envp, "ZKMEDIA_FAULTS");
   if (faults != nullptr && !ParseFaultPlan(faults, &plan, &error)) BadConfig(error);

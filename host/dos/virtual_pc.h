@@ -67,7 +67,8 @@ std::unique_ptr<Speaker> CreateHostSpeaker();
 // What a program's main holds for its whole run: the virtual PC read from
 // its environment and installed as the system's services, with the test
 // seam of ZKMEDIA_FAULTS (faults.h) applied when that variable is set. A
-// malformed variable prints its message to standard error and ends the
+// malformed variable, or a ZKMEDIA_ name that no program reads
+// (variable_names.h), prints its message to standard error and ends the
 // process with exit status 125.
 class ProgramHost {
  public:

@@ -1,10 +1,12 @@
 #include "setup/install/setup_frame.h"
 
 #include "host/ui/session.h"
+#include "setup/exit_status.h"
 #include "setup/install/toolkit_binding.h"
 
 // Ends the run as the platform does for a program that stops itself: the
-// program driver unwinds to its end and exits with the status.
+// program driver unwinds to its end and exits with the status. A frame that
+// cannot open is a run that failed.
 static void EndProcess(int nStatus) { throw host::ui::RunAborted{nStatus}; }
 
 std::int16_t OpenSetupFrame(const char* pszCommandLine) {
@@ -12,13 +14,13 @@ std::int16_t OpenSetupFrame(const char* pszCommandLine) {
   const int nFrame = FrameOpen("");
   if (nFrame == 0 || nFrame == -1) {
     CloseSetupFrame();
-    EndProcess(0);
+    EndProcess(EXIT_ERROR);
   }
   const int nToken = FrameToken();
   const HWND hwndFrame = FrameWindow();
   if (InstallerAttach(nToken, hwndFrame) == 0) {
     CloseSetupFrame();
-    EndProcess(0);
+    EndProcess(EXIT_ERROR);
   }
   return 0;
 }

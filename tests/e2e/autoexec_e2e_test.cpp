@@ -150,7 +150,11 @@ TEST(AutoexecRuns, AFullDiskAtEveryWriteOfTheAutoexecStep) {
         EXPECT_EQ(bat, before);
         EXPECT_EQ(suggestion, suggestionBefore);
       }
-      EXPECT_TRUE(InOrder(Lines(run.transcript), {shown, "action click OK", "end status=0"})) << run.transcript;
+      // The run ends as done, or done with a step that failed when the file
+      // could not be updated.
+      EXPECT_TRUE(InOrder(Lines(run.transcript),
+                          {shown, "action click OK", shown == kNotUpdated ? "end status=6" : "end status=0"}))
+          << run.transcript;
       // Past the AUTOEXEC.BAT step once every outcome has been met.
       if (met == sweep.outcomes && shown == (std::string(sweep.answer) == "Yes" ? kUpdated : kSuggested)) break;
     }

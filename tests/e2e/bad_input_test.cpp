@@ -44,7 +44,8 @@ TEST(BadInput, ResponseFilesThatCannotBePlayed) {
 }
 
 // Destinations that cannot be made: message 31 and back to the option
-// dialog; the file named in place of a directory is left as it was.
+// dialog; the file named in place of a directory is left as it was. A
+// cancel after the copy was tried ends as a failed run.
 TEST(BadInput, DestinationsThatCannotBeMade) {
   for (const char* path : {"", "C:\\AUTOEXEC.BAT", "Q:\\ZKWIN", "C:\\ZK*WIN", "C:\\ZK?WIN", "C:\\A\"B", "C:\\A|B",
                            "C:\\A<B", "C:\\A B", "C:\\AUTOEXEC.BAT\\SUB"}) {
@@ -57,7 +58,7 @@ TEST(BadInput, DestinationsThatCannotBeMade) {
                                       "directory\nclick OK\nexpect MAINMENU\nclick Cancel\nexpect Are you sure\n"
                                       "click Yes\n",
                                   {"A:\\"});
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(run.exitCode, 4) << run.err << run.transcript;
     EXPECT_TRUE(InOrder(Lines(run.transcript),
                         {"message exclamation owner=main title=\"Zelkon Installation\" \"Could not create ZKWIN "
                          "directory. Check the path or rights.\"",
@@ -79,7 +80,7 @@ TEST(BadInput, DestinationThatCannotBeWritten) {
       "expect ZKWIN directory is not writeable. Change the rights.\nclick OK\nexpect MAINMENU\nclick Cancel\n"
       "expect Are you sure\nclick Yes\n",
       {"A:\\"});
-  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  EXPECT_EQ(run.exitCode, 4) << run.err << run.transcript;
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
 }
 
@@ -108,16 +109,18 @@ TEST(BadInput, DestinationThatCannotBeRead) {
 }
 
 // A path longer than the field: the field takes 77 characters, and the
-// copy goes to what DOS makes of them, on drive C: only.
+// copy goes to what DOS makes of them, on drive C: only. The items' command
+// lines do not fit theirs, so the group is said to have failed.
 TEST(BadInput, OverLongPathIsCutToTheField) {
   SetupPc pc(Build::kZelkon);
   e2e::Snapshot before = pc.Take();
   std::string typed = "C:\\" + std::string(100, 'a');
   e2e::SetupResult run = pc.Run(
       "expect ASKPATH\ntype 156 " + typed +
-          "\nclick OK\nexpect MAINMENU\nclick OK\nexpect Installation complete.\nclick OK\n",
+          "\nclick OK\nexpect MAINMENU\nclick OK\nexpect The Program Manager group could not be created.\n"
+          "click OK\nexpect Installation complete.\nclick OK\n",
       {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  ASSERT_EQ(run.exitCode, 6) << run.err << run.transcript;
   for (const std::string& name : e2e::Changes(before, pc.Take()))
     EXPECT_TRUE(name.rfind("c/AAAAAAAA", 0) == 0 || name == "c/WINDOWS/PMGROUPS.INI") << name;
   EXPECT_TRUE(pc.ExistsC("AAAAAAAA/ZKWIN.EXE"));
@@ -133,14 +136,14 @@ TEST(BadInput, FullDrive) {
       "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\nexpect Insufficient Diskspace\nclick OK\n"
       "expect MAINMENU\nclick Cancel\nexpect Are you sure\nclick Yes\n",
       {"A:\\"});
-  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  EXPECT_EQ(run.exitCode, 4) << run.err << run.transcript;
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{"c/ZKWIN"});
 }
 
 // Command lines that name no distribution: the copy cannot read its source
 // description, so the run ends with the error message before anything is
-// made. A command line of several words that is not a directory is an
-// ordinary install.
+// made (a failed run). A command line of several words that is not a
+// directory is an ordinary install.
 TEST(BadInput, CommandLinesWithoutADistribution) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"Q:\\"}, {"C:\\NOWHERE"}, {"A:\\zkwin.inf"}, {"A:\\DISK2"}, {"A:\\*"}, {"A:\\ZK\"W"}}) {
@@ -151,7 +154,7 @@ TEST(BadInput, CommandLinesWithoutADistribution) {
         "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\nexpect There was an error in the installation.\n"
         "click OK\n",
         args);
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(run.exitCode, 4) << run.err << run.transcript;
     EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
   }
   SetupPc pc(Build::kZelkon);

@@ -107,12 +107,13 @@ TEST(BadVariables, ResponsesUpToTheLimitAndFromAPipePlay) {
     out << comment << '\n';
   }
   ASSERT_EQ(e2e::fs::file_size(full), std::size_t{1} << 20);
+  // Both play to their end: the cancel they answer.
   zktest::ProgramResult run = RunWith(pc, {"ZKMEDIA_RESPONSES=" + full.string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 7) << run.err;
 
   run = RunWith(pc, {"ZKMEDIA_RESPONSES=/dev/stdin"}, responses);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("end status=0"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exitCode, 7) << run.err;
+  EXPECT_NE(run.err.find("end status=7"), std::string::npos) << run.err;
 }
 
 // A malformed response line is echoed with its bytes escaped.

@@ -126,9 +126,9 @@ TEST(DiskSetInstall, ASetWithoutDisk3AsksForItAndCancelStopsTheCopy) {
                            {"insert A: 2 \"DISK2.IMG\"", "disk \"Zelkon for Windows Disk 3\" \"A:\\\\\"",
                             "action click Retry", "insert A: 1 \"DISK1.IMG\"",
                             "disk \"Zelkon for Windows Disk 3\" \"A:\\\\\"", "action click Cancel",
-                            "copy end result=48", "end status=0"}))
+                            "copy end result=48", "end status=5"}))
       << run.transcript;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 5) << run.err;
   EXPECT_EQ(e2e::CheckCImage(pc), "");
   const std::map<std::string, std::string> tree = e2e::TreeOfC(pc, "ZKWIN");
   for (const char* name : {"ZKWIN/ZKWIN.EXE", "ZKWIN/ZKWIN1.DAT", "ZKWIN/ZKWIN2.DAT", "ZKWIN/FILTERS/PCL4.FLT",

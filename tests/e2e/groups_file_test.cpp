@@ -48,26 +48,29 @@ TEST(GroupsFile, ReinstallFromAnotherDriveLeavesOneDsGrabItem) {
 }
 
 // A workstation set up from a server's product directory: nothing is
-// copied, so the groups file takes the run's first writes.
-e2e::SetupResult WorkstationSetup(SetupPc& pc) {
+// copied, so the groups file takes the run's first writes. A group that
+// cannot be made is said before the closing message.
+e2e::SetupResult WorkstationSetup(SetupPc& pc, bool groupFails = false) {
   pc.WriteC("SRV/ZKWIN.EXE", "zkwin");
   pc.WriteC("SRV/QTVWIN.EXE", "qtvwin");
-  return pc.Run(
-      "expect Your Zelkon for Windows directory is\nclick OK\nexpect MAINMENU\nclick OK\n"
-      "expect NETWORKMENU\nclick OK\nexpect Setup complete.\nclick OK\n",
-      {"C:\\SRV"});
+  return pc.Run(std::string("expect Your Zelkon for Windows directory is\nclick OK\nexpect MAINMENU\nclick OK\n"
+                            "expect NETWORKMENU\nclick OK\n") +
+                    (groupFails ? "expect The Program Manager group could not be created.\nclick OK\n" : "") +
+                    "expect Setup complete.\nclick OK\n",
+                {"C:\\SRV"});
 }
 
 // A groups file that cannot be written whole stays as it was: the group
-// is reported as not made and the run goes on.
+// is said to be not made, the run goes on and ends as done with a step
+// that failed.
 TEST(GroupsFile, AFailedWriteLeavesItByteForByte) {
   for (const char* fault : {"write=1:fail@PMGROUPS", "write=1:short@PMGROUPS"}) {
     SCOPED_TRACE(fault);
     SetupPc pc(Build::kZelkon);
     pc.WriteC("WINDOWS/PMGROUPS.INI", kOthers);
     pc.Set("ZKMEDIA_FAULTS", fault);
-    e2e::SetupResult run = WorkstationSetup(pc);
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    e2e::SetupResult run = WorkstationSetup(pc, true);
+    ASSERT_EQ(run.exitCode, 6) << run.err << run.transcript;
     EXPECT_EQ(pc.ReadC("WINDOWS/PMGROUPS.INI"), kOthers);
     EXPECT_FALSE(pc.ExistsC("WINDOWS/PMGROUPS.$$$"));
     EXPECT_NE(run.transcript.find("toolkit GroupCreate failed \"cannot write C:\\\\WINDOWS\\\\PMGROUPS.INI"),
@@ -84,8 +87,8 @@ TEST(GroupsFile, ReadOnlyIsRefusedAndHiddenStaysHidden) {
     SetupPc pc(Build::kZelkon);
     pc.WriteC("WINDOWS/PMGROUPS.INI", kOthers);
     ASSERT_EQ(::chmod((pc.C() / "WINDOWS/PMGROUPS.INI").c_str(), 0444), 0);
-    e2e::SetupResult run = WorkstationSetup(pc);
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    e2e::SetupResult run = WorkstationSetup(pc, true);
+    ASSERT_EQ(run.exitCode, 6) << run.err << run.transcript;
     EXPECT_EQ(pc.ReadC("WINDOWS/PMGROUPS.INI"), kOthers);
     struct stat st {};
     ASSERT_EQ(::stat((pc.C() / "WINDOWS/PMGROUPS.INI").c_str(), &st), 0);

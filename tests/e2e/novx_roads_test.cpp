@@ -200,12 +200,12 @@ TEST(NovxRoads, WorkstationInstallWithAnotherCdRom) {
       "expect Your NOVX for Windows directory is\nclick Cancel\nexpect Are you sure you want to Cancel setup?\n"
       "click Yes\n",
       {"C:\\NET\\NOVX"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 7) << run.err;
   EXPECT_TRUE(e2e::InOrder(Lines(run.transcript),
                            {"action click No", "dialog ASKPATHCD title=\"NOVX Setup\" owner=main",
                             "  control 156 edit enabled \"E:\\\\\"",
                             "message yesno owner=main title=\"NOVX Setup\" \"Are you sure you want to Cancel setup?\"",
-                            "end status=0"}))
+                            "end status=7"}))
       << run.transcript;
 }
 
@@ -266,13 +266,13 @@ TEST(NovxRoads, RefusesWindows30) {
   e2e::SetupResult run = pc.Run(
       "expect Requires Windows 3.1 or better!\nclick OK\nexpect There was an error in the installation.\nclick OK\n",
       {"E:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 4) << run.err;
   EXPECT_EQ(run.transcript, R"X(frame "NOVX Installation"
 message exclamation owner=main title="NOVX Installation" "Requires Windows 3.1 or better!"
 action click OK
 message exclamation owner=main title="NOVX Installation" "There was an error in the installation.  Installation exiting..."
 action click OK
-end status=0
+end status=4
 )X");
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
 }

@@ -55,7 +55,7 @@ TEST(Pictures, EachPictureShowsTheViewOfItsMoment) {
       pc.Run("expect ASKPATH\nclick Cancel\nexpect Are you sure\nclick No\nexpect ASKPATH\nclick Cancel\n"
              "expect Are you sure\nclick Yes\n",
              {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 7) << run.err;
   std::vector<std::string> names = Names(dir);
   ASSERT_EQ(names, (std::vector<std::string>{"0001-ASKPATH.png", "0002-MESSAGE.png", "0003-ASKPATH.png",
                                               "0004-MESSAGE.png"}));

@@ -2,7 +2,8 @@
 // the Windows directory or a directory above it, a directory above the
 // source), however it is spelled and through whichever drive letter: the
 // refusal is shown instead of the removal question, the removal goes on as
-// after No, and nothing on the virtual PC changes.
+// after No, nothing on the virtual PC changes, and the run ends as done
+// with a step that failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,7 +110,7 @@ TEST(RemovalRefusal, DestinationsThatHoldWhatMustStay) {
                                       "expect MAINMENU\nclick 109\nclick OK\nexpect cannot be removed.\nclick OK\n"
                                       "expect removal complete.\nclick OK\n",
                                   {c.source});
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(run.exitCode, 6) << run.err << run.transcript;
     EXPECT_TRUE(e2e::InOrder(Lines(run.transcript),
                              {"action click 109", "action click OK",
                               "message information owner=main title=\"Zelkon Installation\" \" " + Quoted(c.shown) +
@@ -118,7 +119,7 @@ TEST(RemovalRefusal, DestinationsThatHoldWhatMustStay) {
                               "message information owner=main title=\"Zelkon Installation\" \"Zelkon for Windows "
                               "removal complete. \\nPlease use the Program Manger to remove the Zelkon for Windows "
                               "group icon\"",
-                              "end status=0"}))
+                              "end status=6"}))
         << run.transcript;
     EXPECT_EQ(run.transcript.find("Remove directory"), std::string::npos) << run.transcript;
     EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
@@ -140,7 +141,7 @@ TEST(RemovalRefusal, TheRestOfTheRemovalFollows) {
       "expect should be removed from the path statement\nclick No\nexpect Suggested changes\nclick OK\n"
       "expect removal complete.\nclick OK\n",
       {"A:\\"});
-  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  EXPECT_EQ(run.exitCode, 6) << run.err << run.transcript;
   EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), "[windows]\r\nload=\r\n");
   EXPECT_EQ(e2e::Changes(before, pc.Take()),
             (std::set<std::string>{"c/AUTOEXEC.ZKW", "c/WINDOWS/WIN.INI", "c/WINDOWS/ZKWIN.SET"}));
@@ -157,7 +158,7 @@ TEST(RemovalRefusal, NovxBuild) {
       "expect NOVXMAINMENU\nclick 109\nclick OK\nexpect cannot be removed.\nclick OK\n"
       "expect removal complete.\nclick OK\n",
       {"E:\\"});
-  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  EXPECT_EQ(run.exitCode, 6) << run.err << run.transcript;
   EXPECT_NE(run.transcript.find("message information owner=main title=\"NOVX Installation\" \" C:\\\\ cannot be "
                                 "removed.\""),
             std::string::npos)

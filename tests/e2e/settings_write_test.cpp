@@ -82,7 +82,8 @@ TEST(SettingsWrite, NovxInstallWithEachWriteFailing) {
   EXPECT_GT(keptOld, 0) << "no fault hit the Windows directory's plq.set";
 }
 
-// A read-only settings file is refused and kept, and the message says so.
+// A read-only settings file is refused and kept, the message says so, and
+// the run ends as done with a step that failed.
 TEST(SettingsWrite, NovxInstallOverAReadOnlySettingsFile) {
   SetupPc pc(Build::kNovx);
   pc.WriteC("WINDOWS/PLQ.SET", kOldSettings);
@@ -91,7 +92,7 @@ TEST(SettingsWrite, NovxInstallOverAReadOnlySettingsFile) {
       "expect ASKPATH\nclick OK\nexpect NOVXMAINMENU\nclick 106\nclick OK\n"
       "expect The NOVX settings could not be updated.\nclick OK\nexpect Installation complete.\nclick OK\n",
       {"E:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  ASSERT_EQ(run.exitCode, 6) << run.err << run.transcript;
   EXPECT_TRUE(e2e::InOrder(Lines(run.transcript), {"item \"ReadMe\" \"c:\\\\novx\\\\README.WRI\"",
                                                    kNovxSettingsMessage, "action click OK"}))
       << run.transcript;

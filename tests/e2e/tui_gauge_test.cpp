@@ -51,7 +51,8 @@ TEST(TuiGauge, KeysTypedBeforeTheGaugeOpensDoNotCancelTheCopy) {
 }
 
 // Only the keys typed before are dropped: Escape pressed while the gauge
-// stands still cancels, and what the copy had not put in place stays out.
+// stands still cancels, what the copy had not put in place stays out, and
+// the run ends as a cancelled copy.
 TEST(TuiGauge, EscapeWhileTheGaugeStandsCancels) {
   SetupPc pc(Build::kZelkon);
   e2e::MakeCopySlow(pc);
@@ -63,7 +64,9 @@ TEST(TuiGauge, EscapeWhileTheGaugeStandsCancels) {
   pty.Send(keys::kEscape);
   ASSERT_TRUE(pty.WaitForText("Installation not complete.")) << pty.screen().Text();
   pty.Send(keys::kEnter);
-  ASSERT_TRUE(pty.Wait().has_value());
+  std::optional<int> status = pty.Wait();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 5) << "the status of a copy the user cancelled";
   const e2e::SlowCopyResult copied = e2e::CheckSlowFiles(pc, "ZKWIN");
   EXPECT_LT(copied.present, e2e::kSlowFiles) << "the copy ended before the key";
   EXPECT_EQ(copied.incomplete, std::vector<std::string>{});

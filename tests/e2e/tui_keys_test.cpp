@@ -77,7 +77,7 @@ TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
   pty->Send("y");
   std::optional<int> status = pty->Wait();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0) << pty->screen().Text();
+  EXPECT_EQ(*status, 7) << pty->screen().Text();
 }
 
 TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {

@@ -36,7 +36,7 @@ TEST(WinIniWriteFault, RemovalLeavesWinIniWhole) {
     const std::string last = "expect removal complete.";
     removal.insert(removal.find(last), "expect settings could not be updated.\nclick OK\n");
     run = pc.Run(removal, {"A:\\"});
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(run.exitCode, 6) << run.err << run.transcript;
     EXPECT_FALSE(pc.ExistsC("ZELKON"));
     EXPECT_EQ(pc.ReadC("WINDOWS/WIN.INI"), kWinIni);
     EXPECT_EQ(pc.FilesBelowC("WINDOWS"), (std::vector<std::string>{"PMGROUPS.INI", "WIN.INI"}));

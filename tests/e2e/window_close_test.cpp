@@ -33,10 +33,10 @@ TEST_F(WindowClose, CancelsTheCopyThenAnswersTheMessage) {
 
   std::optional<int> status = run.Wait();
   ASSERT_TRUE(status) << "the program did not end\n" << run.Output();
-  EXPECT_EQ(*status, 0) << run.Output();
+  EXPECT_EQ(*status, 5) << run.Output();
   const std::string transcript = run.Transcript();
   EXPECT_NE(transcript.find("\"Installation not complete."), std::string::npos) << transcript;
-  EXPECT_TRUE(e2e::InOrder(e2e::Lines(transcript), {"action click OK", "end status=0"})) << transcript;
+  EXPECT_TRUE(e2e::InOrder(e2e::Lines(transcript), {"action click OK", "end status=5"})) << transcript;
   EXPECT_EQ(e2e::Temporaries(pc), std::vector<std::string>{});
   const e2e::SlowCopyResult copied = e2e::CheckSlowFiles(pc, "ZKWIN");
   EXPECT_LT(copied.present, e2e::kSlowFiles) << "the copy ended before the Close";

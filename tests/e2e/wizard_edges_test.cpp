@@ -26,13 +26,13 @@ TEST(WizardEdges, NoToTheCancelQuestionRestartsWithTheValuesKept) {
       "expect Are you sure\nclick No\nexpect ASKPATH\nclick OK\nexpect MAINMENU\nclick Cancel\n"
       "expect Are you sure\nclick Yes\n",
       {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 7) << run.err;
   std::vector<std::string> lines = Lines(run.transcript);
   EXPECT_TRUE(InOrder(lines, {"action click 107", "action click Cancel", kCancelQuestion, "action click No",
                               "dialog ASKPATH title=\"Zelkon Installation\" owner=main",
                               "  control 156 edit enabled \"C:\\\\OTHER\"", "action click OK",
                               "  control 107 radio checked enabled \"&Custom Install\"", "action click Cancel",
-                              kCancelQuestion, "action click Yes", "end status=0"}))
+                              kCancelQuestion, "action click Yes", "end status=7"}))
       << run.transcript;
   EXPECT_EQ(Count(lines, kCancelQuestion), 2);
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{});
@@ -52,7 +52,7 @@ TEST(WizardEdges, CustomInstallFailingForSpace) {
       "expect MAINMENU\nclick 107\nclick OK\nexpect CUSTOMENU\nclick Cancel\nexpect MAINMENU\nclick Cancel\n"
       "expect Are you sure\nclick Yes\n",
       {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 4) << run.err;
   const std::string space =
       "message exclamation owner=main title=\"Zelkon Installation\" \"Insufficient Diskspace. Zelkon requires 5MB "
       "for Full install. Free up diskspace or choose Custom\"";
@@ -66,7 +66,7 @@ TEST(WizardEdges, CustomInstallFailingForSpace) {
                        space, "dialog CUSTOMENU title=\"Zelkon Installation\" owner=main",
                        "  control 110 check checked enabled \"&DOS Capture\"",
                        "  control 117 radio checked enabled \"&US Fonts\"",
-                       "  control 113 radio enabled \"&Code Page 850 (European)\"", "end status=0"}))
+                       "  control 113 radio enabled \"&Code Page 850 (European)\"", "end status=4"}))
       << run.transcript;
   // Only the destination directory the copy step made is left.
   EXPECT_EQ(e2e::Changes(before, pc.Take()), std::set<std::string>{"c/ZKWIN"});
@@ -83,14 +83,14 @@ TEST(WizardEdges, AskPathOverwriteNoKeepsTheDialog) {
       "click OK\nexpect Directory exists. Overwrite?\nclick No\nclick Cancel\nexpect Are you sure\nclick No\n"
       "expect ASKPATH\nclick Cancel\nexpect Are you sure\nclick Yes\n",
       {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 7) << run.err;
   std::vector<std::string> lines = Lines(run.transcript);
   const std::string overwrite =
       "message yesno owner=ASKPATH title=\"Zelkon Installation\" \"Directory exists. Overwrite? \"";
   EXPECT_TRUE(InOrder(lines, {overwrite, "action click No", "action click OK", overwrite, "action click No",
                               "action click Cancel", kCancelQuestion, "action click No",
                               "dialog ASKPATH title=\"Zelkon Installation\" owner=main",
-                              "  control 156 edit enabled \"C:\\\\EXIST\"", "end status=0"}))
+                              "  control 156 edit enabled \"C:\\\\EXIST\"", "end status=7"}))
       << run.transcript;
   EXPECT_EQ(Count(lines, "dialog ASKPATH title=\"Zelkon Installation\" owner=main"), 2);
   EXPECT_EQ(pc.FilesBelowC("EXIST"), std::vector<std::string>{"FILE.TXT"});
@@ -134,7 +134,7 @@ TEST(WizardEdges, CloseOfEachDialogAsksTheCancelQuestionOnce) {
                                       "expect " + c.again + "\n" +
                                       "close\nexpect " + c.question + "\nclick Yes\n",
                                   {source});
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    ASSERT_EQ(run.exitCode, 7) << run.err << run.transcript;
     std::vector<std::string> lines = Lines(run.transcript);
     int questions = 0, starts = 0;
     for (const std::string& line : lines) {
@@ -217,12 +217,12 @@ TEST(WizardEdges, DisabledNetworkOptionIsReplaced) {
       "expect Are you sure\nclick No\nexpect ASKPATH\ntype 156 C:\\NEW\nclick OK\nexpect MAINMENU\nclick OK\n"
       "expect NETWORKMENU\nclick Cancel\nexpect MAINMENU\nclick Cancel\nexpect Are you sure\nclick Yes\n",
       {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 7) << run.err;
   EXPECT_TRUE(InOrder(Lines(run.transcript),
                       {"action click 102", "action type 156 \"C:\\\\NEW\"",
                        "dialog NETWORKMENU title=\"Zelkon Installation\" owner=main",
                        "  control 101 radio checked enabled \"Full Install on &Server\"",
-                       "  control 102 radio disabled \"&Workstation Install\"", "end status=0"}))
+                       "  control 102 radio disabled \"&Workstation Install\"", "end status=7"}))
       << run.transcript;
 }
 
@@ -234,7 +234,7 @@ TEST(WizardEdges, ZelkonRunsOnWindows30) {
     SetupPc pc(Build::kZelkon);
     pc.Set("ZKMEDIA_WINVER", version);
     e2e::SetupResult run = pc.Run("expect ASKPATH\nclick Cancel\nexpect Are you sure\nclick Yes\n", {"A:\\"});
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(run.exitCode, 7) << run.err << run.transcript;
   }
 }
 

@@ -411,7 +411,7 @@ end status=0
   pc.WriteC("DEST/OLD.TXT", "kept");
   e2e::SetupResult run = pc.Run("expect ASKPATH\nclick Cancel\nexpect Are you sure\nclick Yes\n",
                                 {"A:\\", "C:\\DEST", "X"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 7) << run.err;
   EXPECT_NE(run.transcript.find("dialog ASKPATH"), std::string::npos) << run.transcript;
 }
 
@@ -421,11 +421,11 @@ TEST(ZelkonRoads, UnattendedCopyFailure) {
   pc.WriteC("DEST/OLD.TXT", "kept");
   pc.Set("ZKMEDIA_DRIVE_C_FREE", "1000");
   e2e::SetupResult run = pc.Run("expect Error -- Files Not Copied!\nclick OK\n", {"A:\\", "C:\\DEST"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 4) << run.err;
   EXPECT_TRUE(e2e::InOrder(Lines(run.transcript),
                            {"message information owner=none title=\"Zelkon Installation\" \"Error -- Files Not "
                             "Copied!\"",
-                            "end status=0"}))
+                            "end status=4"}))
       << run.transcript;
   EXPECT_EQ(pc.FilesBelowC("DEST"), std::vector<std::string>{"OLD.TXT"});
 }

@@ -16,7 +16,8 @@ TEST(NovxResourcesTest, ConfigurationValuesAndTitles) {
   } kValues[] = {{64, "11"}, {42, "c:\\novx"}, {43, "plq.exe"}, {68, "novx.inf"}, {69, "family.plq"},
                  {24, "NOVX Installation"}, {25, "NOVX Setup"}, {52, "NOVX for Windows"},
                  {22, "Cannot find resource string"}, {23, "Resource string too long"},
-                 {80, "The NOVX settings could not be updated."}};
+                 {80, "The NOVX settings could not be updated."},
+                 {82, "The Program Manager group could not be created."}};
   for (const auto& v : kValues) {
     const auto* s = host::win16::FindString(set, static_cast<std::uint16_t>(v.id));
     ASSERT_NE(s, nullptr) << v.id;
@@ -24,7 +25,7 @@ TEST(NovxResourcesTest, ConfigurationValuesAndTitles) {
   }
   // The same ids as the Zelkon build, no more and no fewer.
   const int kIds[] = {1,  2,  22, 23, 24, 25, 26, 28, 30, 31, 32, 34, 35, 36, 37, 39, 40, 41, 42, 43, 52,
-                      53, 54, 55, 56, 57, 58, 59, 61, 62, 63, 64, 65, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81};
+                      53, 54, 55, 56, 57, 58, 59, 61, 62, 63, 64, 65, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82};
   ASSERT_EQ(set.stringCount, std::size(kIds));
   for (std::size_t i = 0; i < set.stringCount; ++i) {
     EXPECT_EQ(set.strings[i].id, kIds[i]);

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/dos/variable_names.h"
 #include "host/ui/picture/png_preview.h"
 #include "host/ui/session.h"
 #include "host/win16/program.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv, char** envp) {
     std::cerr << "\n";
     return 2;
   }
+  // A picture reads no variable, but one misspelt is refused as in a run.
+  host::dos::RefuseUnknownVariables(envp);
   if (!pngPath.empty()) return PreviewToPng(*resources, pngPath);
   // The preview gets no command line of its own.
   char* programOnly[] = {argv[0], nullptr};

@@ -64,6 +64,7 @@ TEST(ZelkonResourcesTest, StringTableHoldsEveryTextExactly) {
       {79, " %s cannot be removed."},
       {80, "The Zelkon for Windows settings could not be updated."},
       {81, "AUTOEXEC.BAT could not be updated."},
+      {82, "The Program Manager group could not be created."},
   };
   const auto& set = ZelkonResources();
   EXPECT_STREQ(set.buildName, "zelkon");

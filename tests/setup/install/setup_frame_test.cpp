@@ -35,7 +35,7 @@ TEST(SetupFrame, OpensTitlesAndCloses) {
   EXPECT_EQ(t.Transcript(), "frame \"Zelkon Installation\"\n");
 }
 
-TEST(SetupFrame, FailedStartUpShutsDownAndEndsWithStatusZero) {
+TEST(SetupFrame, FailedStartUpShutsDownAndEndsAsAFailedRun) {
   struct Case {
     const char* name;
     std::optional<int> frameOpen;
@@ -54,7 +54,7 @@ TEST(SetupFrame, FailedStartUpShutsDownAndEndsWithStatusZero) {
       OpenSetupFrame("");
       ADD_FAILURE() << "OpenSetupFrame returned";
     } catch (const host::ui::RunAborted& end) {
-      EXPECT_EQ(end.status, 0);
+      EXPECT_EQ(end.status, 4);
     }
     EXPECT_EQ(calls.names, c.calls);
     EXPECT_EQ(FrameToken(), 0);  // the frame is gone
