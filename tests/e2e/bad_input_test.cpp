@@ -99,7 +99,8 @@ TEST(BadInput, DestinationThatCannotBeRead) {
       "click OK\nexpect ZKWIN directory is not writeable. Change the rights.\nclick OK\nexpect MAINMENU\n"
       "click Cancel\nexpect Are you sure\nclick Yes\n",
       {"A:\\"});
-  EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
+  // The copy step was tried and refused: a cancel then is a failed install.
+  EXPECT_EQ(run.exitCode, 4) << run.err << run.transcript;
   std::vector<std::string> lines = Lines(run.transcript);
   EXPECT_TRUE(InOrder(lines, {"toolkit DestinationWritable failed \"C:\\\\ZKWIN cannot be read (DOS error 30)\"",
                               "message exclamation owner=main title=\"Zelkon Installation\" \"ZKWIN directory is "
