@@ -109,9 +109,18 @@ void ScreenPainter::DrawStatusBand(const std::string& status) {
 }
 
 void ScreenPainter::DrawSystemMenu(const Rect& window, const SystemMenuView& menu) {
-  if (!menu.open) return;
+  if (!menu.open && !menu.selected) return;
   // It hangs over the element's edge: drawn over the whole screen, whatever
   // clip the caller has set (the caller's scope gives its clip back after).
+  canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
+  if (menu.selected) {
+    // Menu mode: the system-menu box in the caption highlighted.
+    Rect content = window.Inset(kFrameWidth);
+    Rect lit{content.x, content.y, kCaptionHeight, kCaptionHeight};
+    canvas_.Fill(lit, kHighlight);
+    canvas_.Fill(Rect{lit.x + 3, lit.y + 8, 11, 2}, kWhite);
+  }
+  if (!menu.open) return;
   // Below the menu box: Move, greyed here always, and Close (Alt+F4).
   const char* const items[2] = {"&Move", "&Close"};
   const char* const keys[2] = {"", "Alt+F4"};
