@@ -14,10 +14,10 @@ struct CheckRow {
 };
 
 const CheckRow kCheckRows[] = {
-    {111, "pcl"},
-    {116, "samples"},
-    {110, "dsgrab"},
-    {114, "wpmacro"},
+    {IDC_PCL, "pcl"},
+    {IDC_SAMPLES, "samples"},
+    {IDC_DOS_CAPTURE, "dsgrab"},
+    {IDC_WORDPERFECT, "wpmacro"},
 };
 
 std::int16_t RowFlag(const char* pszSection) {
@@ -50,8 +50,8 @@ BOOL CUSTOMDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
       BeginOptionDialog(hDlg);
       for (const CheckRow& row : kCheckRows) CheckDlgButton(hDlg, row.id, RowFlag(row.pszSection) == 1 ? 1 : 0);
       bool fCp850 = RowFlag("codep850") == 1;
-      CheckDlgButton(hDlg, 113, fCp850 ? 1 : 0);
-      CheckDlgButton(hDlg, 117, fCp850 ? 0 : 1);
+      CheckDlgButton(hDlg, IDC_CUSTOM_FONT_850, fCp850 ? 1 : 0);
+      CheckDlgButton(hDlg, IDC_CUSTOM_FONT_US, fCp850 ? 0 : 1);
       SetFocus(GetDlgItem(hDlg, IDOK));
       return FALSE;
     }
@@ -63,11 +63,11 @@ BOOL CUSTOMDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
       }
       switch (wParam) {
-        case 113:
-        case 117:
-          SelectFontPair(wParam == 113);
-          CheckDlgButton(hDlg, 113, wParam == 113 ? 1 : 0);
-          CheckDlgButton(hDlg, 117, wParam == 113 ? 0 : 1);
+        case IDC_CUSTOM_FONT_850:
+        case IDC_CUSTOM_FONT_US:
+          SelectFontPair(wParam == IDC_CUSTOM_FONT_850);
+          CheckDlgButton(hDlg, IDC_CUSTOM_FONT_850, wParam == IDC_CUSTOM_FONT_850 ? 1 : 0);
+          CheckDlgButton(hDlg, IDC_CUSTOM_FONT_US, wParam == IDC_CUSTOM_FONT_850 ? 0 : 1);
           return TRUE;
         case IDOK:
           EndDialog(hDlg, 1);

@@ -9,11 +9,11 @@ namespace {
 
 std::uint16_t CommandForOption(int idOption) {
   switch (idOption) {
-    case 107:
+    case IDC_CUSTOM_INSTALL:
       return CMD_CUSTOM_MENU;
-    case 108:
+    case IDC_NETWORK_INSTALL:
       return CMD_NETWORK_MENU;
-    case 109:
+    case IDC_DEINSTALL:
       return CMD_REMOVE;
     default:
       return CMD_FULL_INSTALL;
@@ -27,22 +27,23 @@ BOOL MAINMENUDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       BeginOptionDialog(hDlg);
-      CheckRadioButton(hDlg, 106, 109, s.idInstallOption);
+      CheckRadioButton(hDlg, IDC_FULL_INSTALL, IDC_DEINSTALL, s.idInstallOption);
       if (s.nRunMode != 0) {
-        UncheckAndDisable(hDlg, 106);
-        UncheckAndDisable(hDlg, 107);
+        UncheckAndDisable(hDlg, IDC_FULL_INSTALL);
+        UncheckAndDisable(hDlg, IDC_CUSTOM_INSTALL);
       }
-      if (DirectoryExists(s.szDestDir) == 0) UncheckAndDisable(hDlg, 109);
-      s.idInstallOption = static_cast<std::int16_t>(CheckAvailableRadioButton(hDlg, 106, 109, s.idInstallOption));
+      if (DirectoryExists(s.szDestDir) == 0) UncheckAndDisable(hDlg, IDC_DEINSTALL);
+      s.idInstallOption = static_cast<std::int16_t>(
+          CheckAvailableRadioButton(hDlg, IDC_FULL_INSTALL, IDC_DEINSTALL, s.idInstallOption));
       SetFocus(GetDlgItem(hDlg, IDOK));
       return FALSE;
     case WM_COMMAND:
       switch (wParam) {
-        case 106:
-        case 107:
-        case 108:
-        case 109:
-          CheckRadioButton(hDlg, 106, 109, wParam);
+        case IDC_FULL_INSTALL:
+        case IDC_CUSTOM_INSTALL:
+        case IDC_NETWORK_INSTALL:
+        case IDC_DEINSTALL:
+          CheckRadioButton(hDlg, IDC_FULL_INSTALL, IDC_DEINSTALL, wParam);
           s.idInstallOption = static_cast<std::int16_t>(wParam);
           return TRUE;
         case IDOK:

@@ -14,8 +14,8 @@ namespace {
 enum : std::int16_t { VARIANT_ZELKON = 8 };
 
 void ShowFontPair(HWND hDlg, bool fCodePage850) {
-  CheckDlgButton(hDlg, 104, fCodePage850 ? 1 : 0);
-  CheckDlgButton(hDlg, 105, fCodePage850 ? 0 : 1);
+  CheckDlgButton(hDlg, IDC_NET_FONT_850, fCodePage850 ? 1 : 0);
+  CheckDlgButton(hDlg, IDC_NET_FONT_US, fCodePage850 ? 0 : 1);
 }
 
 }  // namespace
@@ -25,37 +25,38 @@ BOOL NETWORKDBOXMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       BeginOptionDialog(hDlg);
-      CheckRadioButton(hDlg, 101, 102, s.idNetworkOption);
+      CheckRadioButton(hDlg, IDC_NET_SERVER, IDC_NET_WORKSTATION, s.idNetworkOption);
       if (s.nRunMode == 0) {
-        if (FileReadable(JoinPath(s.szDestDir, LoadResString(43))) == 0) UncheckAndDisable(hDlg, 102);
+        if (FileReadable(JoinPath(s.szDestDir, LoadResString(43))) == 0) UncheckAndDisable(hDlg, IDC_NET_WORKSTATION);
         if (s.nVariant == VARIANT_ZELKON) {
           ComponentEntry* pCp850 = FindComponent("codep850");
           ShowFontPair(hDlg, pCp850 && pCp850->fSelected == 1);
         }
       } else {
-        UncheckAndDisable(hDlg, 101);
+        UncheckAndDisable(hDlg, IDC_NET_SERVER);
         if (s.nVariant == VARIANT_ZELKON) {
-          UncheckAndDisable(hDlg, 104);
-          UncheckAndDisable(hDlg, 105);
+          UncheckAndDisable(hDlg, IDC_NET_FONT_850);
+          UncheckAndDisable(hDlg, IDC_NET_FONT_US);
         }
       }
-      s.idNetworkOption = static_cast<std::int16_t>(CheckAvailableRadioButton(hDlg, 101, 102, s.idNetworkOption));
+      s.idNetworkOption = static_cast<std::int16_t>(
+          CheckAvailableRadioButton(hDlg, IDC_NET_SERVER, IDC_NET_WORKSTATION, s.idNetworkOption));
       SetFocus(GetDlgItem(hDlg, IDOK));
       return FALSE;
     case WM_COMMAND:
       switch (wParam) {
-        case 101:
-        case 102:
-          CheckRadioButton(hDlg, 101, 102, wParam);
+        case IDC_NET_SERVER:
+        case IDC_NET_WORKSTATION:
+          CheckRadioButton(hDlg, IDC_NET_SERVER, IDC_NET_WORKSTATION, wParam);
           s.idNetworkOption = static_cast<std::int16_t>(wParam);
           return TRUE;
-        case 104:
-        case 105:
-          SelectFontPair(wParam == 104);
-          ShowFontPair(hDlg, wParam == 104);
+        case IDC_NET_FONT_850:
+        case IDC_NET_FONT_US:
+          SelectFontPair(wParam == IDC_NET_FONT_850);
+          ShowFontPair(hDlg, wParam == IDC_NET_FONT_850);
           return TRUE;
         case IDOK:
-          PostSetupCommand(s.hwndMain, s.idNetworkOption == 101 ? CMD_SERVER_INSTALL : CMD_CONFIGURE);
+          PostSetupCommand(s.hwndMain, s.idNetworkOption == IDC_NET_SERVER ? CMD_SERVER_INSTALL : CMD_CONFIGURE);
           EndDialog(hDlg, 1);
           return TRUE;
         case IDCANCEL:

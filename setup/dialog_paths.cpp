@@ -10,19 +10,18 @@
 namespace {
 
 enum : int {
-  ID_PATH_EDIT = 156,
   PATH_CHARS = 77,  // the most a path field takes
 };
 
 // The edit field shows the path and takes no more than the field holds, so
 // what OK reads is what the user sees.
 void BeginPathEdit(HWND hDlg, const char* pszPath) {
-  SendDlgItemMessage(hDlg, ID_PATH_EDIT, EM_LIMITTEXT, PATH_CHARS, 0);
-  SetDlgItemText(hDlg, ID_PATH_EDIT, pszPath);
-  SetFocus(GetDlgItem(hDlg, ID_PATH_EDIT));
+  SendDlgItemMessage(hDlg, IDC_PATH, EM_LIMITTEXT, PATH_CHARS, 0);
+  SetDlgItemText(hDlg, IDC_PATH, pszPath);
+  SetFocus(GetDlgItem(hDlg, IDC_PATH));
 }
 
-void StayOnPath(HWND hDlg) { SetFocus(GetDlgItem(hDlg, ID_PATH_EDIT)); }
+void StayOnPath(HWND hDlg) { SetFocus(GetDlgItem(hDlg, IDC_PATH)); }
 
 int Ask(HWND hDlg, std::uint16_t idText, UINT nStyle) {
   return MessageBox(hDlg, LoadResString(idText), gSetupState.pszCaption, nStyle);
@@ -40,7 +39,7 @@ BOOL RunPathDialog(HWND hDlg, UINT message, WPARAM wParam, char* pszPath, bool (
     case WM_COMMAND:
       switch (wParam) {
         case IDOK:
-          GetDlgItemText(hDlg, ID_PATH_EDIT, pszPath, PATH_CHARS + 1);
+          GetDlgItemText(hDlg, IDC_PATH, pszPath, PATH_CHARS + 1);
           if (pfnAccept(hDlg)) EndDialog(hDlg, 1);
           else StayOnPath(hDlg);
           return TRUE;

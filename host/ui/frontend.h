@@ -22,7 +22,8 @@ struct Key {
     kTab, kBackTab, kUp, kDown, kLeft, kRight, kHome, kEnd,
     kWordLeft, kWordRight,  // Ctrl+Left, Ctrl+Right
     kEnter, kEscape, kBackspace, kDelete,
-    kF10, kAltF4,
+    kF10,       // menu mode on the system menu (the window sends it for Alt alone too)
+    kAltF4,     // the system menu's Close
     kAltSpace,  // opens the system menu of the element on top
     kResize,    // the terminal or window changed size
     kGone,      // the terminal or display went away (end of input, hang-up)
@@ -39,10 +40,12 @@ struct Key {
 };
 
 // The system menu of the element on top (Alt+Space): Move, always greyed
-// (elements do not move here), and Close, greyed where Close does nothing
-// (a Yes/No box).
+// (elements do not move here), and Close (Alt+F4), greyed where Close does
+// nothing (a Yes/No box). F10 puts the element in menu mode: the menu's box
+// in the caption is highlighted and its popup still closed.
 struct SystemMenuView {
-  bool open = false;
+  bool open = false;      // the popup is shown
+  bool selected = false;  // menu mode: set while the popup is open too
   bool closeEnabled = true;
   int highlighted = 0;  // 0 Move, 1 Close
 };
@@ -78,7 +81,7 @@ struct ControlView {
   int anchor = 0;      // edit: the selection runs between anchor and caret
   char mnemonic = 0;   // the letter (upper case) that reaches this control, 0 for none
   int tabIndex = -1;   // its place in the Tab order, -1 when Tab passes it by
-  int groupIndex = 0;  // controls of one group (arrows move within it) share it
+  int groupIndex = 0;  // controls of one group (arrows move within it) share it: its first's index
 };
 
 struct DialogView {

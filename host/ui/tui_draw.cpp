@@ -70,18 +70,29 @@ void Window(const CellRect& box, const std::string& title) {
   Put(box.row, col, t, CaptionAttr(), box.right() + 1);
 }
 
-// The system menu, open under the caption's left corner: Move (greyed) and
-// Close (greyed where Close does nothing), the highlighted one in reverse.
+// The system menu: in menu mode its box in the caption in reverse; open,
+// under the caption's left corner, Move (greyed) and Close with its key
+// (greyed where Close does nothing), the highlighted one in reverse.
 void DrawSystemMenu(const CellRect& box, const SystemMenuView& menu) {
-  CellRect r{box.row + 1, box.col, 4, 11};
+  // Menu mode stands out of the caption: reversed where the caption has
+  // colours, plain where the caption itself is reversed.
+  if (menu.selected) Put(box.row, box.col, "[-]", has_colors() ? DialogAttr() | A_REVERSE : A_NORMAL, box.col + box.cols);
+  if (!menu.open) {
+    curs_set(0);
+    return;
+  }
+  CellRect r{box.row + 1, box.col, 4, 18};
   Fill(r, DialogAttr());
   Frame(r, DialogAttr());
   const char* items[] = {"Move", "Close"};
+  const char* keys[] = {"", "Alt+F4"};
   for (int i = 0; i < 2; ++i) {
     bool enabled = i == 1 && menu.closeEnabled;
     attr_t a = DialogAttr() | (enabled ? A_NORMAL : A_DIM) | (menu.highlighted == i ? A_REVERSE : A_NORMAL);
     std::string text = std::string(" ") + items[i];
-    text.resize(9, ' ');
+    text.resize(static_cast<std::size_t>(r.cols - 2 - 7), ' ');
+    text += keys[i];
+    text.resize(static_cast<std::size_t>(r.cols - 2), ' ');
     Put(r.row + 1 + i, r.col + 1, text, a, r.right());
     if (enabled) mvchgat(r.row + 1 + i, r.col + 2, 1, a | A_UNDERLINE, has_colors() ? 2 : 0, nullptr);
   }
@@ -172,7 +183,7 @@ void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {
       }
     }
   }
-  if (top && view.systemMenu.open) {
+  if (top && (view.systemMenu.open || view.systemMenu.selected)) {
     DrawSystemMenu(layout.box, view.systemMenu);
     return;
   }
@@ -237,7 +248,7 @@ void DrawMessage(const MessageView& message) {
   }
   move(buttonsRow, fc + 2);
   curs_set(0);
-  if (message.systemMenu.open) DrawSystemMenu(box, message.systemMenu);
+  if (message.systemMenu.open || message.systemMenu.selected) DrawSystemMenu(box, message.systemMenu);
 }
 
 void DrawGauge(const GaugeView& gauge) {
@@ -269,7 +280,7 @@ void DrawGauge(const GaugeView& gauge) {
   int col = box.col + (box.cols - static_cast<int>(cancel.size())) / 2;
   Put(box.bottom() - 1, col, cancel, a | A_REVERSE, limit);
   curs_set(0);
-  if (p.systemMenu.open) DrawSystemMenu(box, p.systemMenu);
+  if (p.systemMenu.open || p.systemMenu.selected) DrawSystemMenu(box, p.systemMenu);
 }
 
 void DrawTooSmall(int cols, int rows) {

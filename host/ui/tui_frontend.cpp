@@ -110,6 +110,7 @@ class TuiFrontEnd final : public FrontEnd {
     if (!gauge_) gauge_ = tui::GaugeView{frameTitle_.value_or(""), progress};
     bool newFile = gauge_->progress.file != progress.file ||
                    gauge_->progress.systemMenu.open != progress.systemMenu.open ||
+                   gauge_->progress.systemMenu.selected != progress.systemMenu.selected ||
                    gauge_->progress.systemMenu.highlighted != progress.systemMenu.highlighted;
     gauge_->progress = progress;
     // Drawing is what costs; the copy goes on between a few frames a second.

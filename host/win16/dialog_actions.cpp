@@ -17,29 +17,6 @@ void Notify(HWND dialog, const Window& control, WORD code) {
   Deliver(dialog, WM_COMMAND, static_cast<WPARAM>(control.id), MAKELONG(control.handle, code));
 }
 
-// The controls of one group: from the nearest WS_GROUP control at or
-// before `control` up to the next one, in template order.
-std::vector<HWND> GroupOf(const Window& dialog, HWND control) {
-  const std::vector<HWND>& all = dialog.controls;
-  int n = static_cast<int>(all.size());
-  int at = -1;
-  for (int i = 0; i < n; ++i)
-    if (all[static_cast<std::size_t>(i)] == control) at = i;
-  if (at < 0) return {};
-  auto groupStart = [&](int i) {
-    Window* w = FindWindow(all[static_cast<std::size_t>(i)]);
-    return w && (w->style & WS_GROUP);
-  };
-  int start = at;
-  while (start > 0 && !groupStart(start)) --start;
-  std::vector<HWND> group;
-  for (int i = start; i < n; ++i) {
-    if (i > start && groupStart(i)) break;
-    group.push_back(all[static_cast<std::size_t>(i)]);
-  }
-  return group;
-}
-
 }  // namespace
 
 void Transcribe(const DialogAction& action) {
@@ -79,7 +56,7 @@ void ClickControl(HWND dialogHandle, Window& control) {
         for (HWND other : GroupOf(*dialog, c)) {
           Window* w = FindWindow(other);
           if (w && w->controlKind == ControlKind::kRadioButton && (w->style & 0x0F) == BS_AUTORADIOBUTTON)
-            w->check = other == c ? 1 : 0;
+            ControlMessage(*w, BM_SETCHECK, other == c ? 1 : 0, 0);
         }
       }
       break;
@@ -113,6 +90,7 @@ void ApplyDialogAction(HWND dialogHandle, const DialogAction& action) {
     return;
   }
   dialog->systemMenu.open = false;
+  dialog->systemMenu.selected = false;
   CommitTypedText(*dialog);
   switch (action.kind) {
     case DialogAction::Kind::kClick: {
@@ -151,6 +129,12 @@ LRESULT ControlMessage(Window& control, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case BM_SETCHECK:
       if (checkable) control.check = wParam > 2 ? 1 : wParam;
+      // As the Windows button control does: Tab reaches a radio group at
+      // its checked button only.
+      if (control.controlKind == ControlKind::kRadioButton) {
+        if (control.check) control.style |= WS_TABSTOP;
+        else control.style &= ~static_cast<DWORD>(WS_TABSTOP);
+      }
       return 0;
     case BM_GETCHECK:
       return checkable ? control.check : 0;

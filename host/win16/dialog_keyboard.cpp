@@ -37,37 +37,39 @@ bool TakesFocus(const Window* c) { return Usable(c) && !IsLabel(c); }
 
 bool StartsGroup(const Window* c) { return c && (c->style & WS_GROUP); }
 
+// A group's first control: the last WS_GROUP control at or before `i`,
+// looking past the template's start to its end; the first control when no
+// control starts a group.
 int GroupStart(const std::vector<Window*>& all, int i) {
-  while (i > 0 && !StartsGroup(all[static_cast<std::size_t>(i)])) --i;
-  return i;
-}
-
-int GroupEnd(const std::vector<Window*>& all, int i) {  // one past the last of the group
   int n = static_cast<int>(all.size());
-  ++i;
-  while (i < n && !StartsGroup(all[static_cast<std::size_t>(i)])) ++i;
-  return i;
+  for (int k = 0; k < n; ++k) {
+    int j = ((i - k) % n + n) % n;
+    if (StartsGroup(all[static_cast<std::size_t>(j)])) return j;
+  }
+  return 0;
 }
 
+// The group of control `i` in template order from its first control, up to
+// the control before the next WS_GROUP one, wrapping past the template's
+// end to its start.
+std::vector<int> GroupAt(const std::vector<Window*>& all, int i) {
+  int n = static_cast<int>(all.size());
+  std::vector<int> group;
+  if (i < 0 || i >= n) return group;
+  int start = GroupStart(all, i);
+  for (int k = 0; k < n; ++k) {
+    int j = (start + k) % n;
+    if (k > 0 && StartsGroup(all[static_cast<std::size_t>(j)])) break;
+    group.push_back(j);
+  }
+  return group;
+}
+
+// Tab stops are the WS_TABSTOP bits alone; a radio button's follow its
+// check mark (see ControlMessage).
 bool IsTabTarget(const std::vector<Window*>& all, int i) {
   Window* c = all[static_cast<std::size_t>(i)];
-  if (!TakesFocus(c)) return false;
-  if (c->style & WS_TABSTOP) return true;
-  if (c->controlKind != ControlKind::kRadioButton) return false;
-  // A radio group whose template gives no tab stop is still reached by Tab:
-  // at its checked button, else at its first usable one. Otherwise its
-  // buttons could not be reached from the keyboard at all.
-  int gs = GroupStart(all, i), ge = GroupEnd(all, i);
-  int checked = -1, firstRadio = -1;
-  for (int j = gs; j < ge; ++j) {
-    Window* o = all[static_cast<std::size_t>(j)];
-    if (!TakesFocus(o)) continue;
-    if (o->style & WS_TABSTOP) return false;
-    if (o->controlKind != ControlKind::kRadioButton) continue;
-    if (firstRadio < 0) firstRadio = j;
-    if (o->check && checked < 0) checked = j;
-  }
-  return i == (checked >= 0 ? checked : firstRadio);
+  return TakesFocus(c) && (c->style & WS_TABSTOP);
 }
 
 int IndexOf(const Window& dialog, HWND control) {
@@ -87,19 +89,17 @@ int NextTabTarget(const std::vector<Window*>& all, int from, int step) {
   return -1;
 }
 
-// The previous or next control of the group, wrapping within it and
-// passing over disabled and hidden ones; -1 when the one reached cannot
-// take the focus (a label, a frame) or none is left.
+// The previous or next control of the group that takes the focus, going
+// round the group and passing over statics, disabled and hidden controls;
+// -1 when no other one does.
 int NextInGroup(const std::vector<Window*>& all, int from, int step) {
-  if (from < 0) return -1;
-  int gs = GroupStart(all, from), ge = GroupEnd(all, from);
-  int size = ge - gs;
-  int i = from;
+  std::vector<int> group = GroupAt(all, from);
+  int size = static_cast<int>(group.size());
+  int at = 0;
+  while (at < size && group[static_cast<std::size_t>(at)] != from) ++at;
   for (int k = 1; k < size; ++k) {
-    i = gs + ((i - gs + step) % size + size) % size;
-    Window* c = all[static_cast<std::size_t>(i)];
-    if (!c || !c->visible || !c->enabled) continue;
-    return TakesFocus(c) ? i : -1;
+    int j = group[static_cast<std::size_t>(((at + k * step) % size + size) % size)];
+    if (TakesFocus(all[static_cast<std::size_t>(j)])) return j;
   }
   return -1;
 }
@@ -119,15 +119,19 @@ char MnemonicLetter(const std::string& text) {
   return 0;
 }
 
-// The control a label's mnemonic reaches: the first after it that is no
-// label; for a label at the end of the template, the one before it.
+// The control a label's mnemonic reaches: the first after it that takes
+// the focus, looking past the template's end to its start.
 int LabelledControl(const std::vector<Window*>& all, int label) {
   int n = static_cast<int>(all.size());
-  for (int j = label + 1; j < n; ++j)
-    if (!IsLabel(all[static_cast<std::size_t>(j)])) return j;
-  for (int j = label - 1; j >= 0; --j)
-    if (!IsLabel(all[static_cast<std::size_t>(j)])) return j;
+  for (int k = 1; k < n; ++k) {
+    int j = (label + k) % n;
+    if (TakesFocus(all[static_cast<std::size_t>(j)])) return j;
+  }
   return -1;
+}
+
+bool IsLabelText(const Window* c) {
+  return c->controlKind == ControlKind::kStaticText || c->controlKind == ControlKind::kGroupBox;
 }
 
 // The control a control's mnemonic reaches (itself, or for a label the one
@@ -135,22 +139,27 @@ int LabelledControl(const std::vector<Window*>& all, int label) {
 int MnemonicTarget(const std::vector<Window*>& all, int i) {
   Window* c = all[static_cast<std::size_t>(i)];
   if (!c || !c->visible || c->controlKind == ControlKind::kEdit || MnemonicLetter(c->text) == 0) return -1;
-  if (c->controlKind == ControlKind::kStaticText || c->controlKind == ControlKind::kGroupBox)
-    return LabelledControl(all, i);
+  if (IsLabelText(c)) return LabelledControl(all, i);
   return i;
 }
 
+struct MnemonicHit {
+  int target = -1;
+  bool byLabel = false;  // a label's: the focus moves, nothing is pressed
+};
+
 // The control `letter` reaches, searched from the one after the focus.
-int FindMnemonic(const std::vector<Window*>& all, int focus, char letter) {
+MnemonicHit FindMnemonic(const std::vector<Window*>& all, int focus, char letter) {
   int n = static_cast<int>(all.size());
   letter = Upper(letter);
   for (int k = 1; k <= n; ++k) {
     int i = ((focus < 0 ? -1 : focus) + k) % n;
-    if (MnemonicLetter(all[static_cast<std::size_t>(i)]->text) != letter) continue;
+    Window* c = all[static_cast<std::size_t>(i)];
+    if (!c || MnemonicLetter(c->text) != letter) continue;
     int target = MnemonicTarget(all, i);
-    if (target >= 0 && TakesFocus(all[static_cast<std::size_t>(target)])) return target;
+    if (target >= 0 && TakesFocus(all[static_cast<std::size_t>(target)])) return {target, IsLabelText(c)};
   }
-  return -1;
+  return {};
 }
 
 bool IsAutoRadio(const Window* c) {
@@ -175,6 +184,13 @@ Window* EscapeTarget(const Window& dialog) {
   return Usable(cancel) && !IsLabel(cancel) ? cancel : nullptr;
 }
 
+std::vector<HWND> GroupOf(const Window& dialog, HWND control) {
+  std::vector<Window*> all = Controls(dialog);
+  std::vector<HWND> group;
+  for (int i : GroupAt(all, IndexOf(dialog, control))) group.push_back(dialog.controls[static_cast<std::size_t>(i)]);
+  return group;
+}
+
 HWND FirstTabTarget(const Window& dialog) {
   std::vector<Window*> all = Controls(dialog);
   int i = NextTabTarget(all, -1, 1);
@@ -185,11 +201,10 @@ void FillKeyboardFacts(const Window& dialog, host::ui::DialogView* view) {
   std::vector<Window*> all = Controls(dialog);
   if (view->controls.size() != all.size()) return;
   int n = static_cast<int>(all.size());
-  int tab = 0, group = -1;
+  int tab = 0;
   for (int i = 0; i < n; ++i) {
     host::ui::ControlView& cv = view->controls[static_cast<std::size_t>(i)];
-    if (i == 0 || StartsGroup(all[static_cast<std::size_t>(i)])) ++group;
-    cv.groupIndex = group;
+    cv.groupIndex = GroupStart(all, i);
     cv.tabIndex = IsTabTarget(all, i) ? tab++ : -1;
   }
   for (int i = 0; i < n; ++i) {
@@ -207,7 +222,7 @@ void FillKeyboardFacts(const Window& dialog, host::ui::DialogView* view) {
 void DialogKey(HWND dialogHandle, const Key& key) {
   Window* dialog = FindWindow(dialogHandle);
   if (!dialog) return;
-  if (dialog->systemMenu.open || key.kind == Key::Kind::kAltSpace) {
+  if (SystemMenuTakesKey(dialog->systemMenu, key)) {
     dialog->systemMenu.closeEnabled = true;
     if (SystemMenuKey(dialog->systemMenu, key)) {
       CommitTypedText(*dialog);
@@ -258,7 +273,6 @@ void DialogKey(HWND dialogHandle, const Key& key) {
     case Key::Kind::kEscape:
       if (Window* target = EscapeTarget(*dialog)) PressButton(dialogHandle, *target);
       return;
-    case Key::Kind::kF10:
     case Key::Kind::kAltF4:
       CloseDialog(dialogHandle);
       return;
@@ -269,10 +283,11 @@ void DialogKey(HWND dialogHandle, const Key& key) {
       }
       [[fallthrough]];  // a letter is a mnemonic where no edit takes it
     case Key::Kind::kAlt: {
-      int target = FindMnemonic(all, focus, key.ch);
-      if (target < 0) return;
-      if (at(target)->controlKind == ControlKind::kEdit) GiveFocus(at(target)->handle);
-      else ClickControl(dialogHandle, *at(target));
+      MnemonicHit hit = FindMnemonic(all, focus, key.ch);
+      if (hit.target < 0) return;
+      Window* target = at(hit.target);
+      if (hit.byLabel || target->controlKind == ControlKind::kEdit) GiveFocus(target->handle);
+      else ClickControl(dialogHandle, *target);
       return;
     }
     default:

@@ -13,6 +13,10 @@ namespace host::win16 {
 Window* EnterTarget(const Window& dialog);
 // The button Escape presses: a usable Cancel; null for none.
 Window* EscapeTarget(const Window& dialog);
+// The group `control` belongs to, in template order from its first: from
+// the last WS_GROUP control at or before it to the one before the next,
+// wrapping past the template's end. Empty when the dialog lacks it.
+std::vector<HWND> GroupOf(const Window& dialog, HWND control);
 // The first control Tab reaches; 0 for none.
 HWND FirstTabTarget(const Window& dialog);
 

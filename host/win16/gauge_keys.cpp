@@ -6,12 +6,12 @@ namespace host::win16 {
 
 bool GaugeKeyCancels(host::ui::SystemMenuView& menu, const host::ui::Key& key) {
   using K = host::ui::Key::Kind;
-  if (menu.open || key.kind == K::kAltSpace) {
+  if (SystemMenuTakesKey(menu, key)) {
     menu.closeEnabled = true;
     return SystemMenuKey(menu, key);
   }
   switch (key.kind) {
-    case K::kEnter: case K::kEscape: case K::kF10: case K::kAltF4: return true;
+    case K::kEnter: case K::kEscape: case K::kAltF4: return true;
     case K::kChar: return key.ch == ' ';
     default: return false;
   }

@@ -1,7 +1,7 @@
 // The copy gauge's keys, as the dialog manager takes them for its one
-// button: Enter, Space, Escape, F10 and Alt+F4 press Cancel; letters do
-// nothing (Cancel has no mnemonic); Alt+Space opens its system menu, whose
-// Close is Cancel.
+// button: Enter, Space, Escape and Alt+F4 press Cancel; letters do nothing
+// (Cancel has no mnemonic); Alt+Space opens its system menu and F10 enters
+// menu mode on it; the menu's Close is Cancel.
 #pragma once
 
 #include "host/ui/frontend.h"

@@ -1,7 +1,8 @@
 // Keys in a message box: Tab and the arrows move the focus among the
-// buttons, Enter and Space press the focused one, Escape gives Cancel (or
-// OK on a box that has nothing else; nothing on a Yes/No box), Yes, No and
-// Retry answer to their first letters; OK and Cancel have no mnemonic.
+// buttons, Enter and Space press the focused one, Escape and Alt+F4 give
+// Cancel (or OK on a box that has nothing else; nothing on a Yes/No box),
+// Yes, No and Retry answer to their first letters; OK and Cancel have no
+// mnemonic. Alt+Space and F10 go to the system menu.
 #include "host/win16/message_keyboard.h"
 
 #include <cctype>
@@ -51,7 +52,7 @@ void PrepareMessageView(MessageView* view) {
 }
 
 int MessageKey(MessageView& view, const Key& key) {
-  if (view.systemMenu.open || key.kind == Key::Kind::kAltSpace)
+  if (SystemMenuTakesKey(view.systemMenu, key))
     return SystemMenuKey(view.systemMenu, key) ? view.escapeId : 0;
   int n = static_cast<int>(view.buttons.size());
   if (n == 0) return 0;
@@ -64,7 +65,7 @@ int MessageKey(MessageView& view, const Key& key) {
       return 0;
     case Key::Kind::kEnter:
       return view.buttons[static_cast<std::size_t>(view.focus)].id;
-    case Key::Kind::kEscape: case Key::Kind::kF10: case Key::Kind::kAltF4:
+    case Key::Kind::kEscape: case Key::Kind::kAltF4:
       return view.escapeId > 0 ? view.escapeId : 0;
     case Key::Kind::kChar: case Key::Kind::kAlt: {
       if (key.ch == ' ' && key.kind == Key::Kind::kChar) return view.buttons[static_cast<std::size_t>(view.focus)].id;
@@ -97,6 +98,7 @@ int RunMessageBox(MessageView view, bool showLine) {
         break;
       case MessageAction::Kind::kClose:
         view.systemMenu.open = false;
+        view.systemMenu.selected = false;
         answer = view.escapeId > 0 ? view.escapeId : 0;
         break;
       case MessageAction::Kind::kClick:

@@ -1,7 +1,8 @@
 // The setup program's keys as a Windows 3.1 user meets them, typed into a
-// pseudo-terminal: the path field's caret and selection, the arrow keys at
-// the ends of the option groups, Escape on a Yes/No box, and a recording
-// that plays back to the same transcript.
+// pseudo-terminal: the path field's caret and selection, the label's
+// mnemonic, menu mode, the arrows round the option groups, Tab at the
+// checked option, Escape on a Yes/No box, and a recording that plays back
+// to the same transcript.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,78 +81,76 @@ TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
   EXPECT_EQ(*status, 7) << pty->screen().Text();
 }
 
-TEST(TuiKeys, ArrowsStopAtTheEndsOfTheOptionGroups) {
+// The label "&Path Name" stands last in ASKPATH: Alt+P goes on to OK. In
+// MAINMENU F10 is menu mode (no cancel question); Up from OK goes round the
+// options' group, checking each; Tab stops at the checked option only, so
+// Tab, Tab, Tab, Space from OK presses OK.
+TEST(TuiKeys, TheFirstKeysAWindowsUserPresses) {
   SetupPc pc(Build::kZelkon);
+  auto pty = StartSetup(pc);
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "c:\\zkwin", "[[ OK ]]"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  Key(*pty, keys::Alt('p'));
+  EXPECT_TRUE(Focused(*pty, "[[ OK ]]")) << pty->screen().Text();
+  auto field = pty->screen().Find("c:\\zkwin");
+  EXPECT_FALSE(pty->screen().At(field.first, field.second).reverse);  // the field was not reached
+  Key(*pty, keys::kEnter);
+
+  ASSERT_TRUE(pty->WaitForAll({"(*) Full Install", "( ) De-Install"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  Key(*pty, keys::kF10);
+  auto box = pty->screen().Find("[-]");
+  ASSERT_GE(box.first, 0) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().At(box.first, box.second).reverse) << "menu mode: the menu's box stands out";
+  EXPECT_FALSE(pty->screen().Contains("Are you sure")) << pty->screen().Text();
+  Key(*pty, keys::kTab);  // nothing in menu mode
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(pty->WaitForAll({"Move", "Close", "Alt+F4"})) << pty->screen().Text();
+  Key(*pty, keys::kEscape);
+  Key(*pty, keys::kEscape);
+  EXPECT_FALSE(pty->screen().Contains("Alt+F4")) << pty->screen().Text();
+  EXPECT_TRUE(Focused(*pty, "[[ OK ]]")) << pty->screen().Text();
+
+  // De-Install is disabled (nothing installed): passed over.
+  Key(*pty, keys::kUp);
+  EXPECT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
+  Key(*pty, keys::kUp);
+  EXPECT_TRUE(pty->screen().Contains("(*) Custom Install")) << pty->screen().Text();
+  Key(*pty, keys::kUp);
+  EXPECT_TRUE(pty->screen().Contains("(*) Full Install")) << pty->screen().Text();
+  Key(*pty, keys::kTab);  // from the checked option on to OK
+  ASSERT_TRUE(Focused(*pty, "OK ]]")) << pty->screen().Text();
+  for (int i = 0; i < 3; ++i) Key(*pty, keys::kTab);
+  Key(*pty, " ");
+  ASSERT_TRUE(pty->WaitForText("Installation complete.")) << pty->screen().Text();
+  Key(*pty, keys::kEnter);
+  std::optional<int> status = pty->Wait();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << pty->screen().Text();
+  EXPECT_TRUE(pc.ExistsC("ZKWIN/ZKWIN.EXE"));  // the full install, not the custom one's dialog
+}
+
+// With the product's directory there, De-Install is enabled and lies
+// before OK in the group: Up from OK checks it, and Enter asks first.
+TEST(TuiKeys, UpFromOkReachesDeInstallWhichAsksFirst) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("ZKWIN/README.WRI", "x");
   auto pty = StartSetup(pc);
   ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty->screen().Text();
   Key(*pty, keys::kEnter);
-
-  // MainMenu: the focus on OK; Tab twice to Full Install.
+  ASSERT_TRUE(pty->WaitForText("Directory exists. Overwrite?")) << pty->screen().Text();
+  Key(*pty, "y");
   ASSERT_TRUE(pty->WaitForAll({"(*) Full Install", "( ) De-Install"})) << pty->screen().Text();
-  Key(*pty, keys::kTab);
-  Key(*pty, keys::kTab);
-  ASSERT_TRUE(Focused(*pty, "Full Install")) << pty->screen().Text();
-  Key(*pty, keys::kUp);  // the first option: nothing moves, nothing is checked
-  EXPECT_TRUE(pty->screen().Contains("(*) Full Install")) << pty->screen().Text();
-  EXPECT_TRUE(pty->screen().Contains("( ) De-Install"));
-  EXPECT_TRUE(Focused(*pty, "Full Install"));
-  Key(*pty, keys::kDown);
-  Key(*pty, keys::kDown);
-  ASSERT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
-  // Nothing is installed, so De-Install is disabled: passed over, the
-  // group ends, and the check stays on the last usable option.
-  Key(*pty, keys::kDown);
-  EXPECT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
-  EXPECT_TRUE(pty->screen().Contains("( ) Full Install"));
+  pty->Settle(std::chrono::milliseconds(150));
   Key(*pty, keys::kUp);
-  ASSERT_TRUE(pty->screen().Contains("(*) Custom Install")) << pty->screen().Text();
+  ASSERT_TRUE(pty->screen().Contains("(*) De-Install")) << pty->screen().Text();
   Key(*pty, keys::kEnter);
-
-  // CustoMenu: the check boxes are one group, the fonts another.
-  ASSERT_TRUE(pty->WaitForAll({"DOS Capture", "WordPerfect Interface", "US Fonts"})) << pty->screen().Text();
-  Key(*pty, keys::kTab);
-  Key(*pty, keys::kTab);
-  ASSERT_TRUE(Focused(*pty, "DOS Capture")) << pty->screen().Text();
-  Key(*pty, keys::kUp);
-  EXPECT_TRUE(Focused(*pty, "DOS Capture")) << pty->screen().Text();
-  for (int i = 0; i < 3; ++i) Key(*pty, keys::kDown);
-  ASSERT_TRUE(Focused(*pty, "WordPerfect Interface")) << pty->screen().Text();
-  Key(*pty, keys::kDown);
-  EXPECT_TRUE(Focused(*pty, "WordPerfect Interface")) << pty->screen().Text();
-  Key(*pty, keys::kTab);  // the font pair, at its checked button
-  std::string fontsBefore = pty->screen().Text();
-  bool usChecked = pty->screen().Contains("(*) US Fonts");
-  Key(*pty, usChecked ? keys::kUp : keys::kDown);
-  EXPECT_EQ(pty->screen().Contains("(*) US Fonts"), usChecked) << fontsBefore << pty->screen().Text();
-  Key(*pty, keys::kEscape);
-
-  // Back in MainMenu: the network install, then its two groups.
-  ASSERT_TRUE(pty->WaitForAll({"Select an Install Option"})) << pty->screen().Text();
-  Key(*pty, keys::Alt('n'));
-  ASSERT_TRUE(pty->screen().Contains("(*) Network Install")) << pty->screen().Text();
-  Key(*pty, keys::kEnter);
-  ASSERT_TRUE(pty->WaitForAll({"Full Install on Server", "Workstation Install"})) << pty->screen().Text();
-  ASSERT_TRUE(pty->WaitForAll({"(*) Full Install on Server", "(*) US Fonts"})) << pty->screen().Text();
-  Key(*pty, keys::kTab);
-  Key(*pty, keys::kTab);
-  ASSERT_TRUE(Focused(*pty, "Full Install on Server")) << pty->screen().Text();
-  // Up meets the group's label; Down passes over the disabled workstation
-  // install (nothing is installed yet) to the label: nothing moves.
-  Key(*pty, keys::kUp);
-  Key(*pty, keys::kDown);
-  EXPECT_TRUE(Focused(*pty, "Full Install on Server")) << pty->screen().Text();
-  EXPECT_TRUE(pty->screen().Contains("(*) Full Install on Server"));
-  Key(*pty, keys::kTab);  // the font pair, at its checked button
-  ASSERT_TRUE(Focused(*pty, "US Fonts")) << pty->screen().Text();
-  Key(*pty, keys::kUp);
-  EXPECT_TRUE(pty->screen().Contains("(*) US Fonts")) << pty->screen().Text();
-  Key(*pty, keys::kDown);
-  ASSERT_TRUE(pty->screen().Contains("(*) Code Page 850")) << pty->screen().Text();
-  Key(*pty, keys::kDown);
-  EXPECT_TRUE(pty->screen().Contains("(*) Code Page 850")) << pty->screen().Text();
-  EXPECT_TRUE(pty->screen().Contains("( ) US Fonts"));
+  ASSERT_TRUE(pty->WaitForAll({"Remove directory c:\\zkwin", "and all subdirectories?"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  EXPECT_TRUE(Focused(*pty, "[ Yes ]")) << pty->screen().Text();
   pty->HangUp();
   pty->Wait();
+  EXPECT_TRUE(pc.ExistsC("ZKWIN/README.WRI"));  // nothing removed without the Yes
 }
 
 // A run at the terminal is recorded; the recording played by the script

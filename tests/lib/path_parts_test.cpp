@@ -1,6 +1,7 @@
 // Taking DOS path names apart, and the library's search path.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "lib/path.h"
@@ -41,7 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest,
                                            PartsCase{".", ".", "", ""},
                                            PartsCase{".PROFILE", "", "", ""},
                                            PartsCase{"\\LONGFILENAME.TEXT", "\\", "LONGFILE", "TEX"},
-                                           PartsCase{"", "", "", ""}));
+                                           PartsCase{"", "", "", ""}),
+                         [](const ::testing::TestParamInfo<PartsCase>& info) {
+                           // The path spelt in name characters: "\\" as "_", "." as "Dot".
+                           std::string name;
+                           for (const char* p = info.param.path; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             else if (*p == '.') name += "Dot";
+                             else if (*p == '\\') name += "_";
+                           }
+                           return name.empty() ? std::string("Empty") : name;
+                         });
 
 TEST(PathParts, CutsToTheGivenSizeAndCountsWhatItStored) {
   char out[6];

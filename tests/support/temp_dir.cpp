@@ -1,7 +1,10 @@
 // Temporary directories for tests.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +24,36 @@ void MakeRemovable(const std::filesystem::path& dir) {
   }
 }
 
+void Remove(const std::filesystem::path& dir) {
+  std::error_code ec;
+  MakeRemovable(dir);
+  std::filesystem::remove_all(dir, ec);
+}
+
+// The directories still standing, with the process that made each. A
+// process that ends by exit() before their destructors run (a death test's
+// child ending as the program under test does) removes its own at exit;
+// one forked from the maker leaves the maker's alone.
+struct Standing {
+  std::mutex lock;
+  std::map<const TempDir*, std::pair<std::filesystem::path, pid_t>> dirs;
+};
+
+Standing& StandingDirs() {
+  static Standing* standing = [] {
+    auto* s = new Standing;  // never destroyed: exit handlers may still use it
+    std::atexit([] {
+      Standing& all = StandingDirs();
+      std::lock_guard<std::mutex> hold(all.lock);
+      for (const auto& [dir, made] : all.dirs)
+        if (made.second == ::getpid()) Remove(made.first);
+      all.dirs.clear();
+    });
+    return s;
+  }();
+  return *standing;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -28,12 +61,18 @@ TempDir::TempDir() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zkmedia-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
   path_ = pattern;
+  Standing& standing = StandingDirs();
+  std::lock_guard<std::mutex> hold(standing.lock);
+  standing.dirs[this] = {path_, ::getpid()};
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  MakeRemovable(path_);
-  std::filesystem::remove_all(path_, ec);
+  {
+    Standing& standing = StandingDirs();
+    std::lock_guard<std::mutex> hold(standing.lock);
+    standing.dirs.erase(this);
+  }
+  Remove(path_);
 }
 
 }  // namespace zktest

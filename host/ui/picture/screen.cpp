@@ -45,6 +45,7 @@ void Screen::BeginGauge(int filesTotal, std::uint64_t bytesTotal) {
 
 bool Screen::UpdateGauge(const CopyProgress& progress) {
   bool named = !gauge_ || gauge_->file != progress.file || gauge_->systemMenu.open != progress.systemMenu.open ||
+               gauge_->systemMenu.selected != progress.systemMenu.selected ||
                gauge_->systemMenu.highlighted != progress.systemMenu.highlighted;
   gauge_ = progress;
   return named;

@@ -109,9 +109,21 @@ void ScreenPainter::DrawStatusBand(const std::string& status) {
 }
 
 void ScreenPainter::DrawSystemMenu(const Rect& window, const SystemMenuView& menu) {
-  if (!menu.open) return;
+  if (!menu.open && !menu.selected) return;
   // It hangs over the element's edge: drawn over the whole screen, whatever
   // clip the caller has set (the caller's scope gives its clip back after).
+  canvas_.SetClip(Rect{0, 0, kScreenWidth, kScreenHeight});
+  if (menu.selected) {
+    // Menu mode: the system-menu box in the caption drawn inverted, as
+    // Windows 3.1 shows it.
+    Rect content = window.Inset(kFrameWidth);
+    Rect lit{content.x, content.y, kCaptionHeight, kCaptionHeight};
+    canvas_.Fill(lit, Rgb{0x3F, 0x3F, 0x3F});
+    canvas_.Fill(Rect{lit.x + 3, lit.y + 8, 13, 4}, Rgb{0x7F, 0x7F, 0x7F});
+    canvas_.Frame(Rect{lit.x + 2, lit.y + 7, 13, 4}, kWhite);
+    canvas_.Fill(Rect{lit.x + 3, lit.y + 8, 11, 2}, kBlack);
+  }
+  if (!menu.open) return;
   // Below the menu box: Move, greyed here always, and Close (Alt+F4).
   const char* const items[2] = {"&Move", "&Close"};
   const char* const keys[2] = {"", "Alt+F4"};

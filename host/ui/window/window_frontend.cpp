@@ -361,8 +361,12 @@ class WindowFrontEnd final : public FrontEnd {
         }
         if (IsRedraw(e.window.event)) Present();
         return std::nullopt;
+      case SDL_KEYUP:
+        if (loneAlt_.Released(e.key.keysym.sym)) return Input{Input::Kind::kKey, Key::Of(Key::Kind::kF10), {}};
+        return std::nullopt;
       case SDL_KEYDOWN: {
         suppressText_ = false;
+        if (!e.key.repeat) loneAlt_.Pressed(e.key.keysym.sym);
         std::optional<Key> key = KeyOfPress(e.key.keysym.sym, e.key.keysym.mod);
         if (!key) return std::nullopt;
         // Alt with a letter gives that letter as text too; it is no typing.
@@ -384,6 +388,7 @@ class WindowFrontEnd final : public FrontEnd {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        loneAlt_.Interrupted();
         if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
         int x = 0, y = 0;
         WindowToScreen(placement_, e.button.x, e.button.y, &x, &y);
@@ -477,6 +482,7 @@ class WindowFrontEnd final : public FrontEnd {
   bool gone_ = false;
   bool focusTaken_ = false;
   bool suppressText_ = false;
+  LoneAlt loneAlt_;  // Alt let go alone is F10
   bool firstDialogLogged_ = false;
   std::deque<Key> keys_;                 // characters of one text event beyond the first
   std::optional<ScreenHit> press_;       // where the mouse button went down

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,28 @@ TEST_F(ProgramHostDeathTest, MalformedVariableEndsTheProcessWith125) {
   Env badFaults({drive, "ZKMEDIA_FAULTS=open=x"});
   EXPECT_EXIT({ ProgramHost host(badFaults.envp()); }, ::testing::ExitedWithCode(kExitBadHostConfig),
               "ZKMEDIA_FAULTS");
+}
+
+// The death test's child runs the test from its start and ends with 125
+// before any destructor: the temporary directories it made go at its exit
+// all the same, and the parent's stay.
+TEST_F(ProgramHostDeathTest, TheChildLeavesNoTemporaryDirectory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir outer;
+  const char* saved = std::getenv("TMPDIR");
+  std::string before = saved ? saved : "";
+  ::setenv("TMPDIR", outer.path().c_str(), 1);
+  {
+    TempDir root;  // in `outer`; the child makes its own `outer` in there too
+    Env missingCwd({"ZKMEDIA_DRIVE_C=" + root.path().string(), "ZKMEDIA_CWD=C:\\NOWHERE"});
+    EXPECT_EXIT({ ProgramHost host(missingCwd.envp()); }, ::testing::ExitedWithCode(kExitBadHostConfig),
+                "ZKMEDIA_CWD");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(outer.path())) left.push_back(e.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{root.path().string()});
+  }
+  if (saved) ::setenv("TMPDIR", before.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 TEST_F(ProgramHostDeathTest, SystemWithoutServicesIsAProgrammingError) {

@@ -117,7 +117,9 @@ TEST_F(RcviewPty, EditFieldTypedRecordedAndPlayedBack) {
   o.env.push_back({"ZKMEDIA_RECORD", record.string()});
   zktest::Pty pty(o);
   ASSERT_TRUE(pty.WaitForText("Path Name")) << pty.screen().Text();
-  pty.Send(keys::Alt('p'));  // the label's mnemonic: to the edit field
+  // Tab twice from OK to the edit field ("&Path Name" stands last, so its
+  // mnemonic goes on to OK, not to the field).
+  pty.Send(std::string(keys::kTab) + keys::kTab);
   pty.Send("d:\\zelkonx");
   pty.Send(keys::kBackspace);
   ASSERT_TRUE(pty.WaitFor([](const zktest::Screen& s) { return s.Contains("d:\\zelkon") && !s.Contains("zelkonx"); }))
@@ -147,7 +149,7 @@ TEST_F(RcviewPty, EscapeSequencesAreReadAsKeys) {
     o.env.push_back({"ZKMEDIA_RECORD", record.string()});
     zktest::Pty pty(o);
     ASSERT_TRUE(pty.WaitForText("Path Name")) << pty.screen().Text();
-    pty.Send(keys::Alt('p'));
+    pty.Send(std::string(keys::kTab) + keys::kTab);  // to the edit field
     pty.Send("ab cd ef");
     ASSERT_TRUE(pty.WaitForText("ab cd ef")) << pty.screen().Text();
     const std::pair<const char*, const char*> steps[] = {
@@ -183,7 +185,8 @@ TEST_F(RcviewPty, KeysThatEndTheDialogAndMessageBoxes) {
     const char* after = nullptr;  // a key that does nothing there, sent first
   } cases[] = {
       {{"MainMenu"}, "[ Cancel ]", keys::kEnter, 0},
-      {{"MainMenu"}, "[ Cancel ]", keys::kF10, 1},
+      // F10 is menu mode on the system menu; Enter opens it, C is Close.
+      {{"MainMenu"}, "[ Cancel ]", std::string(keys::kEnter) + "c", 1, keys::kF10},
       {{"MainMenu"}, "[ Cancel ]", keys::kAltF4, 1},
       {{"MainMenu"}, "[ Cancel ]", std::string(keys::kTab) + keys::kEnter, 1},  // Enter on the focused Cancel
       {{"--message", "74", "--style", "yesno"}, "Are you sure you want to Cancel the Installation?", "y", 0},

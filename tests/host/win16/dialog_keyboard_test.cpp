@@ -86,66 +86,203 @@ class KeysTest : public ::testing::Test {
   zktest::WindowsFixture fx;
 };
 
-TEST_F(KeysTest, TabVisitsTabStopsInTemplateOrderBothWays) {
-  Start({IDC_FULL_INSTALL}, IDOK);
-  Run("MainMenu", {Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab),
-                   Key::Of(K::kTab), Key::Of(K::kBackTab), Key::Of(K::kBackTab)});
-  std::vector<int> focus;
-  for (const DialogView& v : views()) focus.push_back(Focus(v));
-  EXPECT_EQ(focus, (std::vector<int>{IDOK, IDCANCEL, 106, 107, 108, 109, IDOK, 109, 108}));
-  // Tab only moves the focus: no radio button was checked by it.
-  EXPECT_EQ(Checked(views().back(), {106, 107, 108, 109}), 106);
-  const DialogView& v = views()[0];
-  std::vector<int> tabIndex;
-  for (int id : {IDOK, IDCANCEL, 106, 107, 108, 109}) tabIndex.push_back(ControlIn(v, id)->tabIndex);
-  EXPECT_EQ(tabIndex, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+// The set-up of a row: radio buttons checked as the procedures check them
+// (CheckRadioButton over their pair or range, so the others are unchecked),
+// some controls disabled, the focus put by the procedure.
+struct Prepared {
+  std::vector<int> checked;
+  std::vector<int> disabled;
+  int focus;
+};
+
+void CheckAsTheProceduresDo(HWND d, int id) {
+  struct Range {
+    int first, last;
+  } ranges[] = {{IDC_FULL_INSTALL, IDC_DEINSTALL}, {IDC_NET_SERVER, IDC_NET_WORKSTATION},
+                {IDC_NET_FONT_850, IDC_NET_FONT_US}};
+  for (const Range& r : ranges)
+    if (id >= r.first && id <= r.last) return CheckRadioButton(d, r.first, r.last, id);
+  if (id == IDC_CUSTOM_FONT_850 || id == IDC_CUSTOM_FONT_US) {
+    CheckDlgButton(d, IDC_CUSTOM_FONT_850, id == IDC_CUSTOM_FONT_850);
+    CheckDlgButton(d, IDC_CUSTOM_FONT_US, id == IDC_CUSTOM_FONT_US);
+  }
 }
 
-// Arrows move within the template's group; the label that starts a group
-// cannot take the focus, so at the group's ends nothing moves.
-TEST_F(KeysTest, ArrowsStayInTheGroupAndStopAtItsLabel) {
-  struct Case {
-    const char* dialog;
-    std::vector<int> checked;
-    int focus;
-    Key key;
-    int focusAfter;
-    std::vector<int> group;  // the radio buttons or check boxes of the group
-    int checkedAfter;        // of `group`
-  } cases[] = {
-      {"MainMenu", {106}, 106, Key::Of(K::kUp), 106, {106, 107, 108, 109}, 106},
-      {"MainMenu", {109}, 109, Key::Of(K::kDown), 109, {106, 107, 108, 109}, 109},
-      {"MainMenu", {106}, 106, Key::Of(K::kDown), 107, {106, 107, 108, 109}, 107},
-      {"MainMenu", {108}, 108, Key::Of(K::kUp), 107, {106, 107, 108, 109}, 107},
-      {"MainMenu", {106}, 106, Key::Of(K::kRight), 107, {106, 107, 108, 109}, 107},
-      {"MainMenu", {106}, IDOK, Key::Of(K::kRight), IDCANCEL, {106, 107, 108, 109}, 106},
-      {"MainMenu", {106}, IDCANCEL, Key::Of(K::kDown), IDCANCEL, {106, 107, 108, 109}, 106},  // the frame
-      {"NetworkMenu", {101, 105}, 101, Key::Of(K::kUp), 101, {101, 102}, 101},
-      {"NetworkMenu", {102, 105}, 102, Key::Of(K::kDown), 102, {101, 102}, 102},
-      {"NetworkMenu", {101, 105}, 101, Key::Of(K::kDown), 102, {101, 102}, 102},
-      {"NetworkMenu", {101, 105}, 105, Key::Of(K::kUp), 105, {104, 105}, 105},
-      {"NetworkMenu", {101, 104}, 104, Key::Of(K::kDown), 104, {104, 105}, 104},
-      {"NetworkMenu", {101, 105}, 105, Key::Of(K::kDown), 104, {104, 105}, 104},
-      {"CustoMenu", {117}, IDC_DOS_CAPTURE, Key::Of(K::kUp), IDC_DOS_CAPTURE, {110, 111, 116, 114}, 0},
-      {"CustoMenu", {117}, IDC_WORDPERFECT, Key::Of(K::kDown), IDC_WORDPERFECT, {110, 111, 116, 114}, 0},
-      // A check box reached is only focused.
-      {"CustoMenu", {117}, IDC_DOS_CAPTURE, Key::Of(K::kDown), IDC_PCL, {110, 111, 116, 114}, 0},
-      {"CustoMenu", {117}, 117, Key::Of(K::kUp), 117, {117, 113}, 117},
-      {"CustoMenu", {113}, 113, Key::Of(K::kDown), 113, {117, 113}, 113},
-      {"CustoMenu", {117}, 117, Key::Of(K::kDown), 113, {117, 113}, 113},
+// One row of a key table: the dialog, its set-up, the keys, and after each
+// key the focus and the radio button checked among `radios` (0: none).
+struct KeyRow {
+  const char* dialog;
+  Prepared setUp;
+  std::vector<Key> keys;
+  std::vector<int> focus;
+  std::vector<int> radios;
+  std::vector<int> checked;  // empty: not asked
+};
+
+std::string Describe(const KeyRow& r) {
+  std::string out = std::string(r.dialog) + " from " + std::to_string(r.setUp.focus) + ", keys";
+  for (const Key& k : r.keys) out += " " + std::to_string(static_cast<int>(k.kind)) + (k.ch ? std::string(1, k.ch) : "");
+  return out;
+}
+
+class KeyTableTest : public KeysTest {
+ protected:
+  void RunRows(const std::vector<KeyRow>& rows) {
+    for (const KeyRow& r : rows) {
+      SCOPED_TRACE(Describe(r));
+      fx.front.dialogs.clear();
+      gInitSetsFocus = true;
+      Prepared setUp = r.setUp;
+      init = [setUp](HWND d) {
+        for (int id : setUp.checked) CheckAsTheProceduresDo(d, id);
+        for (int id : setUp.disabled) EnableWindow(GetDlgItem(d, id), FALSE);
+        SetFocus(GetDlgItem(d, setUp.focus));
+      };
+      std::vector<Key> keys = r.keys;
+      for (const Key& k : keys) fx.front.Press(k);
+      try {
+        DialogBox(fx.windows.instance(), r.dialog, 0, KeyTestProc);
+      } catch (const host::ui::RunAborted&) {
+      }
+      ASSERT_EQ(views().size(), r.keys.size() + 1);
+      EXPECT_EQ(Focus(views()[0]), r.setUp.focus);
+      std::vector<int> focus, checked;
+      for (std::size_t k = 1; k < views().size(); ++k) {
+        focus.push_back(Focus(views()[k]));
+        int on = 0;
+        for (int id : r.radios)
+          if (const auto* c = ControlIn(views()[k], id); c && c->checkState) on = id;
+        checked.push_back(on);
+      }
+      EXPECT_EQ(focus, r.focus);
+      if (!r.checked.empty()) {
+        EXPECT_EQ(checked, r.checked);
+      }
+    }
+  }
+};
+
+std::vector<Key> Times(int n, K kind) { return std::vector<Key>(static_cast<std::size_t>(n), Key::Of(kind)); }
+
+const std::vector<int> kInstall = {IDC_FULL_INSTALL, IDC_CUSTOM_INSTALL, IDC_NETWORK_INSTALL, IDC_DEINSTALL};
+const std::vector<int> kNetFonts = {IDC_NET_FONT_US, IDC_NET_FONT_850};
+const std::vector<int> kNetOption = {IDC_NET_SERVER, IDC_NET_WORKSTATION};
+const std::vector<int> kCustomFonts = {IDC_CUSTOM_FONT_US, IDC_CUSTOM_FONT_850};
+
+// Every check of a radio button sets its tab stop and every uncheck clears
+// it, so Tab reaches a radio group at its checked button only, in both
+// directions; Tab only moves the focus, it checks nothing.
+TEST_F(KeyTableTest, TabLandsOnTheCheckedRadioButtonOnly) {
+  const int OK = IDOK, CANCEL = IDCANCEL;
+  RunRows({
+      {"MainMenu", {{IDC_FULL_INSTALL}, {}, OK}, Times(3, K::kTab), {CANCEL, IDC_FULL_INSTALL, OK}, kInstall,
+       {IDC_FULL_INSTALL, IDC_FULL_INSTALL, IDC_FULL_INSTALL}},
+      {"MainMenu", {{IDC_FULL_INSTALL}, {}, OK}, Times(3, K::kBackTab), {IDC_FULL_INSTALL, CANCEL, OK}, kInstall, {}},
+      // A check by the keyboard moves the tab stop with it.
+      {"MainMenu", {{IDC_FULL_INSTALL}, {}, OK}, {Key::Alt('c'), Key::Of(K::kTab), Key::Of(K::kBackTab)},
+       {IDC_CUSTOM_INSTALL, OK, IDC_CUSTOM_INSTALL}, kInstall, {}},
+      {"NOVXMainMenu", {{IDC_FULL_INSTALL}, {}, OK}, Times(3, K::kTab), {CANCEL, IDC_FULL_INSTALL, OK}, kInstall, {}},
+      {"NOVXMainMenu", {{IDC_DEINSTALL}, {}, OK}, Times(3, K::kBackTab), {IDC_DEINSTALL, CANCEL, OK}, kInstall, {}},
+      // Before any check the template's tab stops stand: its order is the
+      // buttons' order, 106, 109, 108.
+      {"NOVXMainMenu", {{}, {}, OK}, Times(5, K::kTab),
+       {CANCEL, IDC_FULL_INSTALL, IDC_DEINSTALL, IDC_NETWORK_INSTALL, OK}, kInstall, {}},
+      {"NetworkMenu", {{IDC_NET_SERVER, IDC_NET_FONT_US}, {}, OK}, Times(4, K::kTab),
+       {CANCEL, IDC_NET_SERVER, IDC_NET_FONT_US, OK}, kNetOption, {}},
+      {"NetworkMenu", {{IDC_NET_WORKSTATION, IDC_NET_FONT_850}, {}, OK}, Times(4, K::kBackTab),
+       {IDC_NET_FONT_850, IDC_NET_WORKSTATION, CANCEL, OK}, kNetOption, {}},
+      {"NOVXNetworkMenu", {{IDC_NET_SERVER}, {}, OK}, Times(3, K::kTab), {CANCEL, IDC_NET_SERVER, OK}, kNetOption, {}},
+      {"NOVXNetworkMenu", {{IDC_NET_WORKSTATION}, {}, OK}, Times(3, K::kBackTab),
+       {IDC_NET_WORKSTATION, CANCEL, OK}, kNetOption, {}},
+      {"CustoMenu", {{IDC_CUSTOM_FONT_US}, {}, OK}, Times(7, K::kTab),
+       {CANCEL, IDC_DOS_CAPTURE, IDC_PCL, IDC_SAMPLES, IDC_WORDPERFECT, IDC_CUSTOM_FONT_US, OK}, kCustomFonts, {}},
+      {"CustoMenu", {{IDC_CUSTOM_FONT_850}, {}, OK}, Times(2, K::kBackTab), {IDC_CUSTOM_FONT_850, IDC_WORDPERFECT},
+       kCustomFonts, {}},
+      {"ASKPATH", {{}, {}, IDC_PATH}, Times(3, K::kTab), {OK, CANCEL, IDC_PATH}, {}, {}},
+      {"ASKPATHCD", {{}, {}, IDC_PATH}, Times(3, K::kBackTab), {CANCEL, OK, IDC_PATH}, {}, {}},
+  });
+}
+
+TEST_F(KeysTest, TabTabTabSpacePressesOk) {
+  gInitSetsFocus = true;
+  init = [](HWND d) {
+    CheckRadioButton(d, IDC_FULL_INSTALL, IDC_DEINSTALL, IDC_FULL_INSTALL);
+    SetFocus(GetDlgItem(d, IDOK));
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.dialog) + " from " + std::to_string(c.focus));
+  EXPECT_EQ(Run("MainMenu", {Key::Of(K::kTab), Key::Of(K::kTab), Key::Of(K::kTab), Key::Char(' ')}), 1);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{IDOK}));
+}
+
+// A group runs from the last WS_GROUP control at or before a control to the
+// one before the next, wrapping past the template's end, so the push
+// buttons share the last group. The arrows go round it, passing over
+// statics and disabled controls and checking an auto radio button reached.
+TEST_F(KeyTableTest, ArrowsGoRoundTheGroupPastTheTemplatesEnd) {
+  const int OK = IDOK, CANCEL = IDCANCEL;
+  const int FULL = IDC_FULL_INSTALL, CUSTOM = IDC_CUSTOM_INSTALL, NET = IDC_NETWORK_INSTALL, DE = IDC_DEINSTALL;
+  RunRows({
+      {"MainMenu", {{FULL}, {DE}, OK}, Times(5, K::kUp), {NET, CUSTOM, FULL, CANCEL, OK}, kInstall,
+       {NET, CUSTOM, FULL, FULL, FULL}},
+      {"MainMenu", {{FULL}, {DE}, CANCEL}, Times(5, K::kDown), {FULL, CUSTOM, NET, OK, CANCEL}, kInstall,
+       {FULL, CUSTOM, NET, NET, NET}},
+      {"MainMenu", {{FULL}, {}, OK}, {Key::Of(K::kUp)}, {DE}, kInstall, {DE}},
+      {"MainMenu", {{DE}, {}, DE}, {Key::Of(K::kRight)}, {OK}, kInstall, {DE}},
+      {"MainMenu", {{FULL}, {}, OK}, {Key::Of(K::kLeft)}, {DE}, kInstall, {DE}},
+      {"NOVXMainMenu", {{FULL}, {DE}, OK}, Times(3, K::kUp), {NET, FULL, CANCEL}, kInstall, {NET, FULL, FULL}},
+      {"NOVXMainMenu", {{FULL}, {DE}, CANCEL}, Times(3, K::kDown), {FULL, NET, OK}, kInstall, {FULL, NET, NET}},
+      {"NOVXMainMenu", {{FULL}, {}, FULL}, Times(2, K::kDown), {DE, NET}, kInstall, {DE, NET}},
+      {"CustoMenu", {{IDC_CUSTOM_FONT_US}, {}, OK}, Times(3, K::kUp), {IDC_CUSTOM_FONT_850, IDC_CUSTOM_FONT_US, CANCEL},
+       kCustomFonts, {IDC_CUSTOM_FONT_850, IDC_CUSTOM_FONT_US, IDC_CUSTOM_FONT_US}},
+      {"CustoMenu", {{IDC_CUSTOM_FONT_US}, {}, CANCEL}, Times(3, K::kDown),
+       {IDC_CUSTOM_FONT_US, IDC_CUSTOM_FONT_850, OK}, kCustomFonts,
+       {IDC_CUSTOM_FONT_US, IDC_CUSTOM_FONT_850, IDC_CUSTOM_FONT_850}},
+      // The check boxes' group: round past its two labels; a check box
+      // reached is only focused.
+      {"CustoMenu", {{IDC_CUSTOM_FONT_US}, {}, IDC_DOS_CAPTURE}, {Key::Of(K::kUp), Key::Of(K::kDown)},
+       {IDC_WORDPERFECT, IDC_DOS_CAPTURE}, {IDC_DOS_CAPTURE, IDC_WORDPERFECT}, {0, 0}},
+      {"NetworkMenu", {{IDC_NET_SERVER, IDC_NET_FONT_US}, {IDC_NET_WORKSTATION}, OK}, Times(3, K::kUp),
+       {IDC_NET_FONT_850, IDC_NET_FONT_US, CANCEL}, kNetFonts, {IDC_NET_FONT_850, IDC_NET_FONT_US, IDC_NET_FONT_US}},
+      {"NetworkMenu", {{IDC_NET_SERVER, IDC_NET_FONT_US}, {IDC_NET_WORKSTATION}, CANCEL}, Times(3, K::kDown),
+       {IDC_NET_FONT_US, IDC_NET_FONT_850, OK}, kNetFonts, {IDC_NET_FONT_US, IDC_NET_FONT_850, IDC_NET_FONT_850}},
+      // The option pair: the workstation disabled, nothing else to go to.
+      {"NetworkMenu", {{IDC_NET_SERVER, IDC_NET_FONT_US}, {IDC_NET_WORKSTATION}, IDC_NET_SERVER},
+       {Key::Of(K::kDown), Key::Of(K::kUp)}, {IDC_NET_SERVER, IDC_NET_SERVER}, kNetOption,
+       {IDC_NET_SERVER, IDC_NET_SERVER}},
+      {"NetworkMenu", {{IDC_NET_SERVER, IDC_NET_FONT_US}, {}, IDC_NET_SERVER}, Times(2, K::kDown),
+       {IDC_NET_WORKSTATION, IDC_NET_SERVER}, kNetOption, {IDC_NET_WORKSTATION, IDC_NET_SERVER}},
+      {"NOVXNetworkMenu", {{IDC_NET_SERVER}, {}, OK}, Times(3, K::kUp), {IDC_NET_WORKSTATION, IDC_NET_SERVER, CANCEL},
+       kNetOption, {IDC_NET_WORKSTATION, IDC_NET_SERVER, IDC_NET_SERVER}},
+      {"NOVXNetworkMenu", {{IDC_NET_SERVER}, {IDC_NET_WORKSTATION}, OK}, {Key::Of(K::kUp)}, {IDC_NET_SERVER},
+       kNetOption, {IDC_NET_SERVER}},
+      {"NOVXNetworkMenu", {{IDC_NET_WORKSTATION}, {}, CANCEL}, Times(3, K::kDown),
+       {IDC_NET_SERVER, IDC_NET_WORKSTATION, OK}, kNetOption, {IDC_NET_SERVER, IDC_NET_WORKSTATION, IDC_NET_WORKSTATION}},
+      // The buttons' group holds "&Path Name" and the frame: passed over.
+      {"ASKPATH", {{}, {}, OK}, Times(2, K::kUp), {CANCEL, OK}, {}, {}},
+      {"ASKPATHCD", {{}, {}, CANCEL}, Times(2, K::kDown), {OK, CANCEL}, {}, {}},
+  });
+}
+
+// The group of every control, as the view gives it, from the template's
+// WS_GROUP bits alone: the controls before the first WS_GROUP control
+// belong to the last group.
+TEST_F(KeysTest, EveryTemplatesGroupsWrapPastItsEnd) {
+  for (const char* name : {"MainMenu", "NOVXMainMenu", "ASKPATH", "ASKPATHCD", "CustoMenu", "NetworkMenu",
+                           "NOVXNetworkMenu"}) {
+    SCOPED_TRACE(name);
     fx.front.dialogs.clear();
-    Start(c.checked, c.focus);
-    Run(c.dialog, {c.key});
-    ASSERT_EQ(views().size(), 2u);
-    EXPECT_EQ(Focus(views()[0]), c.focus);
-    EXPECT_EQ(Focus(views()[1]), c.focusAfter);
-    int checked = 0;
-    for (int id : c.group)
-      if (ControlIn(views()[1], id)->checkState) checked = id;
-    EXPECT_EQ(checked, c.checkedAfter);
+    Run(name, {});
+    ASSERT_EQ(views().size(), 1u);
+    const auto& controls = views()[0].controls;
+    int lastStart = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      if (controls[i].group) lastStart = static_cast<int>(i);
+    ASSERT_GE(lastStart, 0);
+    int start = lastStart;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].group) start = static_cast<int>(i);
+      EXPECT_EQ(controls[i].groupIndex, start) << "control " << i << " (" << controls[i].text << ")";
+    }
+    EXPECT_EQ(ControlIn(views()[0], IDOK)->groupIndex, lastStart);
   }
 }
 
@@ -161,8 +298,9 @@ TEST_F(KeysTest, DisabledControlsArePassedOverAndRefused) {
   EXPECT_EQ(Checked(views()[1], {106, 107, 108, 109}), 108);
   EXPECT_EQ(Focus(views()[2]), 108);  // the mnemonic of a disabled button does nothing
   EXPECT_EQ(views()[2].escapeId, -1);  // a disabled Cancel: Escape does nothing
-  EXPECT_EQ(Focus(views()[4]), 109);
-  EXPECT_EQ(Focus(views()[5]), IDOK);  // Cancel is passed over
+  // Checking 108 took 109's tab stop; Cancel is passed over.
+  EXPECT_EQ(Focus(views()[4]), IDOK);
+  EXPECT_EQ(Focus(views()[5]), 108);
   EXPECT_TRUE(commands.size() == 1 && commands[0] == 108);
 }
 
@@ -181,7 +319,7 @@ TEST_F(KeysTest, ADestroyedControlIsPassedOver) {
   EXPECT_EQ(views()[0].enterId, IDOK);
   EXPECT_EQ(Checked(views()[1], {106, 108, 109}), 108);
   EXPECT_EQ(Focus(views()[2]), 106);  // Up from Network Install to Full Install
-  EXPECT_EQ(Focus(views()[3]), 108);
+  EXPECT_EQ(Focus(views()[3]), IDOK);
 }
 
 TEST_F(KeysTest, RadioGroupWithoutTabStopsIsReachedAtItsCheckedButton) {
@@ -302,12 +440,25 @@ TEST_F(PathKeysTest, TheTextLimitRefusesCharactersWithABeep) {
   EXPECT_EQ(ControlIn(views()[6], IDC_PATH)->text, "c:\\zkwinaz");  // typing over the selection fits
 }
 
-TEST_F(PathKeysTest, TheLabelsMnemonicReachesTheFieldAndSelectsIt) {
-  Run("ASKPATH", {Key::Of(K::kTab), Key::Alt('p')});
-  EXPECT_EQ(ControlIn(views()[0], IDC_PATH)->mnemonic, 'P');
-  EXPECT_EQ(Focus(views()[1]), IDOK);
-  EXPECT_EQ(Focus(views()[2]), IDC_PATH);
-  EXPECT_EQ(Selected(*ControlIn(views()[2], IDC_PATH)), "c:\\zkwin");
+// "&Path Name" is the template's last control: its mnemonic goes on past
+// the end to OK, the first control after it that takes the focus, and only
+// focuses it. From the field Alt+P is needed; elsewhere P alone does.
+TEST_F(PathKeysTest, TheLabelsMnemonicGoesPastTheEndToOk) {
+  for (const char* name : {"ASKPATH", "ASKPATHCD"}) {
+    SCOPED_TRACE(name);
+    fx.front.dialogs.clear();
+    commands.clear();
+    Run(name, {Key::Alt('p'), Key::Of(K::kTab), Key::Char('P'), Key::Of(K::kBackTab), Key::Char('p')});
+    ASSERT_EQ(views().size(), 6u);
+    EXPECT_EQ(ControlIn(views()[0], IDOK)->mnemonic, 'P');
+    EXPECT_EQ(ControlIn(views()[0], IDC_PATH)->mnemonic, 0);
+    EXPECT_EQ(Focus(views()[1]), IDOK);
+    EXPECT_EQ(Focus(views()[2]), IDCANCEL);
+    EXPECT_EQ(Focus(views()[3]), IDOK);
+    EXPECT_EQ(Focus(views()[4]), IDC_PATH);
+    EXPECT_EQ(ControlIn(views()[5], IDC_PATH)->text, "p");  // in the field P is typed
+    EXPECT_EQ(commands, (std::vector<WPARAM>{IDC_PATH}));  // its change; no button was pressed
+  }
 }
 
 TEST_F(KeysTest, TheSystemMenuOpensMovesAndCloses) {
@@ -327,6 +478,44 @@ TEST_F(KeysTest, TheSystemMenuOpensMovesAndCloses) {
   EXPECT_FALSE(views()[7].systemMenu.open);  // Alt+Space again
   std::string t = fx.out.str();
   EXPECT_EQ(t.substr(t.find("action")), "action close\n");
+}
+
+// F10 enters menu mode on the system menu and never closes the dialog:
+// Enter or Down opens the menu, Escape closes it back to menu mode and a
+// second Escape leaves; Tab does nothing meanwhile.
+TEST_F(KeysTest, F10EntersMenuModeOnTheSystemMenu) {
+  Start({106}, IDOK);
+  EXPECT_EQ(Run("MainMenu", {Key::Of(K::kF10), Key::Of(K::kTab), Key::Of(K::kEnter), Key::Of(K::kTab),
+                             Key::Of(K::kEscape), Key::Of(K::kTab), Key::Of(K::kEscape), Key::Of(K::kTab),
+                             Key::Of(K::kF10), Key::Of(K::kF10), Key::Of(K::kF10), Key::Of(K::kDown),
+                             Key::Of(K::kDown), Key::Of(K::kEnter)}),
+            0);
+  struct Seen {
+    bool selected, open;
+    int focus;
+  };
+  std::vector<Seen> want = {{false, false, IDOK}, {true, false, IDOK},  {true, false, IDOK},     {true, true, IDOK},
+                            {true, true, IDOK},   {true, false, IDOK},  {true, false, IDOK},     {false, false, IDOK},
+                            {false, false, IDCANCEL}, {true, false, IDCANCEL}, {false, false, IDCANCEL},
+                            {true, false, IDCANCEL},  {true, true, IDCANCEL},  {true, true, IDCANCEL}};
+  ASSERT_EQ(views().size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(views()[i].systemMenu.selected, want[i].selected);
+    EXPECT_EQ(views()[i].systemMenu.open, want[i].open);
+    EXPECT_EQ(Focus(views()[i]), want[i].focus);
+  }
+  EXPECT_EQ(views()[3].systemMenu.highlighted, 0);
+  EXPECT_EQ(views()[13].systemMenu.highlighted, 1);
+  std::string t = fx.out.str();
+  EXPECT_EQ(t.substr(t.find("action")), "action close\n");  // Close from the menu, nothing before
+}
+
+TEST_F(PathKeysTest, InMenuModeTheFieldTakesNoKeys) {
+  Run("ASKPATH", {Key::Of(K::kF10), Key::Char('x'), Key::Of(K::kF10), Key::Char('x')});
+  ASSERT_EQ(views().size(), 5u);
+  EXPECT_EQ(ControlIn(views()[2], IDC_PATH)->text, "c:\\zkwin");
+  EXPECT_EQ(ControlIn(views()[4], IDC_PATH)->text, "xc:\\zkwin");
 }
 
 }  // namespace

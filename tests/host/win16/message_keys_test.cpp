@@ -23,14 +23,17 @@ TEST(MessageKeys, EachStyleAnswersItsKeys) {
       {MB_OKCANCEL, {Key::Char('c'), Key::Alt('o'), Key::Of(K::kEnter)}, IDOK},
       {MB_OKCANCEL, {Key::Of(K::kTab), Key::Of(K::kEnter)}, IDCANCEL},
       {MB_OKCANCEL, {Key::Of(K::kAltF4)}, IDCANCEL},
-      {MB_YESNO, {Key::Of(K::kEscape), Key::Of(K::kF10), Key::Of(K::kAltF4), Key::Char('n')}, IDNO},
+      {MB_YESNO, {Key::Of(K::kEscape), Key::Of(K::kAltF4), Key::Char('n')}, IDNO},
       {MB_YESNO, {Key::Of(K::kRight), Key::Of(K::kLeft), Key::Of(K::kEnter)}, IDYES},
       {MB_YESNO, {Key::Alt('Y')}, IDYES},
       {MB_RETRYCANCEL, {Key::Char('c'), Key::Char('r')}, IDRETRY},
       {MB_RETRYCANCEL, {Key::Of(K::kEscape)}, IDCANCEL},
       // The system menu: Close answers as Escape does; greyed on Yes/No.
       {MB_OKCANCEL, {Key::Of(K::kAltSpace), Key::Of(K::kDown), Key::Of(K::kEnter)}, IDCANCEL},
-      {MB_YESNO, {Key::Of(K::kAltSpace), Key::Char('c'), Key::Of(K::kEscape), Key::Char('y')}, IDYES},
+      // Escape closes the menu back to menu mode, a second one leaves it.
+      {MB_YESNO, {Key::Of(K::kAltSpace), Key::Char('c'), Key::Of(K::kEscape), Key::Char('y'), Key::Of(K::kEscape),
+                  Key::Char('y')},
+       IDYES},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.keys.size() << " keys");
@@ -61,6 +64,45 @@ TEST(MessageKeys, TheViewCarriesButtonsFocusAndEscape) {
   EXPECT_NE(fx.out.str().find("action click No\n"), std::string::npos) << fx.out.str();
 }
 
+// F10 in each of the four kinds of box: menu mode, never an answer; the
+// keys meanwhile are the menu's, and its Close answers as Escape does (on a
+// Yes/No box Close is greyed and nothing answers).
+TEST(MessageKeys, F10EntersMenuModeInEveryStyle) {
+  const struct Case {
+    UINT style;
+    int closeAnswer;  // 0: none
+  } styles[] = {{MB_OK, IDOK}, {MB_OKCANCEL | MB_ICONQUESTION, IDCANCEL}, {MB_YESNO | MB_ICONQUESTION, 0},
+                {MB_RETRYCANCEL, IDCANCEL}};
+  for (const Case& c : styles) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style);
+    {
+      // F10, Tab, Space and a letter do nothing; Enter opens the menu;
+      // Escape, Escape leave; then Enter answers with the first button.
+      zktest::WindowsFixture fx;
+      for (Key k : {Key::Of(K::kF10), Key::Of(K::kTab), Key::Char(' '), Key::Char('n'), Key::Of(K::kEnter),
+                    Key::Of(K::kEscape), Key::Of(K::kEscape), Key::Of(K::kEnter)})
+        fx.front.AnswerKey(k);
+      int first = MessageBox(0, "Sure?", "t", c.style);
+      const auto& m = fx.front.messages;
+      ASSERT_EQ(m.size(), 8u);
+      EXPECT_EQ(first, m[0].buttons[0].id);
+      EXPECT_TRUE(m[1].systemMenu.selected && !m[1].systemMenu.open);
+      EXPECT_EQ(m[4].focus, 0);
+      EXPECT_TRUE(m[5].systemMenu.open);
+      EXPECT_TRUE(m[6].systemMenu.selected && !m[6].systemMenu.open);
+      EXPECT_FALSE(m[7].systemMenu.selected);
+    }
+    {
+      // F10, Down opens the menu; Down, Enter chooses Close.
+      zktest::WindowsFixture fx;
+      for (Key k : {Key::Of(K::kF10), Key::Of(K::kDown), Key::Of(K::kDown), Key::Of(K::kEnter)}) fx.front.AnswerKey(k);
+      if (c.closeAnswer == 0) fx.front.Answer(IDNO);
+      EXPECT_EQ(MessageBox(0, "Sure?", "t", c.style), c.closeAnswer ? c.closeAnswer : IDNO);
+      EXPECT_EQ(fx.front.messages.size(), c.closeAnswer ? 4u : 5u);
+    }
+  }
+}
+
 TEST(MessageKeys, CloseOnAYesNoBoxDoesNothing) {
   zktest::WindowsFixture fx;
   fx.front.AnswerClose();
@@ -85,6 +127,12 @@ TEST(GaugeKeys, CancelsOnItsKeysAndItsMenusClose) {
       {{Key::Of(K::kTab)}, false},
       {{Key::Of(K::kAltSpace), Key::Of(K::kEscape)}, false},  // Escape closes the menu only
       {{Key::Of(K::kAltSpace), Key::Char('c')}, true},
+      // F10 is menu mode, no Cancel: nothing until the menu's Close.
+      {{Key::Of(K::kF10)}, false},
+      {{Key::Of(K::kF10), Key::Of(K::kEnter)}, false},
+      {{Key::Of(K::kF10), Key::Of(K::kEscape)}, false},
+      {{Key::Of(K::kF10), Key::Of(K::kEscape), Key::Of(K::kEscape)}, true},
+      {{Key::Of(K::kF10), Key::Of(K::kDown), Key::Of(K::kDown), Key::Of(K::kEnter)}, true},
   };
   for (const Case& c : cases) {
     host::ui::SystemMenuView menu;

@@ -142,7 +142,8 @@ TEST_P(AutoexecTest, Find) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, AutoexecTest, ::testing::Values('C', 'A'));
+INSTANTIATE_TEST_SUITE_P(Drives, AutoexecTest, ::testing::Values('C', 'A'),
+                         [](const ::testing::TestParamInfo<char>& info) { return std::string("Drive") + info.param; });
 
 // Which PATH entries name the destination: the one rule of finding, of
 // adding's already-there test and of removing. An entry names it when the

@@ -154,6 +154,34 @@ TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
   }
 }
 
+// F10's menu mode lights the system menu's box in the caption; the menu
+// open shows Move greyed and Close with its key (greyed on a Yes/No box).
+TEST_F(RendererTest, TheSystemMenuInMenuModeAndOpen) {
+  const struct {
+    const char* name;
+    MessageStyle style;
+    bool open;
+  } cases[] = {
+      {"system_menu_mode", MessageStyle::kOkCancel, false},
+      {"system_menu_open", MessageStyle::kOkCancel, true},
+      {"system_menu_open_yesno", MessageStyle::kYesNo, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    painter->DrawBackdrop(nullptr);
+    MessageView m;
+    m.title = "Zelkon Installation";
+    m.text = "Are you sure you want to Cancel the Installation?";
+    m.style = c.style;
+    host::win16::PrepareMessageView(&m);
+    m.systemMenu.selected = true;
+    m.systemMenu.open = c.open;
+    m.systemMenu.highlighted = 1;
+    Rect window = painter->DrawMessage(m);
+    EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected(c.name), c.name));
+  }
+}
+
 TEST_F(RendererTest, CopyGaugeAndTheFrame) {
   std::string title = "Zelkon Setup";
   painter->DrawBackdrop(&title);

@@ -52,6 +52,13 @@ void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   e.key.keysym.mod = mod;
   SDL_PushEvent(&e);
 }
+void PushRelease(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
 void PushText(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
@@ -114,6 +121,25 @@ TEST_F(WindowFrontEndTest, KeysAndTypingReachTheDialogAsKeys) {
   ExpectKey(front->NextDialogAction(d, false), K::kChar, 'z');
   // The window manager's close is the dialog's Close, as Alt+F4.
   ExpectKey(front->NextDialogAction(d, false), K::kAltF4);
+}
+
+// Alt pressed and let go alone is F10 (menu mode); Alt with a letter in
+// between is that letter's mnemonic only; a click between spoils it too.
+TEST_F(WindowFrontEndTest, AltLetGoAloneIsF10) {
+  DialogView d = PathDialog();
+  PushKey(SDLK_LALT, KMOD_LALT);
+  PushRelease(SDLK_LALT);
+  PushKey(SDLK_RALT, KMOD_RALT);
+  PushKey(SDLK_p, KMOD_RALT);
+  PushRelease(SDLK_p, KMOD_RALT);
+  PushRelease(SDLK_RALT);
+  PushKey(SDLK_LALT, KMOD_LALT);
+  PushClick(5, 5);
+  PushRelease(SDLK_LALT);
+  PushKey(SDLK_F10);
+  ExpectKey(front->NextDialogAction(d, true), K::kF10);
+  ExpectKey(front->NextDialogAction(d, false), K::kAlt, 'p');
+  ExpectKey(front->NextDialogAction(d, false), K::kF10);  // the F10 key itself: nothing came between
 }
 
 TEST_F(WindowFrontEndTest, ClicksBecomeTheDialogManagersActions) {
