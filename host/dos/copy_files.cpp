@@ -94,7 +94,11 @@ class PerFileCopy {
     Stop stop = Data(index, pending->source, pending->target);
     if (stop.cancelled || stop.stage != CopyStage::kNone) return stop;
     std::uint16_t time = 0, date = 0;
-    if (dos_.GetFileTime(pending->source, &time, &date) == kDosOk) dos_.SetFileTime(pending->target, time, date);
+    if (dos_.GetFileTime(pending->source, &time, &date) == kDosOk) {
+      // The date is the copy's too: one that cannot be written fails it.
+      err = dos_.SetFileTime(pending->target, time, date);
+      if (err != kDosOk) return At(CopyStage::kWrite, err);
+    }
     dos_.Close(pending->source);
     pending->source = -1;
     err = dos_.Close(pending->target);

@@ -15,8 +15,8 @@
 #include <random>
 #include <regex>
 
-#include "tests/e2e/fat_copies.h"
 #include "tests/e2e/image_judges.h"
+#include "tests/e2e/kill_judges.h"
 
 namespace {
 
@@ -24,105 +24,16 @@ using e2e::Build;
 using e2e::SetupPc;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using e2e::IsSavedGroupFile;
+using e2e::IsTemporary;
+using e2e::KillFindings;
+using e2e::kSanitized;
 
 // How many kill points each part tries: every write of the install (about
 // 200) in a plain build, a spread of them under the sanitizers, which run
 // each install several times slower.
 constexpr int kFaultKills = kSanitized ? 40 : 200;
 constexpr int kSignalKills = kSanitized ? 8 : 20;
-
-// What fsck.fat -n may say after a kill, line by line (its wording as of
-// dosfstools 4.2, found on images damaged on purpose). Every other line
-// fails the test.
-enum class Finding { kNoise, kLost, kLongChain, kFatsDiffer, kTwoNames };
-struct AllowedLine {
-  const char* pattern;
-  Finding finding;
-  int extraLines;  // lines of the same finding that follow, each matched below
-};
-const AllowedLine kAllowed[] = {
-    {R"(fsck\.fat \d.*)", Finding::kNoise, 0},
-    {R"()", Finding::kNoise, 0},
-    {R"(Leaving filesystem unchanged\.)", Finding::kNoise, 0},
-    {R"(\S+: \d+ files, \d+/\d+ clusters)", Finding::kNoise, 0},
-    // Lost clusters: in use in the FAT, in no file.
-    {R"(Reclaimed \d+ unused clusters? \(\d+ bytes\)\.)", Finding::kLost, 0},
-    // A chain longer than its file's size.
-    {R"(/.*\n  File size is (\d+) bytes, cluster chain length is > \d+ bytes\.\n  Truncating file to \1 bytes\.)",
-     Finding::kLongChain, 2},
-    // The two FAT copies differ (where, fsck.fat does not say).
-    {R"(FATs differ but appear to be intact\.\n  Using first FAT\.)", Finding::kFatsDiffer, 1},
-    // One file under two names (a rename between directories cut short).
-    {R"((/.*)  and\n(/.*)\n  share clusters\.\n  Truncating second to 0 bytes\.\n\2\n  File size is \d+ bytes, )"
-     R"(cluster chain length is 0 bytes\.\n  Truncating file to 0 bytes\.)",
-     Finding::kTwoNames, 6},
-};
-
-std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-// Names a kill may leave: the copy's temporaries, the files rewritten
-// whole beside themselves, and the probe of a writable destination.
-bool IsTemporary(const std::string& path) {
-  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|~WRT[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
-  return std::regex_match(path, kTemporary);
-}
-
-// The group file as each of its saves leaves it: the group alone, then
-// one more item per save.
-bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
-  std::size_t end = complete.find("\r\n") + 2;
-  for (; end <= complete.size(); end = complete.find("\r\n", end) + 2) {
-    if (bytes == complete.substr(0, end)) return true;
-    if (end == complete.size()) break;
-  }
-  return false;
-}
-
-// What fsck.fat -n says of a volume that a kill must not leave ("" when
-// each finding is one of the table's), with its whole output.
-std::string KillFindings(const fs::path& volume) {
-  fattest::RunResult fsck = fattest::Shell("fsck.fat -n " + fattest::Quote(volume));
-  if (fsck.status != 0 && fsck.status != 1) return "fsck.fat ended with " + std::to_string(fsck.status) + ":\n" + fsck.output;
-  std::vector<std::string> lines = e2e::Lines(fsck.output);
-  for (std::size_t i = 0; i < lines.size();) {
-    const AllowedLine* match = nullptr;
-    std::smatch parts;
-    std::string text;
-    for (const AllowedLine& allowed : kAllowed) {
-      if (i + allowed.extraLines >= lines.size()) continue;
-      text = lines[i];
-      for (int k = 1; k <= allowed.extraLines; k++) text += "\n" + lines[i + k];
-      if (std::regex_match(text, parts, std::regex(allowed.pattern))) {
-        match = &allowed;
-        break;
-      }
-    }
-    if (!match) return "not what a kill may leave, at \"" + lines[i] + "\":\n" + fsck.output;
-    if (match->finding == Finding::kFatsDiffer) {
-      e2e::FatCopies copies = e2e::CompareFatCopies(fattest::ReadHostFile(volume));
-      if (!copies.readable) return "a volume the FAT comparison cannot walk:\n" + fsck.output;
-      std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
-      if (!bad.empty())
-        return "the FAT copies differ in cluster " + std::to_string(bad.front()) + ", which a file uses:\n" +
-               fsck.output;
-    }
-    if (match->finding == Finding::kTwoNames && DirectoryOf(parts[1]) == DirectoryOf(parts[2]))
-      return "one file under two names in one directory:\n" + fsck.output;
-    i += 1 + match->extraLines;
-  }
-  return "";
-}
 
 class ImageKill : public ::testing::Test {
  protected:
@@ -159,23 +70,16 @@ class ImageKill : public ::testing::Test {
 
     // Files under their final names are whole; C:'s own files stay. One
     // mcopy takes the whole tree out.
-    fs::path tree = pc_.root() / "image-tree";
-    fs::remove_all(tree);
-    fs::create_directories(tree);
-    fattest::RunResult out =
-        fattest::Shell("mcopy -s -n -i " + fattest::Quote(volume) + " '::/*' " + fattest::Quote(tree));
-    ASSERT_EQ(out.status, 0) << out.output;
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(tree))
-      if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), tree).generic_string());
+    std::string error;
+    const std::map<std::string, std::string> files = e2e::VolumeFiles(volume, pc_.root() / "image-tree", &error);
+    ASSERT_EQ(error, "");
     for (const char* kept : {"AUTOEXEC.BAT", "WINDOWS/WIN.INI"}) EXPECT_TRUE(files.count(kept)) << kept;
-    for (const std::string& name : files) {
+    for (const auto& [name, bytes] : files) {
       auto found = wanted_.find(name);
       if (found == wanted_.end()) {
         EXPECT_TRUE(IsTemporary(name)) << "unexpected file " << name;
         continue;
       }
-      std::string bytes = fattest::ReadHostFile(tree / name);
       if (name == "WINDOWS/PMGROUPS.INI")
         EXPECT_TRUE(IsSavedGroupFile(bytes, found->second)) << name << " holds:\n" << bytes;
       else
@@ -194,17 +98,7 @@ TEST_F(ImageKill, KilledAtTheNthWriteOfTheImage) {
   // comes (doubling, then halving the gap).
   ASSERT_EQ(RunWithFaults(""), 0);
   Judge("the install not killed");
-  int low = 0, high = 1;  // a kill at `low` comes (0: none tried), at `high` unknown
-  while (RunWithFaults(KillAt(high)) == 128 + SIGKILL) {
-    low = high;
-    high *= 2;
-    ASSERT_LT(high, 1 << 24) << "the install never ends";
-  }
-  while (high - low > 1) {
-    int mid = low + (high - low) / 2;
-    (RunWithFaults(KillAt(mid)) == 128 + SIGKILL ? low : high) = mid;
-  }
-  const int writes = low;
+  const int writes = e2e::WritesOfRun([&](int n) { return RunWithFaults(KillAt(n)) == 128 + SIGKILL; });
   ASSERT_GT(writes, 0) << "no write of the image was counted";
   std::cout << "the install writes the image " << writes << " times\n";
 
