@@ -166,4 +166,36 @@ TEST_F(ImageReinstall, StruckAtEveryWriteOfTheImage) {
   }
 }
 
+// Damage found in the middle of the copy (the older ZKWIN.EXE's chain runs
+// into a cluster marked bad, met when it is to be replaced) stops the
+// volume's writes for the run: the copy's temporary then stays, and the
+// transcript names the volume and it.
+TEST(ImageDamagedMidCopy, TheTemporaryLeftIsNamed) {
+  SetupPc pc(Build::kZelkon);
+  pc.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
+  ASSERT_EQ(pc.MakeCImage("32M", true), "");
+  ASSERT_EQ(pc.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode, 0);
+  // ZKWIN.EXE's first cluster leads to a bad one, in both FAT copies.
+  fattest::RunResult shown = fattest::Shell("mshowfat -i " + pc.MtoolsImage() + " ::/ZKWIN/ZKWIN.EXE");
+  const std::size_t open = shown.output.find('<');
+  ASSERT_NE(open, std::string::npos) << shown.output;
+  const unsigned first = static_cast<unsigned>(std::stoul(shown.output.substr(open + 1)));
+  std::string image = fattest::ReadHostFile(pc.CImage());
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(image[at]) |
+                                    (static_cast<unsigned char>(image[at + 1]) << 8));
+  };
+  const std::size_t sector = u16(11), fat = u16(14) * sector, fatBytes = u16(22) * sector;
+  for (std::size_t copy = 0; copy < 2; copy++) image.replace(fat + copy * fatBytes + 2 * first, 2, "\xF7\xFF");
+  e2e::WriteSparse(pc.CImage(), image);
+
+  e2e::SetupResult run = pc.Run(kReinstall, {"A:\\"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_TRUE(e2e::MtoolsFiles(pc.MtoolsImage()).count("ZKWIN/~STF0000.TMP")) << run.transcript;
+  EXPECT_NE(run.transcript.find("toolkit CopyQueueRun failed \"c: is damaged and takes no more writes: "
+                                "c:\\\\zkwin\\\\~STF0000.TMP stays on it\""),
+            std::string::npos)
+      << run.transcript;
+}
+
 }  // namespace
