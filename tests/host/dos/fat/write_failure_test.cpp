@@ -223,6 +223,19 @@ TEST_F(FatWriteFailure, AMetadataWriteCutShortIsPutBack) {
           EXPECT_FALSE(volume->Damaged());
           seen[i].metadata = Metadata();
           seen[i].free = volume->FreeBytes();
+          // Memory holds what the image holds, as a volume opened afresh reads it.
+          auto fresh = OpenVolume(image_, false);
+          ASSERT_TRUE(fresh);
+          EXPECT_EQ(fresh->FreeBytes(), seen[i].free);
+          std::vector<dos::fat::EntryInfo> kept, read;
+          EXPECT_EQ(volume->List("", &kept), 0);
+          EXPECT_EQ(fresh->List("", &read), 0);
+          EXPECT_EQ(kept.size(), read.size());
+          for (std::size_t k = 0; k < kept.size() && k < read.size(); k++) {
+            EXPECT_EQ(kept[k].name, read[k].name);
+            EXPECT_EQ(kept[k].size, read[k].size);
+            EXPECT_EQ(kept[k].cluster, read[k].cluster);
+          }
           // The volume writes on: the operation again, unfaulted.
           EXPECT_EQ(c.operation(*volume), 0);
         }
