@@ -33,6 +33,8 @@ class PerFileCopy {
         outcome.cancelled = stop.cancelled;
         outcome.stage = stop.stage;
         outcome.error = stop.error;
+        const std::string temporary = pending.temporary;
+        if (!pending.Drop()) outcome.leftBehind = temporary;
         break;
       }
     }
@@ -57,10 +59,17 @@ class PerFileCopy {
     int source = -1;
     int target = -1;
     std::string temporary;
-    ~Pending() {
+    ~Pending() { Drop(); }
+    // Closes the handles and removes the temporary; false when it stays
+    // (its disk refuses every write now, being damaged).
+    bool Drop() {
       if (source >= 0) dos.Close(source);
       if (target >= 0) dos.Close(target);
-      if (!temporary.empty()) dos.Delete(temporary.c_str());
+      source = target = -1;
+      if (temporary.empty()) return true;
+      const int err = dos.Delete(temporary.c_str());
+      temporary.clear();
+      return err == kDosOk || IsNotFound(err);
     }
   };
 
@@ -85,7 +94,11 @@ class PerFileCopy {
     Stop stop = Data(index, pending->source, pending->target);
     if (stop.cancelled || stop.stage != CopyStage::kNone) return stop;
     std::uint16_t time = 0, date = 0;
-    if (dos_.GetFileTime(pending->source, &time, &date) == kDosOk) dos_.SetFileTime(pending->target, time, date);
+    if (dos_.GetFileTime(pending->source, &time, &date) == kDosOk) {
+      // The date is the copy's too: one that cannot be written fails it.
+      err = dos_.SetFileTime(pending->target, time, date);
+      if (err != kDosOk) return At(CopyStage::kWrite, err);
+    }
     dos_.Close(pending->source);
     pending->source = -1;
     err = dos_.Close(pending->target);
@@ -144,18 +157,43 @@ class PerFileCopy {
     }
   }
 
-  // Renames the finished temporary, replacing an older file of that name
-  // (read-only or not), never a directory.
+  // Renames the finished temporary, or puts it in the place of an older
+  // file of that name (read-only or not, never a directory) in one step,
+  // so that the name holds the older file or the new one, whole, at every
+  // moment. The new file keeps the attributes it was made with.
   int PutInPlace(const std::string& temporary, const std::string& destination) {
     int err = dos_.Rename(temporary.c_str(), destination.c_str());
     if (err == kDosOk) return kDosOk;
-    std::uint8_t attrib = 0;
-    if (dos_.GetAttributes(destination.c_str(), &attrib) != kDosOk) return err;
-    if ((attrib & kAttrDirectory) != 0) return kDosAccessDenied;
-    if (attrib != 0) dos_.SetAttributes(destination.c_str(), 0);
-    err = dos_.Delete(destination.c_str());
-    if (err == kDosOk) err = dos_.Rename(temporary.c_str(), destination.c_str());
+    std::uint8_t older = 0;
+    if (dos_.GetAttributes(destination.c_str(), &older) != kDosOk) return err;
+    if ((older & kAttrDirectory) != 0) return kDosAccessDenied;
+    std::uint8_t made = 0;
+    if (int e = dos_.GetAttributes(temporary.c_str(), &made)) return e;
+    made &= static_cast<std::uint8_t>(~kAttrDirectory);
+    // A replace hands the older file's attributes on to the new one (and
+    // refuses a read-only file): the older file takes the new one's first.
+    if (older != made) {
+      if (int e = dos_.SetAttributes(destination.c_str(), made)) return e;
+    }
+    err = OnImage(destination) ? dos_.Replace(temporary.c_str(), destination.c_str()) : kDosInvalidFunction;
+    if (err == kDosInvalidFunction) {
+      // A host directory (where a replace would keep an older spelling of
+      // the name, as a case twin has it) or a service that cannot replace:
+      // the older file goes, then the rename.
+      err = dos_.Delete(destination.c_str());
+      if (err == kDosOk) err = dos_.Rename(temporary.c_str(), destination.c_str());
+      return err;
+    }
+    if (err != kDosOk && older != made) dos_.SetAttributes(destination.c_str(), older);
     return err;
+  }
+
+  // Whether the file's directory lies on an image: image directories are
+  // told apart from host ones by the top bit of their device.
+  bool OnImage(const std::string& path) const {
+    DirectoryIdentity identity;
+    return dos_.GetDirectoryIdentity(DosDirectoryOf(path).c_str(), &identity) == kDosOk &&
+           (identity.device >> 63) != 0;
   }
 
   Dos& dos_;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace host::dos {
 
@@ -116,6 +117,9 @@ struct CopyOutcome {
   bool cancelled = false;  // the watcher stopped the batch
   int error = kDosOk;      // why job `done` failed, a DosError
   CopyStage stage = CopyStage::kNone;
+  // The temporary of job `done` when it could not be removed (its disk
+  // stopped taking writes, having found damage); empty otherwise.
+  std::string leftBehind;
 };
 
 // Who follows a batch copy; either answer false stops it. The jobs are
@@ -223,8 +227,9 @@ class Dos {
   // Copies files in order, each written under a temporary name beside its
   // destination and renamed to it when complete, with the source's date;
   // an older file of that name (read-only or not, never a directory) is
-  // replaced. A job that fails or is stopped leaves no temporary behind and
-  // the older file untouched, and ends the batch. This one goes through the
+  // replaced in one step. A job that fails or is stopped leaves the older
+  // file untouched and no temporary behind (but on a disk that stopped
+  // taking writes for damage: see leftBehind), and ends the batch. This one goes through the
   // calls above; a host may do the same in fewer steps.
   virtual CopyOutcome CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch);
 

@@ -150,6 +150,12 @@ class Run : public dos::CopyWatch {
       first_ += outcome.done;
       if (outcome.cancelled) return kCopyCancelled;
       if (first_ >= end) continue;
+      if (!outcome.leftBehind.empty()) {
+        // A disk that takes no more writes keeps the file's temporary: said
+        // before the failure itself, which the status line then shows.
+        observer_.Failed(outcome.leftBehind.substr(0, 2) + " is damaged and takes no more writes: " +
+                         outcome.leftBehind + " stays on it");
+      }
       const int result = Recover(files_[first_], outcome);
       if (result != kCopyDone) return result;
     }

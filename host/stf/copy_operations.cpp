@@ -230,7 +230,14 @@ int DestinationWritable(const char* directory) {
       return 0;
     }
     dos.Close(handle);
-    dos.Delete(probe.c_str());
+    // A removal that fails is a write that fails: said, after one more try
+    // to leave nothing behind.
+    const int removed = dos.Delete(probe.c_str());
+    if (removed != host::dos::kDosOk) {
+      dos.Delete(probe.c_str());
+      ReportFailure("DestinationWritable", "cannot remove " + probe + " (DOS error " + std::to_string(removed) + ")");
+      return 0;
+    }
     return 1;
   }
   ReportFailure("DestinationWritable", "no free name to test " + dir);

@@ -10,7 +10,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/image_drive.h"
-#include "tests/e2e/kill_findings.h"
+#include "tests/e2e/kill_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -16,50 +16,24 @@
 #include <regex>
 
 #include "tests/e2e/image_judges.h"
-#include "tests/e2e/kill_findings.h"
+#include "tests/e2e/kill_judges.h"
 
 namespace {
 
 using e2e::Build;
-using e2e::KillFindings;
 using e2e::SetupPc;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using e2e::IsSavedGroupFile;
+using e2e::IsTemporary;
+using e2e::KillFindings;
+using e2e::kSanitized;
 
 // How many kill points each part tries: every write of the install (about
 // 200) in a plain build, a spread of them under the sanitizers, which run
 // each install several times slower.
 constexpr int kFaultKills = kSanitized ? 40 : 200;
 constexpr int kSignalKills = kSanitized ? 8 : 20;
-
-// Names a kill may leave: the copy's temporaries, the files rewritten
-// whole beside themselves, and the probe of a writable destination.
-bool IsTemporary(const std::string& path) {
-  static const std::regex kTemporary(R"((.*/)?(~STF[0-9A-F]{4}\.TMP|~WRT[0-9A-F]{4}\.TMP|[^/]*\.\$\$\$))");
-  return std::regex_match(path, kTemporary);
-}
-
-// The group file as each of its saves leaves it: the group alone, then
-// one more item per save.
-bool IsSavedGroupFile(const std::string& bytes, const std::string& complete) {
-  std::size_t end = complete.find("\r\n") + 2;
-  for (; end <= complete.size(); end = complete.find("\r\n", end) + 2) {
-    if (bytes == complete.substr(0, end)) return true;
-    if (end == complete.size()) break;
-  }
-  return false;
-}
 
 class ImageKill : public ::testing::Test {
  protected:
@@ -102,23 +76,16 @@ class ImageKill : public ::testing::Test {
 
     // Files under their final names are whole; C:'s own files stay. One
     // mcopy takes the whole tree out.
-    fs::path tree = pc_.root() / "image-tree";
-    fs::remove_all(tree);
-    fs::create_directories(tree);
-    fattest::RunResult out =
-        fattest::Shell("mcopy -s -n -i " + fattest::Quote(volume) + " '::/*' " + fattest::Quote(tree));
-    ASSERT_EQ(out.status, 0) << out.output;
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(tree))
-      if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), tree).generic_string());
+    std::string error;
+    const std::map<std::string, std::string> files = e2e::VolumeFiles(volume, pc_.root() / "image-tree", &error);
+    ASSERT_EQ(error, "");
     for (const char* kept : {"AUTOEXEC.BAT", "WINDOWS/WIN.INI"}) EXPECT_TRUE(files.count(kept)) << kept;
-    for (const std::string& name : files) {
+    for (const auto& [name, bytes] : files) {
       auto found = wanted_.find(name);
       if (found == wanted_.end()) {
         EXPECT_TRUE(IsTemporary(name)) << "unexpected file " << name;
         continue;
       }
-      std::string bytes = fattest::ReadHostFile(tree / name);
       if (name == "WINDOWS/PMGROUPS.INI")
         EXPECT_TRUE(IsSavedGroupFile(bytes, found->second)) << name << " holds:\n" << bytes;
       else
@@ -137,17 +104,7 @@ TEST_F(ImageKill, KilledAtTheNthWriteOfTheImage) {
   // comes (doubling, then halving the gap).
   ASSERT_EQ(RunWithFaults(""), 0);
   Judge("the install not killed");
-  int low = 0, high = 1;  // a kill at `low` comes (0: none tried), at `high` unknown
-  while (RunWithFaults(KillAt(high)) == 128 + SIGKILL) {
-    low = high;
-    high *= 2;
-    ASSERT_LT(high, 1 << 24) << "the install never ends";
-  }
-  while (high - low > 1) {
-    int mid = low + (high - low) / 2;
-    (RunWithFaults(KillAt(mid)) == 128 + SIGKILL ? low : high) = mid;
-  }
-  const int writes = low;
+  const int writes = e2e::WritesOfRun([&](int n) { return RunWithFaults(KillAt(n)) == 128 + SIGKILL; });
   ASSERT_GT(writes, 0) << "no write of the image was counted";
   std::cout << "the install writes the image " << writes << " times\n";
 

@@ -86,7 +86,7 @@ std::size_t Directory::FindLabel() const {
 }
 
 int Directory::WriteSlot(RegionIo& io, std::size_t slot, const DirEntry& entry) {
-  if (int error = io.WriteAt(SlotOffset(slot), entry.raw.data(), kEntryBytes)) return error;
+  if (int error = io.Rewrite(SlotOffset(slot), entry.raw.data(), slots_[slot].raw.data(), kEntryBytes)) return error;
   slots_[slot] = entry;
   if (slot >= used_ && !entry.IsEnd()) used_ = slot + 1;
   return kDosOk;

@@ -38,10 +38,13 @@ class Directory {
   // The volume label entry, or kNoSlot.
   std::size_t FindLabel() const;
 
+  // A slot that cannot be written is put back as it was (RegionIo::Rewrite)
+  // and keeps its old entry in memory too.
   int WriteSlot(RegionIo& io, std::size_t slot, const DirEntry& entry);
   // A slot to put a new entry in: a deleted one, or the end mark. A full
   // subdirectory grows by one cluster, zeroed before it is linked;
-  // kDosAccessDenied when the root is full, kDosDiskFull with no cluster.
+  // kDosAccessDenied when the root is full, kDosDiskFull with no cluster;
+  // a failed write leaves the directory as it was.
   int FreeSlot(RegionIo& io, FatTable& fat, std::size_t* slot);
   // Marks the long-name entries of the short entry at `slot` deleted, then
   // the entry itself (unless keepEntry).

@@ -44,6 +44,19 @@ std::uint32_t FatTable::Get(std::uint32_t cluster) const { return EntryIn(bytes_
 
 void FatTable::Set(std::uint32_t cluster, std::uint32_t value) {
   if (cluster < 2 || cluster > last_) return;
+  undo_.emplace_back(cluster, Get(cluster));
+  Store(cluster, value);
+  std::size_t at = type_ == FatType::kFat16 ? std::size_t{cluster} * 2 : std::size_t{cluster} * 3 / 2;
+  if (dirtyFrom_ == dirtyTo_) {
+    dirtyFrom_ = at;
+    dirtyTo_ = at + 2;
+  } else {
+    dirtyFrom_ = std::min(dirtyFrom_, at);
+    dirtyTo_ = std::max(dirtyTo_, at + 2);
+  }
+}
+
+void FatTable::Store(std::uint32_t cluster, std::uint32_t value) {
   std::uint32_t old = Get(cluster);
   if (old == 0 && value != 0) free_--;
   if (old != 0 && value == 0) free_++;
@@ -64,23 +77,33 @@ void FatTable::Set(std::uint32_t cluster, std::uint32_t value) {
       bytes_[at + 1] = static_cast<unsigned char>((bytes_[at + 1] & 0xF0) | (value >> 8));
     }
   }
-  if (dirtyFrom_ == dirtyTo_) {
-    dirtyFrom_ = at;
-    dirtyTo_ = at + 2;
-  } else {
-    dirtyFrom_ = std::min(dirtyFrom_, at);
-    dirtyTo_ = std::max(dirtyTo_, at + 2);
-  }
 }
 
 int FatTable::Commit(RegionIo& io) {
-  if (dirtyFrom_ == dirtyTo_) return kDosOk;
+  if (dirtyFrom_ == dirtyTo_) {
+    undo_.clear();
+    return kDosOk;
+  }
   for (std::uint32_t copy = 0; copy < copies_; copy++) {
     std::uint64_t at = fatOffset_ + copy * fatBytes_ + dirtyFrom_;
-    if (int error = io.WriteAt(at, bytes_.data() + dirtyFrom_, dirtyTo_ - dirtyFrom_)) return error;
+    if (int error = io.WriteAt(at, bytes_.data() + dirtyFrom_, dirtyTo_ - dirtyFrom_)) {
+      Undo(io, copy);
+      return error;
+    }
   }
   dirtyFrom_ = dirtyTo_ = 0;
+  undo_.clear();
   return kDosOk;
+}
+
+void FatTable::Undo(RegionIo& io, std::uint32_t reached) {
+  // Last change first, so a cluster set twice ends with its first value;
+  // the span's other bytes never changed, so it is the image's once more.
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) Store(it->first, it->second);
+  undo_.clear();
+  for (std::uint32_t copy = 0; copy <= reached && copy < copies_; copy++)
+    io.Restore(fatOffset_ + copy * fatBytes_ + dirtyFrom_, bytes_.data() + dirtyFrom_, dirtyTo_ - dirtyFrom_);
+  dirtyFrom_ = dirtyTo_ = 0;
 }
 
 int FatTable::Chain(std::uint32_t first, std::vector<std::uint32_t>* clusters) const {

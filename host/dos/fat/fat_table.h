@@ -1,10 +1,13 @@
 // The file allocation table of a volume, held in memory as read from its
 // first copy, as far as its clusters need it (a FAT declared larger is
-// read no further). Changes collect in memory and Commit writes the changed span
-// to every copy, first to last, so the copies stay the same.
+// read no further). Changes collect in memory and Commit writes the changed
+// span to every copy, first to last, so the copies stay the same. A commit
+// that fails puts the span's previous bytes back in the copies it reached
+// and in memory, so the table is as it was before the changes.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/dos/fat/layout.h"
@@ -23,7 +26,9 @@ class FatTable {
   // How many bytes of each copy are held (and compared, and written).
   std::size_t HeldBytes() const { return bytes_.size(); }
   void Set(std::uint32_t cluster, std::uint32_t value);
-  // Writes what Set changed to every FAT copy; kDosOk or the write's error.
+  // Writes what Set changed to every FAT copy; kDosOk or the write's error,
+  // after which the changes are undone (on the image, as far as its writes
+  // go; see RegionIo::Restore) and memory matches the image again.
   int Commit(RegionIo& io);
 
   bool IsData(std::uint32_t cluster) const { return cluster >= 2 && cluster <= last_; }
@@ -42,7 +47,15 @@ class FatTable {
   void FreeChain(const std::vector<std::uint32_t>& clusters, std::size_t from = 0);
 
  private:
+  // Sets a cluster's entry, the free count and the search start following.
+  void Store(std::uint32_t cluster, std::uint32_t value);
+  // Undoes every Set since the last commit, in memory and in the copies up
+  // to `reached` (the one whose write failed).
+  void Undo(RegionIo& io, std::uint32_t reached);
+
   std::vector<unsigned char> bytes_;
+  // Each cluster's value before the changes not yet committed, in order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> undo_;
   FatType type_ = FatType::kFat12;
   std::uint32_t last_ = 1;  // highest data cluster number
   std::uint32_t endMin_ = 0xFF8;

@@ -1,6 +1,8 @@
 // Reading and writing an open file's clusters. A write puts the data in
 // place first, then links new clusters in every FAT copy, then records the
 // size in the entry; a cut records the size first and frees clusters after.
+// A step that fails undoes the steps before it where it can, so the file is
+// what it was, on the image and in memory.
 #include <algorithm>
 #include <cstring>
 
@@ -119,20 +121,17 @@ int File::Place(std::uint32_t offset, const Source& source, std::uint32_t count,
   clusters.insert(clusters.end(), fresh.begin(), fresh.end());
   // Data first: a gap after the old end reads as zeros, then the bytes.
   if (offset > node.size) {
-    if (int error = PutBytes(region, layout, clusters, node.size, Source{}, offset - node.size))
-      return volume_.Fault(error);
+    if (int error = PutBytes(region, layout, clusters, node.size, Source{}, offset - node.size)) return error;
   }
-  if (int error = PutBytes(region, layout, clusters, offset, source, count)) {
-    // A host file that cannot be read leaves the image as sound as it was.
-    if (error == kDosReadFault && source.fd >= 0) return error;
-    return volume_.Fault(error);
-  }
+  // A failure here (the host file unreadable, the image not written) has
+  // changed no structure: the new clusters are not linked yet.
+  if (int error = PutBytes(region, layout, clusters, offset, source, count)) return error;
   // Then the new clusters, linked in every FAT copy.
   if (!fresh.empty()) {
     for (std::size_t i = 0; i < fresh.size(); i++)
       fat.Set(fresh[i], i + 1 < fresh.size() ? fresh[i + 1] : fat.EndMark());
     if (have) fat.Set(node.clusters.back(), fresh[0]);
-    if (int error = fat.Commit(region)) return volume_.Fault(error);
+    if (int error = fat.Commit(region)) return error;
   }
   node.clusters = std::move(clusters);
   // Then the entry: its first cluster and size.
@@ -141,7 +140,15 @@ int File::Place(std::uint32_t offset, const Source& source, std::uint32_t count,
     if (int error = volume_.ReadEntry(node, &entry)) return error;
     entry.set_cluster(static_cast<std::uint16_t>(node.clusters.empty() ? 0 : node.clusters.front()));
     entry.set_size(static_cast<std::uint32_t>(newSize));
-    if (int error = volume_.WriteEntry(node, entry)) return error;
+    if (int error = volume_.WriteEntry(node, entry)) {
+      // The entry stays as it was: the clusters just linked are let go.
+      if (!fresh.empty()) {
+        fat.FreeChain(fresh);
+        if (have) fat.Set(node.clusters[have - 1], fat.EndMark());
+        if (fat.Commit(region) == kDosOk) node.clusters.resize(have);
+      }
+      return error;
+    }
     node.size = static_cast<std::uint32_t>(newSize);
   }
   written_ = true;
@@ -189,7 +196,12 @@ int File::Truncate(std::uint32_t size) {
   node.clusters.resize(std::min(keep, node.clusters.size()));
   written_ = true;
   stamped_ = false;
-  return volume_.FreeClusters(chain, keep);
+  if (int error = volume_.FreeClusters(chain, keep)) {
+    // Not freed: the chain runs on past the file's end, as on the image.
+    node.clusters = std::move(chain);
+    return error;
+  }
+  return kDosOk;
 }
 
 int File::SetTime(std::uint16_t time, std::uint16_t date) {

@@ -30,6 +30,21 @@ class RegionIo {
   int Sync() { return io_.Sync(); }
   bool Writable() const { return io_.Writable(); }
 
+  // A write of metadata whose previous bytes the caller holds: when it
+  // fails (part of it may have reached the image) those bytes go back, so
+  // the structure is as it was. The write's error either way.
+  int Rewrite(std::uint64_t offset, const void* bytes, const void* previous, std::size_t count) {
+    int error = WriteAt(offset, bytes, count);
+    if (error != kDosOk) Restore(offset, previous, count);
+    return error;
+  }
+  // Puts bytes back after a failed write; when that fails too, the image
+  // holds a torn structure and the volume writes nothing more.
+  void Restore(std::uint64_t offset, const void* previous, std::size_t count) {
+    if (WriteAt(offset, previous, count) != kDosOk) torn_ = true;
+  }
+  bool Torn() const { return torn_; }
+
  private:
   bool Inside(std::uint64_t offset, std::size_t count) const {
     return offset <= length_ && count <= length_ - offset && base_ + offset + count <= io_.Size();
@@ -38,6 +53,7 @@ class RegionIo {
   ImageIo& io_;
   std::uint64_t base_;
   std::uint64_t length_;
+  bool torn_ = false;
 };
 
 }  // namespace host::dos::fat

@@ -82,7 +82,7 @@ int Volume::Fault(int error) {
 
 int Volume::CanWrite() const {
   if (!Writable()) return kDosWriteProtect;
-  if (damaged_) return kDosGeneralFailure;
+  if (Damaged()) return kDosGeneralFailure;
   return kDosOk;
 }
 
@@ -122,8 +122,11 @@ int Volume::ReadEntry(const OpenNode& node, DirEntry* out) {
 
 int Volume::WriteEntry(const OpenNode& node, const DirEntry& entry) {
   auto it = directories_.find(node.directory);
-  if (it != directories_.end()) return Fault(it->second->WriteSlot(region_, node.slot, entry));
-  return Fault(region_.WriteAt(node.entryOffset, entry.raw.data(), kEntryBytes));
+  if (it != directories_.end()) return it->second->WriteSlot(region_, node.slot, entry);
+  // Not in memory: the entry as it stands, to put back should the write fail.
+  DirEntry before;
+  if (region_.ReadAt(node.entryOffset, before.raw.data(), kEntryBytes) != kDosOk) return Fault(kDosReadFault);
+  return region_.Rewrite(node.entryOffset, entry.raw.data(), before.raw.data(), kEntryBytes);
 }
 
 int Volume::WalkTo(const std::vector<std::string>& parts, std::size_t count, std::uint32_t* cluster) {
@@ -161,7 +164,7 @@ bool Volume::IsOpen(const Found& found) const {
 
 int Volume::FreeClusters(const std::vector<std::uint32_t>& clusters, std::size_t from) {
   fat_.FreeChain(clusters, from);
-  return Fault(fat_.Commit(region_));
+  return fat_.Commit(region_);
 }
 
 int Volume::List(const std::string& directory, std::vector<EntryInfo>* out) {
@@ -241,16 +244,16 @@ int Volume::CreateFile(const std::string& path, std::uint8_t attrib, std::unique
     entry.set_size(0);
     entry.set_attrib(stored);
     entry.set_stamp(time, date);
-    if (int error = found.directory->WriteSlot(region_, found.slot, entry)) return Fault(error);
+    if (int error = found.directory->WriteSlot(region_, found.slot, entry)) return error;
     if (int error = FreeClusters(old, 0)) return error;
   } else {
     std::size_t slot;
-    if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+    if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error;
     DirEntry entry;
     entry.SetShortName(found.name);
     entry.set_attrib(stored);
     entry.set_stamp(time, date);
-    if (int error = found.directory->WriteSlot(region_, slot, entry)) return Fault(error);
+    if (int error = found.directory->WriteSlot(region_, slot, entry)) return error;
     found.slot = slot;
   }
   // The handle writes even when the new file is read-only, as DOS's does.
@@ -267,7 +270,7 @@ int Volume::Delete(const std::string& path) {
   if (IsOpen(found)) return kDosAccessDenied;
   std::vector<std::uint32_t> chain;
   if (int error = fat_.Chain(entry.cluster(), &chain)) return Fault(error);
-  if (int error = found.directory->Remove(region_, found.slot)) return Fault(error);
+  if (int error = found.directory->Remove(region_, found.slot)) return error;
   return FreeClusters(chain, 0);
 }
 
@@ -280,15 +283,15 @@ int Volume::MoveEntry(Found& from, Found& to, const DirEntry& entry) {
   if (from.directory->first_cluster() == to.directory->first_cluster()) {
     // One directory: the long name goes, then the entry is renamed in place.
     if (to.slot != kNoSlot) return kDosAccessDenied;
-    if (int error = from.directory->Remove(region_, from.slot, true)) return Fault(error);
-    return Fault(from.directory->WriteSlot(region_, from.slot, moved));
+    if (int error = from.directory->Remove(region_, from.slot, true)) return error;
+    return from.directory->WriteSlot(region_, from.slot, moved);
   }
   std::size_t slot = to.slot;
   if (slot == kNoSlot) {
-    if (int error = to.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+    if (int error = to.directory->FreeSlot(region_, fat_, &slot)) return error;
   }
-  if (int error = to.directory->WriteSlot(region_, slot, moved)) return Fault(error);
-  if (int error = from.directory->Remove(region_, from.slot)) return Fault(error);
+  if (int error = to.directory->WriteSlot(region_, slot, moved)) return error;
+  if (int error = from.directory->Remove(region_, from.slot)) return error;
   if (moved.attrib() & kAttrDirectory) {
     // The moved directory's ".." now names its new parent.
     DirectoryRef inside;
@@ -296,7 +299,7 @@ int Volume::MoveEntry(Found& from, Found& to, const DirEntry& entry) {
     if (inside->SlotCount() > 1 && inside->Slot(1).IsDot()) {
       DirEntry up = inside->Slot(1);
       up.set_cluster(static_cast<std::uint16_t>(to.directory->first_cluster()));
-      if (int error = inside->WriteSlot(region_, 1, up)) return Fault(error);
+      if (int error = inside->WriteSlot(region_, 1, up)) return error;
     }
   }
   return kDosOk;
@@ -338,16 +341,23 @@ int Volume::Replace(const std::string& from, const std::string& to) {
   if (old.attrib() & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
   if (source.directory->SlotOffset(source.slot) == target.directory->SlotOffset(target.slot)) return kDosOk;
   if (IsOpen(source) || IsOpen(target)) return kDosAccessDenied;
-  std::vector<std::uint32_t> oldChain;
+  std::vector<std::uint32_t> oldChain, newChain;
   if (int error = fat_.Chain(old.cluster(), &oldChain)) return Fault(error);
-  entry.set_attrib(old.attrib());
-  // The old entry goes, the new file takes its name, the old chain is freed.
-  if (int error = target.directory->Remove(region_, target.slot)) return Fault(error);
-  if (source.directory->first_cluster() == target.directory->first_cluster()) {
-    source.directory = target.directory;  // sees the removal
-    target.slot = kNoSlot;
-  }  // else the slot just freed takes the new entry
-  if (int error = MoveEntry(source, target, entry)) return error;
+  if (int error = fat_.Chain(entry.cluster(), &newChain)) return Fault(error);
+  // The name never stands empty: the new file's own entry goes first (its
+  // clusters then belong to no entry, and the old file is whole), then the
+  // target's entry takes the new chain, size and time in one write, and
+  // only then is the old chain freed.
+  if (int error = source.directory->Remove(region_, source.slot)) return error;
+  DirEntry placed = old;
+  placed.set_cluster(entry.cluster());
+  placed.set_size(entry.size());
+  placed.set_stamp(entry.time(), entry.date());
+  if (int error = target.directory->WriteSlot(region_, target.slot, placed)) {
+    // The old file stays; the new one's clusters go back to the free ones.
+    FreeClusters(newChain, 0);
+    return error;
+  }
   return FreeClusters(oldChain, 0);
 }
 
@@ -357,7 +367,7 @@ int Volume::MakeDirectory(const std::string& path) {
   if (int error = Locate(path, &found)) return error;
   if (found.slot != kNoSlot) return kDosAccessDenied;
   std::size_t slot;
-  if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error == kDosAccessDenied || error == kDosDiskFull ? error : Fault(error);
+  if (int error = found.directory->FreeSlot(region_, fat_, &slot)) return error;
   std::vector<std::uint32_t> fresh = fat_.FindFree(1, found.directory->first_cluster() + 1);
   if (fresh.empty()) return kDosAccessDenied;
   std::uint16_t time, date;
@@ -373,12 +383,17 @@ int Volume::MakeDirectory(const std::string& path) {
   dotdot.set_cluster(static_cast<std::uint16_t>(found.directory->first_cluster()));
   std::copy(dot.raw.begin(), dot.raw.end(), cluster.begin());
   std::copy(dotdot.raw.begin(), dotdot.raw.end(), cluster.begin() + kEntryBytes);
-  if (int error = region_.WriteAt(layout_.ClusterOffset(fresh[0]), cluster.data(), cluster.size())) return Fault(error);
+  if (int error = region_.WriteAt(layout_.ClusterOffset(fresh[0]), cluster.data(), cluster.size())) return error;
   fat_.Set(fresh[0], fat_.EndMark());
-  if (int error = fat_.Commit(region_)) return Fault(error);
+  if (int error = fat_.Commit(region_)) return error;
   DirEntry entry = dot;
   entry.SetShortName(found.name);
-  return Fault(found.directory->WriteSlot(region_, slot, entry));
+  if (int error = found.directory->WriteSlot(region_, slot, entry)) {
+    // No entry names the new cluster: it is free again.
+    FreeClusters(fresh, 0);
+    return error;
+  }
+  return kDosOk;
 }
 
 int Volume::RemoveDirectory(const std::string& path) {
@@ -397,7 +412,7 @@ int Volume::RemoveDirectory(const std::string& path) {
   std::vector<std::uint32_t> chain;
   if (int error = fat_.Chain(entry.cluster(), &chain)) return Fault(error);
   std::uint32_t first = entry.cluster();
-  if (int error = found.directory->Remove(region_, found.slot)) return Fault(error);
+  if (int error = found.directory->Remove(region_, found.slot)) return error;
   Forget(first);
   return FreeClusters(chain, 0);
 }
@@ -411,7 +426,7 @@ int Volume::SetAttributes(const std::string& path, std::uint8_t attrib) {
   constexpr std::uint8_t kFixed = kAttrDirectory | kAttrVolume;
   if ((attrib & kFixed) != 0 && (attrib & kFixed) != (entry.attrib() & kFixed)) return kDosAccessDenied;
   entry.set_attrib(static_cast<std::uint8_t>((entry.attrib() & kFixed) | (attrib & ~kFixed & 0x27)));
-  return Fault(found.directory->WriteSlot(region_, found.slot, entry));
+  return found.directory->WriteSlot(region_, found.slot, entry);
 }
 
 int Volume::SetTimes(const std::string& path, std::uint16_t time, std::uint16_t date) {
@@ -421,7 +436,7 @@ int Volume::SetTimes(const std::string& path, std::uint16_t time, std::uint16_t 
   if (found.slot == kNoSlot) return kDosFileNotFound;
   DirEntry entry = found.directory->Slot(found.slot);
   entry.set_stamp(time, date);
-  return Fault(found.directory->WriteSlot(region_, found.slot, entry));
+  return found.directory->WriteSlot(region_, found.slot, entry);
 }
 
 int Volume::GetLabel(std::string* out) {
@@ -444,7 +459,7 @@ int Volume::SetLabel(const std::string& label) {
     if (slot != kNoSlot) {
       DirEntry gone = root->Slot(slot);
       gone.raw[0] = kDeletedMark;
-      if (int error = root->WriteSlot(region_, slot, gone)) return Fault(error);
+      if (int error = root->WriteSlot(region_, slot, gone)) return error;
     }
     ToLabel("NO NAME", &name);
   } else {
@@ -459,10 +474,14 @@ int Volume::SetLabel(const std::string& label) {
     Now(&time, &date);
     entry.SetShortName(name);
     entry.set_stamp(time, date);
-    if (int error = root->WriteSlot(region_, slot, entry)) return Fault(error);
+    if (int error = root->WriteSlot(region_, slot, entry)) return error;
   }
   // The boot sector's copy of the label follows the root's.
-  if (layout_.labelInBootSector) return Fault(region_.WriteAt(43, name.data(), name.size()));
+  if (layout_.labelInBootSector) {
+    std::array<char, 11> before;
+    if (region_.ReadAt(43, before.data(), before.size()) != kDosOk) return Fault(kDosReadFault);
+    return region_.Rewrite(43, name.data(), before.data(), name.size());
+  }
   return kDosOk;
 }
 

@@ -8,9 +8,15 @@
 // delete or truncate changes the entry first and frees clusters after. What
 // was read stays in memory (the FAT, and the directories walked, up to a
 // bound) so a path operation does not read its directories again; every
-// change goes to the image at once and to the copy in memory with it. Once
-// any structure was read with a fault (or a write failed), nothing more is
-// written to the image: writes give kDosGeneralFailure.
+// change goes to the image at once and to the copy in memory with it.
+//
+// A write of metadata that fails (the host's disk full, an I/O error, part
+// of it written) has its region's previous bytes put back before the
+// failure is reported, and memory keeps what the image holds: the volume
+// stays as sound as a kill there would leave it, and stays writable. Once
+// any structure was read with a fault, or putting bytes back failed too,
+// the volume is damaged: nothing more is written to the image, and writes
+// give kDosGeneralFailure.
 #pragma once
 
 #include <array>
@@ -113,6 +119,8 @@ class Volume {
   bool Writable() const { return io_->Writable() && !damageFound_.damaged; }
   // What the check at opening found, when it made the volume read-only.
   const VolumeReport* DamageFound() const { return damageFound_.damaged ? &damageFound_ : nullptr; }
+  // Damaged for the run: see above.
+  bool Damaged() const { return damaged_ || region_.Torn(); }
   void SetClock(Clock clock) { clock_ = clock; }
 
   // Space.
@@ -135,7 +143,8 @@ class Volume {
   // directories, a directory's ".." following it.
   int Rename(const std::string& from, const std::string& to);
   // Puts the file `from` in the place of the file `to` (which takes over
-  // `to`'s attributes); a plain rename when `to` is missing.
+  // `to`'s attributes); a plain rename when `to` is missing. At every write
+  // `to` names the old file or the new one, whole.
   int Replace(const std::string& from, const std::string& to);
   int MakeDirectory(const std::string& path);
   int RemoveDirectory(const std::string& path);

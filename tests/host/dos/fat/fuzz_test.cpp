@@ -1,8 +1,9 @@
 // Mutated boot sectors, FATs and directories against the engine, for a
 // bounded time (ZK_FUZZ_SECONDS, default 3): it must never crash, hang or
 // touch bytes outside the image (the sanitized build watches memory), and
-// once it has met a fault it writes nothing more. Reads and writes of the
-// image fail now and then too.
+// once it has met damage (a read fault, or a failed write it could not put
+// back) it writes nothing more. Reads and writes of the image fail now and
+// then too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,11 +106,14 @@ std::string Mutate(std::string bytes, const std::vector<Target>& targets, std::m
 }
 
 // Walks, reads and changes whatever the volume shows; a change asked for
-// after a fault was met must write nothing.
+// once the volume is damaged must write nothing.
 void Exercise(Volume& volume, MemoryImage& image, std::mt19937& random) {
   bool faulted = false;
   auto note = [&](int status) {
-    if (status == host::dos::kDosReadFault || status == host::dos::kDosWriteFault) faulted = true;
+    if (status == host::dos::kDosReadFault) {
+      EXPECT_TRUE(volume.Damaged()) << "a read fault that did not count";
+    }
+    if (volume.Damaged()) faulted = true;
   };
   std::vector<std::string> files, dirs{""};
   for (std::size_t d = 0; d < dirs.size() && d < 12; d++) {
@@ -143,7 +147,7 @@ void Exercise(Volume& volume, MemoryImage& image, std::mt19937& random) {
     bool faultedBefore = faulted;
     note(operation());
     if (faultedBefore) {
-      EXPECT_EQ(image.writes, before) << "wrote after a fault";
+      EXPECT_EQ(image.writes, before) << "wrote to a damaged volume";
     }
   };
   std::string some = files.empty() ? "NOFILE" : files[random() % files.size()];

@@ -213,8 +213,9 @@ TEST_F(FatWrite, DeleteRenameAndReplace) {
   ASSERT_EQ(volume_->OpenFile("FRESH.TXT", false, &open), 0);
   EXPECT_EQ(volume_->Delete("FRESH.TXT"), host::dos::kDosAccessDenied);
   open.reset();
-  // Freed slots are taken first, in order; a rename stays in its slot.
-  EXPECT_EQ(Names(""), (std::vector<std::string>{"A", "B", "KEEP.TXT", "RO.TXT", "OLD.TXT", "SHORT.TXT", "FRESH.TXT"}));
+  // Freed slots are taken first, in order; a rename stays in its slot, and
+  // a replaced file keeps its own.
+  EXPECT_EQ(Names(""), (std::vector<std::string>{"A", "B", "KEEP.TXT", "OLD.TXT", "RO.TXT", "SHORT.TXT", "FRESH.TXT"}));
   Judge();
   // No orphaned long-name entries: mtools shows no long names any more.
   RunResult listing = Shell("mdir -a -i " + Quote(image_) + " ::/");
