@@ -8,6 +8,7 @@
 #include "diskette/console_output.h"
 #include "diskette/crc32.h"
 #include "diskette/heading_index.h"
+#include "diskette/info_request.h"
 #include "host/dos/dos.h"
 #include "lib/memory.h"
 #include "lib/path.h"
@@ -330,7 +331,18 @@ int FlopverMain(int argc, char** argv) {
   g_run.pszValue = static_cast<char*>(NearAlloc(VALUE_BUFFER_SIZE));
 
   TakeProgramName(argc > 0 ? argv[0] : "");
+  InfoRequest request = FindInfoRequest(argc, argv);
+  if (request == INFO_VERSION) {
+    PrintVersionLine();
+    ReleaseRun();
+    return 0;
+  }
   PrintBanner();
+  if (request == INFO_HELP) {
+    PrintHelpText(g_run.szProgram);
+    ReleaseRun();
+    return 0;
+  }
   ScanArguments(argc, argv);
   if (g_run.szDrive[1] != ':') {
     PrintUsage();

@@ -4,6 +4,7 @@
 //   rcview [--build zelkon|novx] <dialog>
 //   rcview [--build zelkon|novx] --message <id> [--style <style>]
 //   rcview --png FILE ...   draws it to a PNG instead, with no display
+//   rcview --help | --version
 //
 // Styles: plain, okcancel, yesno, retrycancel, exclamation, information.
 // A dialog ends on OK (status 0), Cancel or Close (status 1).
@@ -20,6 +21,7 @@
 #include "host/win16/session.h"
 #include "host/win16/windows.h"
 #include "setup/resources.h"
+#include "zkmedia/version.h"
 
 namespace {
 
@@ -32,7 +34,18 @@ struct Request {
 const char kUsage[] =
     "usage: rcview [--build zelkon|novx] <dialog>\n"
     "       rcview [--build zelkon|novx] --message <id> [--style plain|okcancel|yesno|retrycancel|exclamation|information]\n"
-    "       --png FILE with either: the picture of it as Windows 3.1 draws it, written to FILE\n";
+    "       --png FILE with either: the picture of it as Windows 3.1 draws it, written to FILE\n"
+    "       rcview --help | --version\n";
+
+const char kHelpTail[] =
+    "\n"
+    "Shows a dialog or a message box of the setup program's resources, as the\n"
+    "program shows it, in the front end ZKMEDIA_UI or the usual rule chooses.\n"
+    "\n"
+    "Exit status: 0 OK (a message box: OK, Yes or Retry), or the picture written;\n"
+    "1 Cancel or Close (a message box: any other answer), or the picture not\n"
+    "written; 2 a bad option, or a dialog or string the build does not have;\n"
+    "3 the run was stopped; 125 an unusable ZKMEDIA_ variable. More: man rcview.\n";
 
 bool StyleFromWord(const std::string& word, UINT* style) {
   static const struct {
@@ -138,7 +151,10 @@ int main(int argc, char** argv, char** envp) {
     } else if (arg == "--style") {
       styleWord = value();
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHelpTail;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "rcview (zkmedia) " << ZK_PROJECT_VERSION << "\n";
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       std::cerr << "rcview: unknown option " << arg << "\n" << kUsage;

@@ -30,6 +30,7 @@
 #include "host/dos/quoted_text.h"
 #include "host/dos/unique_fd.h"
 #include "tools/zkdisk/image_check.h"
+#include "zkmedia/version.h"
 
 namespace fs = std::filesystem;
 using host::dos::fat::EntryInfo;
@@ -63,9 +64,32 @@ const char kUsage[] =
     "  shared to read (ls, get, check). An image another program holds is refused\n"
     "  (exit 1); one without any write bit is never written (exit 2).\n";
 
+// --help adds these to the usage text above, which stays the one place the
+// command line is described.
+const char kHelpTail[] =
+    "\n"
+    "Makes, fills, lists, reads and checks FAT12/FAT16 disk images.\n"
+    "  --help      this text\n"
+    "  --version   the program's version\n"
+    "\n"
+    "Exit status: 0 done (check: clean); 1 failed (a bad name, a missing file or\n"
+    "directory, a full image; check: problems found); 2 bad arguments, an unknown\n"
+    "size, or an image that is not a usable FAT12/FAT16 volume. More: man zkdisk.\n";
+
 int Usage() {
   std::fputs(kUsage, stderr);
   return kExitUnusable;
+}
+
+int Help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(kHelpTail, stdout);
+  return kExitOk;
+}
+
+int Version() {
+  std::printf("zkdisk (zkmedia) %s\n", ZK_PROJECT_VERSION);
+  return kExitOk;
 }
 
 void Fail(const std::string& subject, const std::string& text) {
@@ -717,6 +741,8 @@ int Check(const std::string& image) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
+  if (command == "--help") return Help();
+  if (command == "--version") return Version();
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "format") return Format(args);
   if (command == "put" && (args.size() == 2 || args.size() == 3))
