@@ -11,6 +11,7 @@
 
 #include "host/dos/dos.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/striking_io.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -19,27 +20,6 @@ using host::dos::fat::File;
 using host::dos::fat::ImageIo;
 using host::dos::fat::Volume;
 using namespace fattest;
-
-// Passes the first `allowed` writes to the image; the program "dies" there.
-class CutOff final : public ImageIo {
- public:
-  CutOff(std::unique_ptr<ImageIo> inner, int allowed) : inner_(std::move(inner)), allowed_(allowed) {}
-  int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    return inner_->ReadAt(offset, buffer, count);
-  }
-  int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) override {
-    if (writes++ >= allowed_) return host::dos::kDosWriteFault;
-    return inner_->WriteAt(offset, buffer, count);
-  }
-  std::uint64_t Size() const override { return inner_->Size(); }
-  bool Writable() const override { return true; }
-  int Sync() override { return inner_->Sync(); }
-  int writes = 0;
-
- private:
-  std::unique_ptr<ImageIo> inner_;
-  int allowed_;
-};
 
 // Files whose operation finished, with their bytes; a name whose change
 // started but did not finish is dropped (either content may stand).
@@ -128,8 +108,8 @@ TEST(FatKillOrder, EveryCutOffLeavesOnlyWhatAKillMay) {
   int total = 0;
   {
     int error;
-    auto cut = std::make_unique<CutOff>(host::dos::fat::OpenImageFile(base.c_str(), true, &error), 1 << 30);
-    CutOff* seam = cut.get();
+    auto cut = std::make_unique<StrikingIo>(host::dos::fat::OpenImageFile(base.c_str(), true, &error), 0, Strike::kKill);
+    StrikingIo* seam = cut.get();
     std::unique_ptr<Volume> volume;
     std::string reason;
     ASSERT_EQ(Volume::Open(std::move(cut), &volume, &reason), 0);
@@ -147,7 +127,9 @@ TEST(FatKillOrder, EveryCutOffLeavesOnlyWhatAKillMay) {
     Done done;
     {
       int error;
-      auto cut = std::make_unique<CutOff>(host::dos::fat::OpenImageFile(image.c_str(), true, &error), allowed);
+      // Every write from the one after `allowed` on never reaches the image.
+      auto cut = std::make_unique<StrikingIo>(host::dos::fat::OpenImageFile(image.c_str(), true, &error), allowed + 1,
+                                              Strike::kKill);
       std::unique_ptr<Volume> volume;
       std::string reason;
       ASSERT_EQ(Volume::Open(std::move(cut), &volume, &reason), 0);

@@ -9,6 +9,7 @@
 
 #include "host/dos/dos.h"
 #include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/striking_io.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -18,53 +19,6 @@ using host::dos::fat::ImageIo;
 using host::dos::fat::Volume;
 using namespace fattest;
 namespace dos = host::dos;
-
-// How the write numbered `at` goes wrong.
-enum class Strike {
-  kFail,      // refused, nothing written (an I/O error)
-  kShort,     // half of it written, then the disk is full
-  kKill,      // the program dies there: no write from it on reaches the image
-  kTornStays  // short, and every write after it fails: nothing can be put back
-};
-
-const char* Name(Strike strike) {
-  switch (strike) {
-    case Strike::kFail: return "fail";
-    case Strike::kShort: return "short";
-    case Strike::kKill: return "kill";
-    case Strike::kTornStays: return "torn";
-  }
-  return "?";
-}
-
-class StrikingIo final : public ImageIo {
- public:
-  StrikingIo(std::unique_ptr<ImageIo> inner, int at, Strike strike)
-      : inner_(std::move(inner)), at_(at), strike_(strike) {}
-  int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    return inner_->ReadAt(offset, buffer, count);
-  }
-  int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) override {
-    const int n = ++writes;
-    if (at_ == 0 || n < at_) return inner_->WriteAt(offset, buffer, count);
-    if (n > at_) return strike_ == Strike::kKill || strike_ == Strike::kTornStays ? dos::kDosWriteFault
-                                                                                  : inner_->WriteAt(offset, buffer, count);
-    if (strike_ == Strike::kShort || strike_ == Strike::kTornStays) {
-      inner_->WriteAt(offset, buffer, count / 2);
-      return dos::kDosDiskFull;
-    }
-    return dos::kDosWriteFault;
-  }
-  std::uint64_t Size() const override { return inner_->Size(); }
-  bool Writable() const override { return true; }
-  int Sync() override { return inner_->Sync(); }
-  int writes = 0;
-
- private:
-  std::unique_ptr<ImageIo> inner_;
-  int at_;
-  Strike strike_;
-};
 
 class FatWriteFailure : public ::testing::Test {
  protected:
