@@ -175,25 +175,15 @@ class PerFileCopy {
     if (older != made) {
       if (int e = dos_.SetAttributes(destination.c_str(), made)) return e;
     }
-    err = OnImage(destination) ? dos_.Replace(temporary.c_str(), destination.c_str()) : kDosInvalidFunction;
+    err = dos_.Replace(temporary.c_str(), destination.c_str());
     if (err == kDosInvalidFunction) {
-      // A host directory (where a replace would keep an older spelling of
-      // the name, as a case twin has it) or a service that cannot replace:
-      // the older file goes, then the rename.
+      // A service that cannot replace: the older file goes, then the rename.
       err = dos_.Delete(destination.c_str());
       if (err == kDosOk) err = dos_.Rename(temporary.c_str(), destination.c_str());
       return err;
     }
     if (err != kDosOk && older != made) dos_.SetAttributes(destination.c_str(), older);
     return err;
-  }
-
-  // Whether the file's directory lies on an image: image directories are
-  // told apart from host ones by the top bit of their device.
-  bool OnImage(const std::string& path) const {
-    DirectoryIdentity identity;
-    return dos_.GetDirectoryIdentity(DosDirectoryOf(path).c_str(), &identity) == kDosOk &&
-           (identity.device >> 63) != 0;
   }
 
   Dos& dos_;

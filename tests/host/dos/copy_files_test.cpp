@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/dos/fault_calls.h"
+#include "host/dos/forwarding_dos.h"
 #include "host/dos/faults.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/stop_signals.h"
@@ -109,9 +110,13 @@ TEST_P(CopyFilesTest, ReplacesReadOnlyFilesAndCaseTwinsUnderTheUpperCaseName) {
   EXPECT_EQ(outcome.stage, CopyStage::kNone);
   EXPECT_EQ(watch.started, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(watch.total, 5u + 11u);
-  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", "B.TXT"}));
+  // The batch copy gives a case twin the upper-case name; the copy through
+  // the DOS calls replaces it in one step, as a whole-file rewrite does,
+  // and so keeps its host spelling: to DOS both are B.TXT.
+  const char* twin = GetParam() == Way::kPerFile ? "b.txt" : "B.TXT";
+  EXPECT_EQ(Names(Dest()), (std::set<std::string>{"A.TXT", twin}));
   EXPECT_EQ(pc.ReadFile('C', "DEST/A.TXT"), "alpha");
-  EXPECT_EQ(pc.ReadFile('C', "DEST/B.TXT"), "bravo bravo");
+  EXPECT_EQ(pc.ReadFile('C', std::string("DEST/") + twin), "bravo bravo");
   EXPECT_EQ(::access((Dest() / "A.TXT").c_str(), W_OK), 0) << "the copy is not read-only";
 
   // The DOS view has the final names at once, and no temporary.
@@ -444,5 +449,30 @@ INSTANTIATE_TEST_SUITE_P(HostAndPerFile, CopyFilesTest, testing::Values(Way::kTh
                                   : info.param == Way::kNoThreads ? "HostNoThreads"
                                                                   : "PerFile";
                          });
+
+// The copy through the DOS calls never deletes an older file to make room:
+// a kill between a delete and a rename would leave the name empty. It puts
+// the new file in its place in one step, on a host directory as on an image.
+TEST(PerFileCopy, NeverDeletesTheOlderFile) {
+  struct Deletes final : host::dos::ForwardingDos {
+    using ForwardingDos::ForwardingDos;
+    int Delete(const char* path) override {
+      deleted.push_back(path);
+      return ForwardingDos::Delete(path);
+    }
+    std::vector<std::string> deleted;
+  };
+  zktest::VirtualPc pc;
+  pc.WriteFile('C', "SRC/A.TXT", "alpha");
+  pc.WriteFile('C', "DEST/A.TXT", "older");
+  fs::permissions(pc.Root('C') / "DEST/A.TXT", fs::perms::owner_read);
+  Deletes dos(pc.dos());
+  Watch watch;
+  const std::vector<CopyJob> jobs{{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"}};
+  const CopyOutcome outcome = dos.CopyFiles(jobs.data(), jobs.size(), watch);
+  EXPECT_EQ(outcome.done, 1u);
+  EXPECT_EQ(pc.ReadFile('C', "DEST/A.TXT"), "alpha");
+  EXPECT_EQ(dos.deleted, std::vector<std::string>{});
+}
 
 }  // namespace
