@@ -73,8 +73,10 @@ const char kHelpTail[] =
     "  --version   the program's version\n"
     "\n"
     "Exit status: 0 done (check: clean); 1 failed (a bad name, a missing file or\n"
-    "directory, a full image; check: problems found); 2 bad arguments, an unknown\n"
-    "size, or an image that is not a usable FAT12/FAT16 volume. More: man zkdisk.\n";
+    "directory, a full image, an image in use, a name or file get skipped; check:\n"
+    "findings, damage or not); 2 bad arguments, an unknown size, or an image that\n"
+    "is not a usable FAT12/FAT16 volume, cannot be written, or (put) is damaged.\n"
+    "More: man zkdisk.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
