@@ -14,20 +14,11 @@
 
 #include "tests/e2e/fat_copies.h"
 #include "tests/e2e/image_judges.h"
+#include "tests/support/sanitizers.h"
 
 namespace e2e {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+using zktest::kSanitized;
 
 // What fsck.fat -n may say after a kill, line by line (its wording as of
 // dosfstools 4.2, found on images damaged on purpose). Every other line

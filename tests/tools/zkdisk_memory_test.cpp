@@ -12,22 +12,13 @@
 
 #include "tests/support/virtual_pc.h"
 #include "tests/tools/zkdisk_big_images.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using zktest::kSanitized;
 
 const std::string kZkdisk = std::string(ZK_BINARY_DIR) + "/bin/zkdisk";
 const std::string kFlopver = std::string(ZK_BINARY_DIR) + "/bin/flopver";
