@@ -34,7 +34,11 @@ class PerFileCopy {
         outcome.stage = stop.stage;
         outcome.error = stop.error;
         const std::string temporary = pending.temporary;
-        if (!pending.Drop()) outcome.leftBehind = temporary;
+        const int dropped = pending.Drop();
+        if (dropped != kDosOk) {
+          outcome.leftBehind = temporary;
+          outcome.leftError = dropped;
+        }
         break;
       }
     }
@@ -60,16 +64,20 @@ class PerFileCopy {
     int target = -1;
     std::string temporary;
     ~Pending() { Drop(); }
-    // Closes the handles and removes the temporary; false when it stays
-    // (its disk refuses every write now, being damaged).
-    bool Drop() {
+    // Closes the handles and removes the temporary; the removal's error
+    // when it stays (its disk damaged, or that one write failing).
+    int Drop() {
       if (source >= 0) dos.Close(source);
       if (target >= 0) dos.Close(target);
       source = target = -1;
-      if (temporary.empty()) return true;
+      if (temporary.empty()) return kDosOk;
       const int err = dos.Delete(temporary.c_str());
+      // A delete that failed after its entry went (freeing the clusters,
+      // say) left only lost clusters: the temporary is gone all the same.
+      std::uint8_t attrib = 0;
+      const bool gone = IsNotFound(err) || (err != kDosOk && IsNotFound(dos.GetAttributes(temporary.c_str(), &attrib)));
       temporary.clear();
-      return err == kDosOk || IsNotFound(err);
+      return gone ? kDosOk : err;
     }
   };
 

@@ -117,9 +117,12 @@ struct CopyOutcome {
   bool cancelled = false;  // the watcher stopped the batch
   int error = kDosOk;      // why job `done` failed, a DosError
   CopyStage stage = CopyStage::kNone;
-  // The temporary of job `done` when it could not be removed (its disk
-  // stopped taking writes, having found damage); empty otherwise.
+  // The temporary of job `done` when it could not be removed, and why:
+  // kDosGeneralFailure when its disk found damage and takes no more
+  // writes, else the failure of the removal itself. Empty and kDosOk
+  // otherwise.
   std::string leftBehind;
+  int leftError = kDosOk;
 };
 
 // Who follows a batch copy; either answer false stops it. The jobs are
@@ -228,8 +231,8 @@ class Dos {
   // destination and renamed to it when complete, with the source's date;
   // an older file of that name (read-only or not, never a directory) is
   // replaced in one step. A job that fails or is stopped leaves the older
-  // file untouched and no temporary behind (but on a disk that stopped
-  // taking writes for damage: see leftBehind), and ends the batch. This one goes through the
+  // file untouched and no temporary behind (unless its removal fails: see
+  // leftBehind), and ends the batch. This one goes through the
   // calls above; a host may do the same in fewer steps.
   virtual CopyOutcome CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch);
 

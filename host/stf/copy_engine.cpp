@@ -151,10 +151,14 @@ class Run : public dos::CopyWatch {
       if (outcome.cancelled) return kCopyCancelled;
       if (first_ >= end) continue;
       if (!outcome.leftBehind.empty()) {
-        // A disk that takes no more writes keeps the file's temporary: said
-        // before the failure itself, which the status line then shows.
-        observer_.Failed(outcome.leftBehind.substr(0, 2) + " is damaged and takes no more writes: " +
-                         outcome.leftBehind + " stays on it");
+        // A temporary that could not be removed is named: said before the
+        // failure itself, which the status line then shows.
+        if (outcome.leftError == dos::kDosGeneralFailure)
+          observer_.Failed(outcome.leftBehind.substr(0, 2) + " is damaged and takes no more writes: " +
+                           outcome.leftBehind + " stays on it");
+        else
+          observer_.Failed("the temporary " + outcome.leftBehind + " could not be removed (" +
+                           DosErrorText(outcome.leftError) + ")");
       }
       const int result = Recover(files_[first_], outcome);
       if (result != kCopyDone) return result;

@@ -166,36 +166,86 @@ TEST_F(ImageReinstall, StruckAtEveryWriteOfTheImage) {
   }
 }
 
-// Damage found in the middle of the copy (the older ZKWIN.EXE's chain runs
-// into a cluster marked bad, met when it is to be replaced) stops the
-// volume's writes for the run: the copy's temporary then stays, and the
-// transcript names the volume and it.
-TEST(ImageDamagedMidCopy, TheTemporaryLeftIsNamed) {
-  SetupPc pc(Build::kZelkon);
-  pc.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
-  ASSERT_EQ(pc.MakeCImage("32M", true), "");
-  ASSERT_EQ(pc.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode, 0);
-  // ZKWIN.EXE's first cluster leads to a bad one, in both FAT copies.
-  fattest::RunResult shown = fattest::Shell("mshowfat -i " + pc.MtoolsImage() + " ::/ZKWIN/ZKWIN.EXE");
-  const std::size_t open = shown.output.find('<');
-  ASSERT_NE(open, std::string::npos) << shown.output;
-  const unsigned first = static_cast<unsigned>(std::stoul(shown.output.substr(open + 1)));
-  std::string image = fattest::ReadHostFile(pc.CImage());
-  auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(image[at]) |
-                                    (static_cast<unsigned char>(image[at + 1]) << 8));
-  };
-  const std::size_t sector = u16(11), fat = u16(14) * sector, fatBytes = u16(22) * sector;
-  for (std::size_t copy = 0; copy < 2; copy++) image.replace(fat + copy * fatBytes + 2 * first, 2, "\xF7\xFF");
-  e2e::WriteSparse(pc.CImage(), image);
+// A copy that stops with its temporary standing, and the temporary's
+// removal failing too: the temporary stays, the older file keeps its
+// bytes, and the transcript names the temporary and says why it stays.
+class ImageStoppedMidCopy : public ::testing::Test {
+ protected:
+  // The first install over a hard-disk image that also holds the
+  // installation files in C:\INSTALL (as copied there from the diskettes).
+  void SetUp() override {
+    pc_.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
+    fs::copy(pc_.Media(), pc_.C() / "INSTALL", fs::copy_options::recursive);
+    ASSERT_EQ(pc_.MakeCImage("32M", true), "");
+    ASSERT_EQ(pc_.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode, 0);
+    installed_ = fattest::ReadHostFile(pc_.CImage());
+    oldExe_ = Exe();
+    ASSERT_FALSE(oldExe_.empty());
+  }
 
-  e2e::SetupResult run = pc.Run(kReinstall, {"A:\\"});
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(e2e::MtoolsFiles(pc.MtoolsImage()).count("ZKWIN/~STF0000.TMP")) << run.transcript;
-  EXPECT_NE(run.transcript.find("toolkit CopyQueueRun failed \"c: is damaged and takes no more writes: "
-                                "c:\\\\zkwin\\\\~STF0000.TMP stays on it\""),
-            std::string::npos)
-      << run.transcript;
+  // The reinstall from `source` struck as `plan` says, over the first
+  // install's image; whether it left the copy's temporary there.
+  bool Reinstall(const std::string& source, const std::string& plan) {
+    e2e::WriteSparse(pc_.CImage(), installed_);
+    pc_.Set("ZKMEDIA_FAULTS", plan);
+    run_ = pc_.Run(kReinstall, {source});
+    pc_.Unset("ZKMEDIA_FAULTS");
+    return e2e::MtoolsFiles(pc_.MtoolsImage()).count("ZKWIN/~STF0000.TMP") != 0;
+  }
+
+  std::string Exe() {
+    const fs::path out = pc_.root() / "zkwin.exe";
+    fs::remove(out);
+    fattest::Shell("mcopy -n -i " + pc_.MtoolsImage() + " ::/ZKWIN/ZKWIN.EXE " + out.string());
+    return fattest::ReadHostFile(out);
+  }
+
+  void ExpectNamed(const std::string& line) {
+    EXPECT_NE(run_.exitCode, 0);
+    EXPECT_NE(run_.transcript.find("toolkit CopyQueueRun failed \"" + line + "\""), std::string::npos)
+        << run_.transcript;
+    EXPECT_EQ(Exe(), oldExe_) << "the older ZKWIN.EXE lost its bytes";
+  }
+
+  SetupPc pc_{Build::kZelkon};
+  std::string installed_;
+  std::string oldExe_;
+  e2e::SetupResult run_;
+};
+
+// Installing from the image itself, a read of it failing while a copy's
+// temporary stands (the source's data, read through the same volume) is
+// damage met in the middle of the copy: the volume takes no more writes,
+// so the temporary cannot go.
+TEST_F(ImageStoppedMidCopy, DamageFoundKeepsTheTemporary) {
+  int n = 1;
+  while (n <= 400 && !Reinstall("C:\\INSTALL\\", "read=" + std::to_string(n) + "@c.img")) n++;
+  ASSERT_LE(n, 400) << "no read of the image came while a temporary stood";
+  SCOPED_TRACE("read " + std::to_string(n) + " of the image failing");
+  ExpectNamed("c: is damaged and takes no more writes: c:\\\\zkwin\\\\~STF0000.TMP stays on it");
+}
+
+// A source on the diskette failing to read stops the copy with its
+// temporary standing; the image's write that removes the temporary then
+// fails, and the volume, undamaged, stays writable: the temporary is named
+// with that write's error, and the volume is not called damaged.
+TEST_F(ImageStoppedMidCopy, AFailedRemovalKeepsTheTemporary) {
+  const std::string source = "read=1@zkwin.ex_";
+  const int writes = e2e::WritesOfRun([&](int m) {
+    e2e::WriteSparse(pc_.CImage(), installed_);
+    pc_.Set("ZKMEDIA_FAULTS", source + ",write=" + std::to_string(m) + ":kill@c.img");
+    const bool killed = pc_.Run(kReinstall, {"A:\\"}).exitCode == 128 + SIGKILL;
+    pc_.Unset("ZKMEDIA_FAULTS");
+    return killed;
+  });
+  ASSERT_GT(writes, 0);
+  // The removal is among the last writes of the run: from the last one back.
+  int m = writes;
+  while (m > 0 && m > writes - 16 && !Reinstall("A:\\", source + ",write=" + std::to_string(m) + ":fail@c.img")) m--;
+  ASSERT_TRUE(m > 0 && m > writes - 16) << "no failed write of the image kept the temporary";
+  SCOPED_TRACE("write " + std::to_string(m) + " of " + std::to_string(writes) + " failing");
+  ExpectNamed("the temporary c:\\\\zkwin\\\\~STF0000.TMP could not be removed (DOS error 29)");
+  EXPECT_EQ(run_.transcript.find("is damaged"), std::string::npos) << run_.transcript;
 }
 
 }  // namespace
