@@ -80,6 +80,17 @@ static const char* FailureReason(int failure) {
   }
 }
 
+// What a DOS error says of a check file that could not be looked at; null
+// for one without words of its own.
+static const char* DosErrorText(int error) {
+  switch (error) {
+    case host::dos::kDosReadFault: return "read fault";
+    case host::dos::kDosGeneralFailure: return "general failure";
+    case host::dos::kDosAccessDenied: return "access denied";
+    default: return nullptr;
+  }
+}
+
 // The drive number of the drive text, or -1 when it names no drive.
 static int DriveNumber(void) {
   char letter = g_run.szDrive[0];
@@ -184,7 +195,22 @@ static int OpenCheckFile(void) {
   char* path = g_run.pszLine;
   std::snprintf(path, LINE_BUFFER_SIZE, "%s\\%s", g_run.szDrive, CHECK_FILE_NAME);
   std::uint8_t attributes = 0;
-  g_run.fCreate = host::dos::System().GetAttributes(path, &attributes) != 0;
+  const int found = host::dos::System().GetAttributes(path, &attributes);
+  // Only "not there" starts a creation run. A drive that is missing or not
+  // ready fails the create below and says so; any other failure (a read
+  // fault, a general failure, access denied) leaves it unknown whether a
+  // check file is there, and a creation run would write over one.
+  if (found != host::dos::kDosOk && found != host::dos::kDosFileNotFound && found != host::dos::kDosPathNotFound &&
+      found != host::dos::kDosInvalidDrive && found != host::dos::kDosNotReady) {
+    const char* text = DosErrorText(found);
+    if (text)
+      ConsolePrintf("\nCheck file %s could not be read: %s.\n", path, text);
+    else
+      ConsolePrintf("\nCheck file %s could not be read: DOS error %d.\n", path, found);
+    g_run.check = nullptr;
+    return FAIL_CHECK_FILE_READ;
+  }
+  g_run.fCreate = found != host::dos::kDosOk;
 
   int status = StreamOpen(&g_run.check, path, g_run.fCreate ? (OPEN_CREATE | OPEN_TRUNCATE | OPEN_READWRITE)
                                                              : OPEN_READ);
@@ -364,6 +390,7 @@ int FlopverMain(int argc, char** argv) {
 
   int failure = OpenCheckFile();
   if (failure != 0) {
+    if (failure == FAIL_CHECK_FILE_READ) ConsolePrintf("\nFAILED TEST!!!\a  - %s\n", FailureReason(failure));
     ReleaseRun();
     return failure;
   }

@@ -221,4 +221,19 @@ TEST_F(FlopverImage, ImageInUseIsSaidToBeInUse) {
   EXPECT_EQ(Image("copy.img"), before);
 }
 
+// A check file that cannot even be looked at is neither there nor missing:
+// the run says so and writes nothing, rather than start a creation run
+// that would write over it.
+TEST_F(FlopverImage, ACheckFileThatCannotBeLookedAtIsNotRecordedAfresh) {
+  Record();
+  const std::string before = Image("copy.img");
+  RunResult r = Sh("ZKMEDIA_FAULTS=read=1@copy.img ZKMEDIA_DRIVE_A=copy.img flopver a: -q </dev/null");
+  EXPECT_EQ(r.status, 14) << r.output;
+  EXPECT_NE(r.output.find("\nCheck file a:\\DISKFILE.CHK could not be read: read fault.\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("FAILED TEST!!!\a  - Check file could not be read.\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Creating"), std::string::npos) << r.output;
+  EXPECT_EQ(Image("copy.img"), before);
+}
+
 }  // namespace
