@@ -17,9 +17,8 @@ TEST_F(WindowKeys, F10IsMenuModeAndUpFromOkGoesRound) {
   SetupPc pc(Build::kZelkon);
   WindowRun run(pc, server().display(), {"A:\\"});
   ASSERT_TRUE(run.started());
-  std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
+  std::optional<xtest::WindowId> window = FindAndFocus(run, "Zelkon Installation");
   ASSERT_TRUE(window);
-  ASSERT_TRUE(tool().Focus(*window)) << tool().error();
 
   std::optional<e2e::Picture> view = run.WaitForPicture("ASKPATH", 0);
   ASSERT_TRUE(view);

@@ -26,9 +26,8 @@ TEST_F(WindowRecording, ReplayedByTheScriptGivesTheSameRun) {
   SetupPc pc(Build::kZelkon);
   WindowRun run(pc, server().display(), {"A:\\"}, /*record=*/true);
   ASSERT_TRUE(run.started());
-  std::optional<xtest::WindowId> window = FindWindow(run, "Zelkon Installation");
+  std::optional<xtest::WindowId> window = FindAndFocus(run, "Zelkon Installation");
   ASSERT_TRUE(window);
-  ASSERT_TRUE(tool().Focus(*window)) << tool().error();
 
   // The window manager's Close on ASKPATH is its Cancel: the question
   // comes, and N (No) brings the path dialog back.

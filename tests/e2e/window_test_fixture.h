@@ -52,6 +52,17 @@ class WindowTest : public testing::Test {
     return std::nullopt;
   }
 
+  // The program's window, found as FindWindow finds it and given the
+  // keyboard focus, so that the keys typed next reach it.
+  std::optional<xtest::WindowId> FindAndFocus(WindowRun& run, const std::string& title) const {
+    std::optional<xtest::WindowId> window = FindWindow(run, title);
+    if (window && !tool_->Focus(*window)) {
+      ADD_FAILURE() << tool_->error();
+      return std::nullopt;
+    }
+    return window;
+  }
+
   // A click on a control of the dialog on top, at its place on the screen.
   bool ClickControl(xtest::WindowId window, const std::string& dialog, int id) const {
     const ScreenPoint at = ControlCentre(dialog, id);
