@@ -1,7 +1,5 @@
 #include "tools/zkdisk/image_check.h"
 
-#include <memory>
-
 #include "host/dos/dos.h"
 #include "host/dos/fat/fat_table.h"
 #include "host/dos/fat/image_io.h"
@@ -12,21 +10,15 @@
 
 namespace zkdisk {
 
-CheckResult CheckImage(const char* path, std::vector<std::string>* report) {
+CheckResult CheckImage(host::dos::fat::ImageIo& io, std::vector<std::string>* report) {
   namespace fat = host::dos::fat;
-  int error = 0;
-  std::unique_ptr<fat::ImageIo> io = fat::OpenImageFile(path, false, &error);
-  if (!io) {
-    report->push_back(error == host::dos::kDosFileNotFound ? "no such file" : "cannot be read");
-    return CheckResult::kUnusable;
-  }
   fat::Layout layout;
   std::string reason;
-  if (fat::RecognizeVolume(*io, &layout, &reason) != host::dos::kDosOk) {
+  if (fat::RecognizeVolume(io, &layout, &reason) != host::dos::kDosOk) {
     report->push_back("not a usable FAT12/FAT16 image: " + reason);
     return CheckResult::kUnusable;
   }
-  fat::RegionIo region(*io, layout.base, layout.VolumeBytes());
+  fat::RegionIo region(io, layout.base, layout.VolumeBytes());
   fat::FatTable table;
   if (table.Load(region, layout) != host::dos::kDosOk) {
     report->push_back("not a usable FAT12/FAT16 image: its FAT cannot be read");

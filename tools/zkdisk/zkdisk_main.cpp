@@ -709,17 +709,14 @@ int Format(const std::vector<std::string>& args) {
 // The report goes to standard output, one line a finding and a verdict;
 // an image that cannot be checked is an error, on standard error.
 int Check(const std::string& image) {
-  // The check reads the image by its own descriptor; this one holds the
-  // shared lock across it, so no writer changes the image under it. An
-  // image that cannot be opened at all is the check's to report.
-  OpenedImage lock;
-  std::string reason;
-  if (host::dos::OpenImage(image, ImageAccess::kRead, &lock, &reason) == ImageOpenStatus::kInUse) {
-    Fail(image, reason);
-    return kExitFailed;
-  }
+  // Read through the one opener, whose shared lock keeps writers out for
+  // the whole walk.
+  OpenedImage opened;
+  int status = kExitOk;
+  if (!OpenLocked(image, ImageAccess::kRead, &opened, &status)) return status;
+  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, false, {::pread, ::pwrite, ::copy_file_range});
   std::vector<std::string> report;
-  zkdisk::CheckResult result = zkdisk::CheckImage(image.c_str(), &report);
+  zkdisk::CheckResult result = zkdisk::CheckImage(*io, &report);
   if (result == zkdisk::CheckResult::kUnusable) {
     for (const std::string& line : report) Fail(image, line);
     return kExitUnusable;
