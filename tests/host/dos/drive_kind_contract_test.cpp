@@ -153,7 +153,8 @@ std::string FoundNames(Dos& dos, const char* pattern, std::uint16_t attrib, int*
 
 void PrintTo(const KindInfo& info, std::ostream* out) { *out << info.name; }
 
-class CollectWatch : public CopyWatch {
+// A batch copy's watcher that lets every job go on.
+class GoOnWatch : public CopyWatch {
  public:
   bool Starting(std::size_t) override { return true; }
   bool Copied(std::size_t, std::uint32_t) override { return true; }
@@ -182,7 +183,6 @@ struct Row {
 };
 
 std::vector<Row> Rows() {
-  const std::vector<Kind> kImages = {Kind::kFatImage, Kind::kCdImage, Kind::kProtectedFat};
   const std::vector<Kind> kCd = {Kind::kCdImage};
   const std::vector<Kind> kFats = {Kind::kFatImage, Kind::kProtectedFat};
   return {
@@ -219,8 +219,9 @@ std::vector<Row> Rows() {
          char bytes[16] = {};
          std::uint32_t done = 0;
          std::uint16_t time = 0, date = 0;
-         if ((rc = dos.Seek(handle, -5, kSeekEnd, &position)) == kDosOk && (rc = dos.Read(handle, bytes, 16, &done)) == kDosOk &&
-             (rc = dos.FileLength(handle, &length)) == kDosOk && (rc = dos.GetFileTime(handle, &time, &date)) == kDosOk)
+         if ((rc = dos.Seek(handle, -5, kSeekEnd, &position)) == kDosOk &&
+             (rc = dos.Read(handle, bytes, 16, &done)) == kDosOk && (rc = dos.FileLength(handle, &length)) == kDosOk &&
+             (rc = dos.GetFileTime(handle, &time, &date)) == kDosOk)
            *seen = std::string(bytes, done) + " " + std::to_string(length) + " " + StampText(time, date);
          dos.Close(handle);
          return rc;
@@ -243,7 +244,8 @@ std::vector<Row> Rows() {
          std::int32_t position = 0;
          char bytes[4];
          std::uint32_t done = 99;
-         if ((rc = dos.Seek(handle, 100, kSeekSet, &position)) == kDosOk && (rc = dos.Read(handle, bytes, 4, &done)) == kDosOk)
+         if ((rc = dos.Seek(handle, 100, kSeekSet, &position)) == kDosOk &&
+             (rc = dos.Read(handle, bytes, 4, &done)) == kDosOk)
            *seen = std::to_string(done);
          dos.Close(handle);
          return rc;
@@ -388,7 +390,7 @@ std::vector<Row> Rows() {
       {"copy a file to another drive", false, kDosOk, "1 hello world",
        [](Dos& dos, std::string* seen) -> int {
          const CopyJob job{"A:\\FILE.TXT", "C:\\COPY.TXT"};
-         CollectWatch watch;
+         GoOnWatch watch;
          CopyOutcome outcome = dos.CopyFiles(&job, 1, watch);
          if (outcome.error != kDosOk) return outcome.error;
          *seen = std::to_string(outcome.done) + " " + ReadDos(dos, "C:\\COPY.TXT");
@@ -407,7 +409,8 @@ std::vector<Row> Rows() {
          int handle = 0;
          return dos.Create("A:\\", 0, &handle);
        }},
-      {"delete the root", false, kDosAccessDenied, "", [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\"); }},
+      {"delete the root", false, kDosAccessDenied, "",
+       [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\"); }},
       {"remove the root", false, kDosCurrentDirectory, "",
        [](Dos& dos, std::string*) -> int { return dos.RemoveDirectory("A:\\"); }},
       {"remove the current directory", false, kDosCurrentDirectory, "",
@@ -513,9 +516,12 @@ std::vector<Row> Rows() {
          if (rc == kDosOk) *seen = ReadDos(dos, "A:\\FILE.TXT");
          return rc;
        }},
-      {"delete a missing file", true, kDosFileNotFound, "", [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\NONE.TXT"); }},
-      {"delete a directory", true, kDosAccessDenied, "", [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\DIR"); }},
-      {"delete a read-only file", true, kDosAccessDenied, "", [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\RO.TXT"); }},
+      {"delete a missing file", true, kDosFileNotFound, "",
+       [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\NONE.TXT"); }},
+      {"delete a directory", true, kDosAccessDenied, "",
+       [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\DIR"); }},
+      {"delete a read-only file", true, kDosAccessDenied, "",
+       [](Dos& dos, std::string*) -> int { return dos.Delete("A:\\RO.TXT"); }},
       {"rename a file into another directory", true, kDosOk, "<error 2> hello world",
        [](Dos& dos, std::string* seen) -> int {
          int rc = dos.Rename("A:\\FILE.TXT", "a:\\full\\moved.txt");
@@ -569,7 +575,8 @@ std::vector<Row> Rows() {
       {"make a file read-only", true, kDosOk, "0x01 5",
        [](Dos& dos, std::string* seen) -> int {
          int rc = dos.SetAttributes("A:\\FILE.TXT", kAttrReadOnly);
-         if (rc == kDosOk) *seen = Attributes(dos, "A:\\FILE.TXT") + " " + std::to_string(OpenClose(dos, "A:\\FILE.TXT", kOpenWrite));
+         if (rc == kDosOk)
+           *seen = Attributes(dos, "A:\\FILE.TXT") + " " + std::to_string(OpenClose(dos, "A:\\FILE.TXT", kOpenWrite));
          return rc;
        }},
       {"attributes of a missing file set", true, kDosFileNotFound, "",
@@ -579,7 +586,7 @@ std::vector<Row> Rows() {
       {"copy a file within the drive", true, kDosOk, "1 hello world",
        [](Dos& dos, std::string* seen) -> int {
          const CopyJob job{"A:\\FILE.TXT", "A:\\DIR\\COPY.TXT"};
-         CollectWatch watch;
+         GoOnWatch watch;
          CopyOutcome outcome = dos.CopyFiles(&job, 1, watch);
          if (!outcome.leftBehind.empty()) *seen = "left behind " + outcome.leftBehind;
          if (outcome.error != kDosOk) return outcome.error;
