@@ -67,23 +67,11 @@ TEST_F(Files, HostNamesAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(ReadDos(dos(), "C:\\LONGFILENAME.TXTX"), "cut");
 }
 
-TEST_F(Files, ErrorNumbers) {
+// The refusals of every kind of drive are the drive-kind contract's; these
+// are the paths no drive is asked about.
+TEST_F(Files, NullAndOverLongPathsAreRefusedByEveryCall) {
   int h = 0;
   pc_.WriteFile('C', "DIR/FILE.TXT", "x");
-  struct Case {
-    const char* path;
-    int open;
-  } cases[] = {
-      {"C:\\MISSING.TXT", kDosFileNotFound},  {"C:\\NODIR\\FILE.TXT", kDosPathNotFound},
-      {"C:\\DIR\\FILE.TXT\\X", kDosPathNotFound}, {"C:\\DIR", kDosAccessDenied},
-      {"C:\\", kDosAccessDenied},             {"Q:\\FILE.TXT", kDosPathNotFound},
-      {"C:\\A*B", kDosFileNotFound},          {"", kDosPathNotFound},
-  };
-  for (const Case& c : cases) EXPECT_EQ(dos().Open(c.path, kOpenRead, &h), c.open) << c.path;
-  EXPECT_EQ(dos().Create("C:\\NODIR\\NEW.TXT", 0, &h), kDosPathNotFound);
-  EXPECT_EQ(dos().Create("C:\\DIR", 0, &h), kDosAccessDenied);
-  EXPECT_EQ(dos().Open("C:\\DIR\\FILE.TXT", 3, &h), kDosInvalidFunction);
-
   // Null and over-long paths are refused by every call that takes a path.
   std::string tooLong = "C:\\" + std::string(300, 'A');
   for (const char* bad : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
