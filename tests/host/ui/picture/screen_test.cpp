@@ -167,6 +167,11 @@ TEST_F(ScreenTest, OnlyAPushButtonOnTopIsPushedIn) {
   screen.Paint(*painter);
   EXPECT_TRUE(painter->canvas().Snapshot(Rect{0, 0, 640, 480}).pixels == boxed.pixels);
   EXPECT_TRUE(screen.Push(ScreenHit{ScreenHit::Kind::kMessageButton, m.buttons[0].id, 0}));
+  // The gauge on top: its Cancel, and nothing of the box it replaced.
+  screen.EndMessage();
+  screen.BeginGauge(1, 10);
+  EXPECT_FALSE(screen.Push(ScreenHit{ScreenHit::Kind::kMessageButton, m.buttons[0].id, 0}));
+  EXPECT_TRUE(screen.Push(ScreenHit{ScreenHit::Kind::kGaugeCancel, 0, 0}));
 }
 
 TEST(ScreenModel, DialogsStackByResourceName) {
