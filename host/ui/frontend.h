@@ -128,6 +128,7 @@ struct MessageAction {
     kClick,  // button `button` pressed (a mouse click, a response file's click)
     kClose,  // the system-menu Close (a response file's close)
     kAbort,  // the front end cannot go on
+    kFocus,  // the focus to button `button` (a mouse button held down on it)
   };
   MessageAction(Kind k = Kind::kAbort, int b = 0, Key pressed = {}) : kind(k), button(b), key(pressed) {}
   static MessageAction Pressed(const Key& k) { return MessageAction(Kind::kKey, 0, k); }
@@ -160,7 +161,8 @@ struct DialogAction {
     kType,   // replace the text of edit control `control` with `text` (a response file)
     kClose,  // the system-menu Close
     kAbort,  // the front end cannot go on (script ended, terminal gone)
-    kFocus,  // move the keyboard focus to control `control` (a response file's click on an edit)
+    kFocus,  // move the keyboard focus to control `control` (a response file's click on an edit,
+             // a mouse button held down on a push button)
     kKey,    // a key pressed: what it does is the dialog manager's rule
   };
   DialogAction(Kind k = Kind::kAbort, int c = 0, std::string t = {}, Key pressed = {})

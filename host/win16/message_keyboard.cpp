@@ -101,6 +101,13 @@ int RunMessageBox(MessageView view, bool showLine) {
         view.systemMenu.selected = false;
         answer = view.escapeId > 0 ? view.escapeId : 0;
         break;
+      case MessageAction::Kind::kFocus:
+        // Held down on a button: it takes the focus before it is let go.
+        view.systemMenu.open = false;
+        view.systemMenu.selected = false;
+        for (std::size_t i = 0; i < view.buttons.size(); ++i)
+          if (view.buttons[i].id == action.button) view.focus = static_cast<int>(i);
+        break;
       case MessageAction::Kind::kClick:
         if (!Has(view, action.button))
           AbortRun("win16: the front end answered a message box with button " + std::to_string(action.button) +

@@ -60,18 +60,23 @@ ScreenRect DialogClientArea(const std::string& dialog) {
   return {kClientWidth / 2 - width / 2, kClientHeight / 2 - height / 2, width, height};
 }
 
-ScreenPoint ControlCentre(const std::string& dialog, int id) {
+ScreenRect ControlArea(const std::string& dialog, int id) {
   const host::win16::DialogResource* d = Template(dialog);
   if (!d) return {};
   const ScreenRect area = DialogClientArea(dialog);
   for (std::size_t i = 0; i < d->itemCount; ++i) {
     const host::win16::DialogItemResource& item = d->items[i];
     if (item.id != id) continue;
-    return {area.x + item.x * kPixelsPerDialogUnit + item.cx * kPixelsPerDialogUnit / 2,
-            area.y + item.y * kPixelsPerDialogUnit + item.cy * kPixelsPerDialogUnit / 2};
+    return {area.x + item.x * kPixelsPerDialogUnit, area.y + item.y * kPixelsPerDialogUnit,
+            item.cx * kPixelsPerDialogUnit, item.cy * kPixelsPerDialogUnit};
   }
   ADD_FAILURE() << "dialog " << dialog << " has no control " << id;
   return {};
+}
+
+ScreenPoint ControlCentre(const std::string& dialog, int id) {
+  const ScreenRect r = ControlArea(dialog, id);
+  return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
 testing::AssertionResult DialogLiesAt(const Picture& picture, const std::string& dialog) {

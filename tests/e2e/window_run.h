@@ -43,6 +43,7 @@ struct ScreenRect {
 // A control's centre is where a person clicks it. An unknown dialog or
 // control fails the test.
 ScreenRect DialogClientArea(const std::string& dialog);
+ScreenRect ControlArea(const std::string& dialog, int id);
 ScreenPoint ControlCentre(const std::string& dialog, int id);
 
 // A picture the front end wrote: "0003-GAUGE.png" is number 3, name GAUGE.

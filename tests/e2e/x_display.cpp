@@ -148,6 +148,23 @@ std::optional<RgbImage> XDisplay::Capture(WindowId window, int x, int y, int wid
   return rgb;
 }
 
+std::optional<std::pair<int, int>> XDisplay::MinimumSize(WindowId window) const {
+  Connection c(display_);
+  if (!c.display) {
+    error_ = "cannot open display " + display_;
+    return std::nullopt;
+  }
+  XSizeHints hints{};
+  long supplied = 0;
+  Status got = XGetWMNormalHints(c.display, window, &hints, &supplied);
+  XSync(c.display, False);
+  if (!got || gLastError || !(hints.flags & PMinSize)) {
+    error_ = "window " + std::to_string(window) + " asks no least size";
+    return std::nullopt;
+  }
+  return std::make_pair(hints.min_width, hints.min_height);
+}
+
 bool XDisplay::RequestClose(WindowId window) const {
   Connection c(display_);
   if (!c.display) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/x_image.h"
 #include "tests/e2e/x_tool.h"
@@ -32,6 +33,9 @@ class XDisplay {
   // The rectangle (x, y, width, height) of the window's client area as RGB
   // pixels (XGetImage). Empty when the window is gone or not mapped.
   std::optional<RgbImage> Capture(WindowId window, int x, int y, int width, int height) const;
+  // The least size the window asks a window manager to keep it at
+  // (WM_NORMAL_HINTS), as width and height; nullopt when it asks none.
+  std::optional<std::pair<int, int>> MinimumSize(WindowId window) const;
   // The window manager's Close: a WM_PROTOCOLS client message carrying
   // WM_DELETE_WINDOW, sent to the window.
   bool RequestClose(WindowId window) const;

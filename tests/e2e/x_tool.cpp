@@ -180,4 +180,16 @@ bool XdoTool::Click(WindowId window, int x, int y) const {
       .has_value();
 }
 
+bool XdoTool::MoveTo(WindowId window, int x, int y) const {
+  return Run({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}).has_value();
+}
+
+bool XdoTool::ButtonDown() const { return Run({"mousedown", "1"}).has_value(); }
+
+bool XdoTool::ButtonUp() const { return Run({"mouseup", "1"}).has_value(); }
+
+bool XdoTool::Resize(WindowId window, int width, int height) const {
+  return Run({"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)}).has_value();
+}
+
 }  // namespace xtest

@@ -45,6 +45,13 @@ class XdoTool {
   // The pointer to (x, y) of the window (its client area's pixels), then
   // a click of the left button there.
   bool Click(WindowId window, int x, int y) const;
+  // The pointer to (x, y) of the window, nothing pressed or let go.
+  bool MoveTo(WindowId window, int x, int y) const;
+  // The left button pressed down, or let go, where the pointer is.
+  bool ButtonDown() const;
+  bool ButtonUp() const;
+  // The window's size set as a program without a window manager sets it.
+  bool Resize(WindowId window, int width, int height) const;
 
   // What the last failed call said (its output, or that it timed out).
   const std::string& error() const { return error_; }

@@ -56,6 +56,23 @@ void Font::Draw(Canvas& canvas, int x, int y, const std::string& text, Rgb color
   SDL_FreeSurface(line);
 }
 
+std::vector<bool> Font::InkColumns(const std::string& text) const {
+  std::vector<bool> ink;
+  if (text.empty()) return ink;
+  SDL_Surface* line = TTF_RenderUTF8_Solid(font_, code_page::ToUtf8(text, U'\uFFFD').c_str(), SDL_Color{0, 0, 0, 255});
+  if (!line) return ink;
+  // Drawn solid, a line is one byte a pixel: 0 the background, else ink.
+  ink.assign(static_cast<std::size_t>(line->w), false);
+  SDL_LockSurface(line);
+  const auto* pixels = static_cast<const Uint8*>(line->pixels);
+  for (int y = 0; y < line->h; ++y)
+    for (int x = 0; x < line->w; ++x)
+      if (pixels[y * line->pitch + x]) ink[static_cast<std::size_t>(x)] = true;
+  SDL_UnlockSurface(line);
+  SDL_FreeSurface(line);
+  return ink;
+}
+
 std::vector<std::string> Font::Wrap(const std::string& text, int width) const {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -35,6 +35,9 @@ class Font {
   // The text broken into lines of at most `width` pixels, at blanks where
   // it can and at '\n' always; a word longer than a line is cut.
   std::vector<std::string> Wrap(const std::string& text, int width) const;
+  // Which pixel columns of the text, drawn as Draw draws it, hold ink:
+  // where a caret stands clear of the characters.
+  std::vector<bool> InkColumns(const std::string& text) const;
 
  private:
   Font(TTF_Font* font);

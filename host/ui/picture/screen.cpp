@@ -74,15 +74,65 @@ Screen::Top Screen::top() const {
   return Top::kNothing;
 }
 
+bool Screen::Push(const ScreenHit& hit) {
+  pushed_.reset();
+  Top onTop = top();
+  switch (hit.kind) {
+    case ScreenHit::Kind::kControl: {
+      if (onTop != Top::kDialog) return false;
+      const DialogView& d = dialogs_.back();
+      bool button = std::any_of(d.controls.begin(), d.controls.end(), [&](const ControlView& c) {
+        return c.id == hit.id && c.visible && c.enabled &&
+               (c.kind == ControlKind::kPushButton || c.kind == ControlKind::kDefPushButton);
+      });
+      if (!button) return false;
+      pushed_ = Pushed{hit, d.resource};
+      return true;
+    }
+    case ScreenHit::Kind::kMessageButton:
+      if (onTop != Top::kMessage) return false;
+      pushed_ = Pushed{hit, {}};
+      return true;
+    case ScreenHit::Kind::kGaugeCancel:
+      if (onTop != Top::kGauge) return false;
+      pushed_ = Pushed{hit, {}};
+      return true;
+    case ScreenHit::Kind::kNothing:
+    case ScreenHit::Kind::kEdit:
+      return false;
+  }
+  return false;
+}
+
+std::optional<int> Screen::PushedIn(Top element) const {
+  if (!pushed_ || element != top()) return std::nullopt;
+  switch (element) {
+    case Top::kDialog:
+      if (pushed_->hit.kind != ScreenHit::Kind::kControl || pushed_->resource != dialogs_.back().resource)
+        return std::nullopt;
+      return pushed_->hit.id;
+    case Top::kMessage:
+      if (pushed_->hit.kind != ScreenHit::Kind::kMessageButton) return std::nullopt;
+      return pushed_->hit.id;
+    case Top::kGauge:
+      if (pushed_->hit.kind != ScreenHit::Kind::kGaugeCancel) return std::nullopt;
+      return 0;
+    case Top::kNothing:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void Screen::Paint(ScreenPainter& painter) {
   painter.DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr, status_);
   Top onTop = top();
   for (std::size_t i = 0; i < dialogs_.size(); ++i) {
     bool active = i + 1 == dialogs_.size() && onTop == Top::kDialog;
-    painter.DrawDialog(dialogs_[i], active, active ? &editScroll_ : nullptr);
+    painter.DrawDialog(dialogs_[i], active, active ? &editScroll_ : nullptr,
+                       active ? PushedIn(Top::kDialog) : std::nullopt);
   }
-  if (gauge_) painter.DrawGauge(frameTitle_.value_or(""), *gauge_);
-  if (message_) painter.DrawMessage(*message_);
+  if (gauge_) painter.DrawGauge(frameTitle_.value_or(""), *gauge_, PushedIn(Top::kGauge).has_value());
+  if (message_) painter.DrawMessage(*message_, PushedIn(Top::kMessage));
 }
 
 ScreenHit Screen::HitAt(const ScreenPainter& painter, int x, int y) const {

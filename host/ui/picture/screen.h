@@ -71,6 +71,14 @@ class Screen {
   const DialogView* topDialog() const { return dialogs_.empty() ? nullptr : &dialogs_.back(); }
   const MessageView* message() const { return message_ ? &*message_ : nullptr; }
 
+  // A push button held down under the pointer is drawn pushed in until it
+  // springs back: a push button of the dialog on top, a button of the
+  // message box or the gauge's Cancel. Returns false, and pushes nothing,
+  // for a hit that is none of these.
+  bool Push(const ScreenHit& hit);
+  void SpringBack() { pushed_.reset(); }
+  bool pushed() const { return pushed_.has_value(); }
+
   // The whole screen, bottom to top.
   void Paint(ScreenPainter& painter);
   // What a click at (x, y), screen pixels, reaches in the element on top;
@@ -85,6 +93,13 @@ class Screen {
   std::optional<Clock::time_point> heldUntil_;
   std::string status_;
   EditScroll editScroll_;
+  struct Pushed {
+    ScreenHit hit;
+    std::string resource;  // the dialog it is in
+  };
+  std::optional<Pushed> pushed_;
+  // The pushed button's id as the element `top` draws it, if it is on top.
+  std::optional<int> PushedIn(Top top) const;
 };
 
 }  // namespace host::ui::picture

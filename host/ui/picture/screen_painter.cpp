@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/ui/picture/message_wrap.h"
 #include "host/ui/picture/win31_look.h"
 
 namespace host::ui::picture {
@@ -185,7 +186,7 @@ int ScreenPainter::EditIndexAt(const DialogView& dialog, const ControlView& edit
   return win31::EditIndexAt(*system_, ControlRect(dialog, edit), edit.text, firstShown, x);
 }
 
-Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll* scroll) {
+Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll* scroll, std::optional<int> pushed) {
   Rect client{dialog.x, dialog.y, dialog.cx, dialog.cy};
   Rect window = DrawWindow(client, dialog.title);
   ClipScope clip(canvas_, client);
@@ -199,7 +200,7 @@ Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll
       Rect r = ControlRect(dialog, c);
       bool heavy = pushFocused ? c.focused && IsPush(c.kind) : c.kind == ControlKind::kDefPushButton;
       if (c.kind != ControlKind::kEdit || !c.focused) {
-        win31::DrawControl(canvas_, *system_, r, c, heavy, nullptr);
+        win31::DrawControl(canvas_, *system_, r, c, heavy, nullptr, pushed == c.id);
         continue;
       }
       // The focused field: its caret and selection as the dialog manager
@@ -259,11 +260,13 @@ ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& mes
   MessageLayout out;
   const int count = static_cast<int>(message.buttons.size());
   bool icon = message.style != MessageStyle::kPlain && message.style != MessageStyle::kRetryCancel;
-  std::vector<std::string> lines = system_->Wrap(message.text, kMessageTextWidth);
+  int textX = icon ? 2 * kMargin + kIconSize : kMargin;
+  // Widened, if its last line would hold one word, up to the screen's width.
+  int widest = kScreenWidth - 2 * kFrameWidth - textX - kMargin;
+  std::vector<std::string> lines = WrapMessage(*system_, message.text, kMessageTextWidth, widest).lines;
   int textWidth = 0;
   for (const std::string& l : lines) textWidth = std::max(textWidth, system_->Width(l));
   int textHeight = static_cast<int>(lines.size()) * system_->height();
-  int textX = icon ? 2 * kMargin + kIconSize : kMargin;
   int block = std::max(textHeight, icon ? kIconSize : 0);
   int buttonsWidth = std::max(0, count * kButtonWidth + (count - 1) * kButtonGap);
   int w = std::max({textX + textWidth + kMargin, buttonsWidth + 2 * kMargin,
@@ -287,7 +290,7 @@ std::vector<Rect> ScreenPainter::MessageButtonRects(const MessageView& message) 
   return LayOutMessage(message).buttons;
 }
 
-Rect ScreenPainter::DrawMessage(const MessageView& message) {
+Rect ScreenPainter::DrawMessage(const MessageView& message, std::optional<int> pushed) {
   MessageLayout layout = LayOutMessage(message);
   const Rect& client = layout.client;
   Rect window = DrawWindow(client, message.title);
@@ -302,7 +305,7 @@ Rect ScreenPainter::DrawMessage(const MessageView& message) {
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
       bool focused = static_cast<int>(i) == message.focus;
       win31::DrawPushButton(canvas_, *system_, layout.buttons[i], MarkedLabel(message.buttons[i]), focused, focused,
-                            true);
+                            true, pushed == message.buttons[i].id);
     }
   }
   DrawSystemMenu(window, message.systemMenu);
@@ -323,7 +326,7 @@ Rect ScreenPainter::GaugeCancelRect() {
               kButtonHeight};
 }
 
-Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
+Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p, bool cancelPushed) {
   constexpr int kWidth = kGaugeWidth;
   constexpr int kBarY = kGaugeBarY, kBarHeight = kGaugeBarHeight;
   Rect client = GaugeClient();
@@ -358,7 +361,7 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p) {
     ClipScope on(canvas_, rest);
     system_->Draw(canvas_, fx, fy, figure, kHighlight);
   }
-  win31::DrawPushButton(canvas_, *system_, GaugeCancelRect(), "Cancel", true, true, true);
+  win31::DrawPushButton(canvas_, *system_, GaugeCancelRect(), "Cancel", true, true, true, cancelPushed);
   DrawSystemMenu(window, p.systemMenu);
   return window;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,13 @@ class ScreenPainter {
   // The focused edit field shows the caret and selection of its view;
   // `active` (the element on top) shows the caret. `scroll` carries the
   // field's scrolling from one drawing to the next (null: from the start).
-  Rect DrawDialog(const DialogView& dialog, bool active = true, EditScroll* scroll = nullptr);
-  // Its buttons, their focus and mnemonics as the dialog manager gave them.
-  Rect DrawMessage(const MessageView& message);
-  Rect DrawGauge(const std::string& title, const CopyProgress& progress);
+  // `pushed`: the push button held down under the pointer, drawn pushed in.
+  Rect DrawDialog(const DialogView& dialog, bool active = true, EditScroll* scroll = nullptr,
+                  std::optional<int> pushed = std::nullopt);
+  // Its buttons, their focus and mnemonics as the dialog manager gave them;
+  // `pushed` the answer of the button held down.
+  Rect DrawMessage(const MessageView& message, std::optional<int> pushed = std::nullopt);
+  Rect DrawGauge(const std::string& title, const CopyProgress& progress, bool cancelPushed = false);
 
   // Where things are, for clicks: a control of a dialog, a message box's
   // buttons (in the view's order), the gauge's Cancel button.

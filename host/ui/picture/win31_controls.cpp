@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "host/ui/picture/win31_look.h"
 #include "host/ui/tui_layout.h"
@@ -25,6 +26,30 @@ constexpr const char* kRadio[kCheckSize] = {
     "....BBBB....",
 };
 constexpr const char* kRadioDot[6] = {".XXXX.", "XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", ".XXXX."};
+
+// How far a pushed button's label moves down and right.
+constexpr int kPushedShift = 1;
+
+// An edit field's text starts this many pixels inside its frame: room for
+// the caret before the first character, clear of the frame and of it.
+constexpr int kEditMargin = 3;
+
+// The column a caret at `index` stands in, its boundary at `boundary`
+// and the text shown from `first` drawn from x with `ink` its columns
+// holding ink: of the columns either side of the boundary, one no
+// character's ink covers, the one with most room around it (the left one
+// when they are alike); over the ink only where the characters touch.
+// Before the first character shown it stands in the margin, with a blank
+// column on either side.
+int CaretColumn(const std::vector<bool>& ink, int x, int first, int index, int boundary) {
+  if (index <= first) return x - 2;
+  auto blank = [&](int column) {
+    int at = column - x;
+    return at < 0 || at >= static_cast<int>(ink.size()) || !ink[static_cast<std::size_t>(at)];
+  };
+  auto room = [&](int column) { return blank(column) ? 1 + blank(column - 1) + blank(column + 1) : 0; };
+  return room(boundary) > room(boundary - 1) ? boundary : boundary - 1;
+}
 
 int TextTop(const Rect& r, const Font& font) { return r.y + (r.h - font.height()) / 2; }
 
@@ -63,7 +88,7 @@ void DrawEtchedLabel(Canvas& canvas, const Font& font, int x, int y, const std::
 }
 
 void DrawPushButton(Canvas& canvas, const Font& font, const Rect& r, const std::string& label, bool heavy,
-                    bool focused, bool enabled) {
+                    bool focused, bool enabled, bool pushed) {
   if (r.w < 4 || r.h < 4) return;
   ClipScope clip(canvas, r);
   canvas.Fill(r.Inset(1), kButtonFace);
@@ -78,17 +103,26 @@ void DrawPushButton(Canvas& canvas, const Font& font, const Rect& r, const std::
     b = 2;
   }
   Rect in = r.Inset(b);
-  canvas.HLine(in.x, in.y, in.w - 1, kWhite);
-  canvas.VLine(in.x, in.y, in.h - 1, kWhite);
-  canvas.HLine(in.x, in.bottom() - 1, in.w, kButtonShadow);
-  canvas.HLine(in.x + 1, in.bottom() - 2, in.w - 1, kButtonShadow);
-  canvas.VLine(in.right() - 1, in.y, in.h, kButtonShadow);
-  canvas.VLine(in.right() - 2, in.y + 1, in.h - 1, kButtonShadow);
+  // Pushed in: the light from the top left falls into it, a shadow line
+  // along its top and left edges, the label moved down and right.
+  int shift = 0;
+  if (pushed) {
+    canvas.HLine(in.x, in.y, in.w, kButtonShadow);
+    canvas.VLine(in.x, in.y, in.h, kButtonShadow);
+    shift = kPushedShift;
+  } else {
+    canvas.HLine(in.x, in.y, in.w - 1, kWhite);
+    canvas.VLine(in.x, in.y, in.h - 1, kWhite);
+    canvas.HLine(in.x, in.bottom() - 1, in.w, kButtonShadow);
+    canvas.HLine(in.x + 1, in.bottom() - 2, in.w - 1, kButtonShadow);
+    canvas.VLine(in.right() - 1, in.y, in.h, kButtonShadow);
+    canvas.VLine(in.right() - 2, in.y + 1, in.h - 1, kButtonShadow);
+  }
 
-  ClipScope face(canvas, Rect{in.x + 1, in.y + 1, in.w - 3, in.h - 3});
+  ClipScope face(canvas, Rect{in.x + 1, in.y + 1, in.w - 3 + shift, in.h - 3 + shift});
   int width = LabelWidth(font, label);
-  int x = r.x + (r.w - width) / 2;
-  int y = TextTop(r, font);
+  int x = r.x + (r.w - width) / 2 + shift;
+  int y = TextTop(r, font) + shift;
   if (enabled) DrawLabel(canvas, font, x, y, label, kBlack);
   else DrawEtchedLabel(canvas, font, x, y, label);
   if (focused) FocusAround(canvas, font, x, y, width);
@@ -184,8 +218,8 @@ int DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string&
   int caret = look ? std::clamp(look->caret, 0, n) : 0;
   int anchor = look ? std::clamp(look->anchor, 0, n) : caret;
   int first = look ? std::clamp(look->firstShown, 0, n) : 0;
-  int x = inside.x + 2;
-  int room = inside.w - 4;
+  int x = r.x + 1 + kEditMargin;
+  int room = r.w - 2 - 2 * kEditMargin;
   // The caret stays in view: the field scrolls as far as it must and no
   // further, so the text does not jump while the caret moves within it.
   if (first > caret) first = caret;
@@ -206,14 +240,15 @@ int DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string&
     ClipScope selected(canvas, band);
     font.Draw(canvas, x, y, shown, kWhite);
   }
-  if (look && look->caretShown && enabled) canvas.VLine(xOf(caret), y, font.height(), kBlack);
+  if (look && look->caretShown && enabled)
+    canvas.VLine(CaretColumn(font.InkColumns(shown), x, first, caret, xOf(caret)), y, font.height(), kBlack);
   return first;
 }
 
 int EditIndexAt(const Font& font, const Rect& r, const std::string& text, int firstShown, int x) {
   int n = static_cast<int>(text.size());
   int first = std::clamp(firstShown, 0, n);
-  int left = r.x + 1 + 2;
+  int left = r.x + 1 + kEditMargin;
   int best = first, bestDistance = std::abs(x - left);
   for (int i = first + 1; i <= n; ++i) {
     int at = left + font.Width(text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(i - first)));
@@ -228,12 +263,12 @@ int EditIndexAt(const Font& font, const Rect& r, const std::string& text, int fi
 }
 
 int DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& c, bool heavy,
-                const EditLook* look) {
+                const EditLook* look, bool pushed) {
   if (!c.visible) return 0;
   switch (c.kind) {
     case ControlKind::kPushButton:
     case ControlKind::kDefPushButton:
-      DrawPushButton(canvas, font, r, c.text, heavy, c.focused, c.enabled);
+      DrawPushButton(canvas, font, r, c.text, heavy, c.focused, c.enabled, pushed);
       return 0;
     case ControlKind::kRadioButton:
       DrawRadioButton(canvas, font, r, c.text, c.checkState != 0, c.focused, c.enabled);

@@ -27,9 +27,10 @@ void DrawEtchedLabel(Canvas& canvas, const Font& font, int x, int y, const std::
 // The width of a label without its markers.
 int LabelWidth(const Font& font, const std::string& raw);
 
-// `heavy`: the default push button's frame (the one Enter presses).
+// `heavy`: the default push button's frame (the one Enter presses);
+// `pushed`: held down under the pointer, drawn pushed in.
 void DrawPushButton(Canvas& canvas, const Font& font, const Rect& r, const std::string& label, bool heavy,
-                    bool focused, bool enabled);
+                    bool focused, bool enabled, bool pushed = false);
 void DrawCheckBox(Canvas& canvas, const Font& font, const Rect& r, const std::string& label, int state,
                   bool focused, bool enabled);
 void DrawRadioButton(Canvas& canvas, const Font& font, const Rect& r, const std::string& label, bool checked,
@@ -49,10 +50,11 @@ int DrawEdit(Canvas& canvas, const Font& font, const Rect& r, const std::string&
 // boundary between characters nearest to x.
 int EditIndexAt(const Font& font, const Rect& r, const std::string& text, int firstShown, int x);
 
-// Any control of a dialog view at its place; `heavy` as for push buttons.
-// An edit field draws with `look` (its caret and selection); the others
-// ignore it. Returns DrawEdit's first character in view, else 0.
+// Any control of a dialog view at its place; `heavy` and `pushed` as for
+// push buttons (the others ignore them). An edit field draws with `look`
+// (its caret and selection). Returns DrawEdit's first character in view,
+// else 0.
 int DrawControl(Canvas& canvas, const Font& font, const Rect& r, const ControlView& control, bool heavy,
-                const EditLook* look);
+                const EditLook* look, bool pushed = false);
 
 }  // namespace host::ui::picture::win31

@@ -35,9 +35,11 @@ using Clock = std::chrono::steady_clock;
 // (a signal cuts the sleep short anyway).
 constexpr int kWaitSliceMs = 100;
 
-// What the user did, before it is an action of the element on top.
+// What the user did, before it is an action of the element on top. A
+// press is a mouse button gone down on a push button (drawn pushed in);
+// a hit, a click made.
 struct Input {
-  enum class Kind { kKey, kClose, kHit, kGone };
+  enum class Kind { kKey, kClose, kHit, kPress, kGone };
   Kind kind = Kind::kGone;
   Key key;
   ScreenHit hit;
@@ -115,12 +117,20 @@ class WindowFrontEnd final : public FrontEnd {
             return ClickInEdit(dialog, in.hit);
           }
           continue;
+        case Input::Kind::kPress:
+          // A push button held down takes the focus at once, as in Windows.
+          if (in.hit.kind == ScreenHit::Kind::kControl && !Focused(dialog, in.hit.id)) {
+            screen_.UserActed();
+            return DialogAction(DialogAction::Kind::kFocus, in.hit.id);
+          }
+          continue;
       }
     }
   }
 
   void DialogEnded(const DialogView& dialog) override {
     screen_.EndDialog(dialog);
+    Unpress();
     if (pendingFor_ == dialog.resource) pending_.clear();
   }
 
@@ -144,12 +154,20 @@ class WindowFrontEnd final : public FrontEnd {
           if (in.hit.kind == ScreenHit::Kind::kMessageButton)
             return MessageAction(MessageAction::Kind::kClick, in.hit.id);
           continue;
+        case Input::Kind::kPress: {
+          std::size_t focus = static_cast<std::size_t>(message.focus);
+          if (in.hit.kind == ScreenHit::Kind::kMessageButton &&
+              (focus >= message.buttons.size() || message.buttons[focus].id != in.hit.id))
+            return MessageAction(MessageAction::Kind::kFocus, in.hit.id);
+          continue;
+        }
       }
     }
   }
 
   void MessageEnded(const MessageView&) override {
     screen_.EndMessage();
+    Unpress();
     if (Ready()) Present();  // the box goes at once, not when the next element comes
   }
 
@@ -166,7 +184,7 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     keys_.clear();
-    press_.reset();
+    Unpress();
     Present();
     shown_ = Clock::now();
   }
@@ -188,6 +206,8 @@ class WindowFrontEnd final : public FrontEnd {
         case Input::Kind::kHit:
           if (in->hit.kind == ScreenHit::Kind::kGaugeCancel) return GaugeAction(GaugeAction::Kind::kCancel);
           continue;
+        case Input::Kind::kPress:
+          continue;  // Cancel has the focus already
       }
     }
     return GaugeAction{};
@@ -205,6 +225,17 @@ class WindowFrontEnd final : public FrontEnd {
   void OperationFailed(const std::string& reason) override { screen_.OperationFailed(reason); }
 
  private:
+  static bool Focused(const DialogView& dialog, int id) {
+    return std::any_of(dialog.controls.begin(), dialog.controls.end(),
+                       [&](const ControlView& c) { return c.id == id && c.focused; });
+  }
+
+  // The element the mouse button went down in is gone: its release does nothing.
+  void Unpress() {
+    press_.reset();
+    screen_.SpringBack();
+  }
+
   // A click in an edit field puts the caret at the character clicked,
   // with nothing selected. The dialog manager has no action for that, so
   // it is made of the ones it has: the focus (if the field lacks it), then
@@ -262,6 +293,8 @@ class WindowFrontEnd final : public FrontEnd {
       gone_ = true;
       return false;
     }
+    // The whole screen at least: the window manager keeps it no smaller.
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     SetIcon();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -386,24 +419,40 @@ class WindowFrontEnd final : public FrontEnd {
         keys_.insert(keys_.end(), keys.begin() + 1, keys.end());
         return Input{Input::Kind::kKey, keys.front(), {}};
       }
+      case SDL_MOUSEMOTION: {
+        // A push button held down is pushed in while the pointer is over
+        // it and springs back while it is not.
+        if (!press_ || !pushes_) return std::nullopt;
+        bool over = SameHit(HitAt(e.motion.x, e.motion.y), *press_);
+        if (over == screen_.pushed()) return std::nullopt;
+        if (over) screen_.Push(*press_);
+        else screen_.SpringBack();
+        Present();
+        return std::nullopt;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         loneAlt_.Interrupted();
         if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-        int x = 0, y = 0;
-        WindowToScreen(placement_, e.button.x, e.button.y, &x, &y);
-        ScreenHit hit = screen_.HitAt(*painter_, x, y);
+        ScreenHit hit = HitAt(e.button.x, e.button.y);
         // The caret goes where the field is pressed; a button acts when it
         // is let go over the one it was pressed on, as in Windows.
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           if (hit.kind == ScreenHit::Kind::kEdit) return Input{Input::Kind::kHit, {}, hit};
           press_ = hit;
-          return std::nullopt;
+          pushes_ = screen_.Push(hit);
+          if (!pushes_) return std::nullopt;
+          Present();
+          return Input{Input::Kind::kPress, {}, hit};
         }
         std::optional<ScreenHit> pressed = press_;
         press_.reset();
+        if (screen_.pushed()) {
+          screen_.SpringBack();
+          Present();
+        }
         if (!pressed || hit.kind == ScreenHit::Kind::kNothing || hit.kind == ScreenHit::Kind::kEdit ||
-            pressed->kind != hit.kind || pressed->id != hit.id)
+            !SameHit(hit, *pressed))
           return std::nullopt;
         return Input{Input::Kind::kHit, {}, hit};
       }
@@ -411,6 +460,14 @@ class WindowFrontEnd final : public FrontEnd {
         return std::nullopt;
     }
   }
+
+  // What a point of the window reaches on the screen.
+  ScreenHit HitAt(int windowX, int windowY) const {
+    int x = 0, y = 0;
+    WindowToScreen(placement_, windowX, windowY, &x, &y);
+    return screen_.HitAt(*painter_, x, y);
+  }
+  static bool SameHit(const ScreenHit& a, const ScreenHit& b) { return a.kind == b.kind && a.id == b.id; }
 
   // The whole screen drawn into the window's surface, then shown at once.
   void Present() {
@@ -486,6 +543,7 @@ class WindowFrontEnd final : public FrontEnd {
   bool firstDialogLogged_ = false;
   std::deque<Key> keys_;                 // characters of one text event beyond the first
   std::optional<ScreenHit> press_;       // where the mouse button went down
+  bool pushes_ = false;                  // ... on a push button, which it pushes in
   std::deque<DialogAction> pending_;     // the rest of a click in an edit field
   std::string pendingFor_;               // the dialog they are for
   std::optional<Clock::time_point> shown_;  // when the gauge was first drawn

@@ -14,8 +14,9 @@ int FittingScale(int w, int h) { return std::max(1, std::min(w / kScreenWidth, h
 Placement PlaceScreen(int w, int h) {
   Placement p;
   p.scale = FittingScale(w, h);
-  p.x = (w - kScreenWidth * p.scale) / 2;
-  p.y = (h - kScreenHeight * p.scale) / 2;
+  // The menu boxes and the left ends of the labels stay in view.
+  p.x = std::max(0, (w - kScreenWidth * p.scale) / 2);
+  p.y = std::max(0, (h - kScreenHeight * p.scale) / 2);
   return p;
 }
 

@@ -1,12 +1,15 @@
 // Where the 640x480 screen stands in the window: scaled by the largest
-// whole factor that fits and centred.
+// whole factor that fits and centred; in a window smaller than the screen
+// (the window manager is asked for no less, but without one it may be
+// made so) drawn at scale 1 from the top-left corner, cut only at the
+// right and the bottom.
 #pragma once
 
 namespace host::ui::window {
 
 struct Placement {
   int scale = 1;     // at least 1
-  int x = 0, y = 0;  // the screen's top-left corner in the window (negative: cut)
+  int x = 0, y = 0;  // the screen's top-left corner in the window, never negative
 };
 
 // The largest whole factor s with 640s x 480s inside w x h, at least 1.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
        8, 8, 64, 68},
       // The caret where the view puts it (here at the end), drawn steady.
       {"edit_caret", {CaretAtEnd(Focused(edit))}, 8, 8, 84, 16},
+      // Before the first character: in the margin, clear of the frame and of it.
+      {"edit_caret_start", {Caret(Focused(Control(ControlKind::kEdit, "c:\\zkwin", 10, 10, 80, 12)), 0, 0)},
+       8, 8, 84, 16},
       {"edit_selection", {Caret(Focused(edit), 9, 3)}, 8, 8, 84, 16},
       // Too long for the field: it scrolls so that the caret shows.
       {"edit_scrolled",
@@ -131,6 +135,79 @@ TEST_F(RendererTest, ControlsLookAsWindows31DrawsThem) {
   }
 }
 
+// A push button held down: pushed in, its label moved down and right;
+// let go, it is the focused button again. A message box's button the same.
+TEST_F(RendererTest, APushButtonHeldDownIsPushedIn) {
+  DialogView view;
+  view.title = "Fixture";
+  view.x = 100;
+  view.y = 100;
+  view.cx = 240;
+  view.cy = 180;
+  view.controls = {viewtest::Control(1, ControlKind::kDefPushButton, "OK", 10, 10, 24, 14),
+                   Focused(viewtest::Control(2, ControlKind::kPushButton, "Cancel", 40, 10, 30, 14)),
+                   viewtest::Control(3, ControlKind::kCheckBox, "&Box", 10, 30, 60, 12)};
+  const Rect crop{view.x + 16, view.y + 16, 128, 36};
+  for (bool pushed : {true, false}) {
+    const char* name = pushed ? "pushed_button" : "focused_button";
+    SCOPED_TRACE(name);
+    painter->DrawBackdrop(nullptr);
+    painter->DrawDialog(view, true, nullptr, pushed ? std::optional<int>(2) : std::nullopt);
+    EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(crop), Expected(name), name));
+  }
+
+  MessageView m;
+  m.title = "Zelkon Installation";
+  m.text = "Are you sure you want to Cancel the Installation?";
+  m.style = MessageStyle::kYesNo;
+  host::win16::PrepareMessageView(&m);
+  m.focus = 1;
+  painter->DrawBackdrop(nullptr);
+  Rect window = painter->DrawMessage(m, m.buttons[1].id);
+  EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected("message_pushed"), "message_pushed"));
+}
+
+// The caret stands in a column no character's ink covers wherever the
+// characters leave one beside it (some pairs, "kw" and "AV", touch);
+// before the first character with a blank column on either side: clear of
+// the frame, and not read as part of the letter ("c" as "k").
+TEST_F(RendererTest, TheCaretStandsBetweenCharacters) {
+  for (const char* text : {"c:\\zkwin", "\\ZK.TMP", "AV/T"}) {
+    const int n = static_cast<int>(std::string(text).size());
+    for (int caret = 0; caret <= n; ++caret) {
+      SCOPED_TRACE(std::string(text) + " caret " + std::to_string(caret));
+      DialogView view;
+      view.x = 100;
+      view.y = 100;
+      view.cx = 240;
+      view.cy = 180;
+      view.controls = {Caret(Focused(Control(ControlKind::kEdit, text, 10, 10, 80, 12)), caret, caret)};
+      const Rect field{view.x + 20, view.y + 20, 160, 24};
+      painter->DrawBackdrop(nullptr);
+      painter->DrawDialog(view, false);  // not on top: no caret
+      host::ui::picture::Image bare = painter->canvas().Snapshot(field);
+      painter->DrawBackdrop(nullptr);
+      painter->DrawDialog(view, true);
+      host::ui::picture::Image shown = painter->canvas().Snapshot(field);
+      int column = -1;
+      for (int x = 0; x < field.w && column < 0; ++x)
+        for (int y = 0; y < field.h; ++y)
+          if (bare.At(x, y) != shown.At(x, y)) column = x;
+      ASSERT_GT(column, 1);
+      auto blank = [&](int x) {
+        for (int y = 1; y + 1 < field.h; ++y)
+          if (bare.At(x, y) != 0xFFFFFF) return false;
+        return true;
+      };
+      EXPECT_TRUE(blank(column) || (!blank(column - 1) && !blank(column + 1)));
+      if (caret == 0) {
+        EXPECT_TRUE(blank(column - 1));
+        EXPECT_TRUE(blank(column + 1));
+      }
+    }
+  }
+}
+
 TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
   const struct {
     const char* name;
@@ -152,6 +229,15 @@ TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
     Rect window = painter->DrawMessage(m);
     EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected(c.name), c.name));
   }
+  // Its last line would hold "effect" alone: the box is widened.
+  painter->DrawBackdrop(nullptr);
+  MessageView m;
+  m.title = "Zelkon Installation";
+  m.text = "Installation complete.  \nPlease Restart Windows so that changes may take effect";
+  m.style = MessageStyle::kInformation;
+  host::win16::PrepareMessageView(&m);
+  Rect window = painter->DrawMessage(m);
+  EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected("message_widened"), "message_widened"));
 }
 
 // F10's menu mode lights the system menu's box in the caption; the menu

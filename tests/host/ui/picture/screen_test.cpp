@@ -117,6 +117,63 @@ TEST_F(ScreenTest, AClickReachesOnlyTheElementOnTop) {
   EXPECT_EQ(screen.HitAt(*painter, cancel.x - 3, cancel.y + 3).kind, ScreenHit::Kind::kNothing);
 }
 
+// Only a push button of the element on top is pushed in, and only it is
+// drawn differently while it is.
+TEST_F(ScreenTest, OnlyAPushButtonOnTopIsPushedIn) {
+  Screen screen;
+  DialogView d = PathDialog();
+  d.controls.push_back(Control(108, ControlKind::kRadioButton, "&Full", 110, 60, 60, 10));
+  screen.ShowDialog(d);
+  const struct {
+    const char* what;
+    ScreenHit hit;
+    bool pushes;
+  } cases[] = {
+      {"OK", {ScreenHit::Kind::kControl, 1, 0}, true},
+      {"the disabled Cancel", {ScreenHit::Kind::kControl, 2, 0}, false},
+      {"a radio button", {ScreenHit::Kind::kControl, 108, 0}, false},
+      {"the field", {ScreenHit::Kind::kEdit, 156, 0}, false},
+      {"no dialog's control", {ScreenHit::Kind::kControl, 77, 0}, false},
+      {"a message button with no box", {ScreenHit::Kind::kMessageButton, 1, 0}, false},
+      {"the gauge's Cancel with no gauge", {ScreenHit::Kind::kGaugeCancel, 0, 0}, false},
+  };
+  screen.Paint(*painter);
+  const host::ui::picture::Image plain = painter->canvas().Snapshot(Rect{0, 0, 640, 480});
+  const Rect ok = ScreenPainter::ControlRect(d, d.controls[3]);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(screen.Push(c.hit), c.pushes);
+    EXPECT_EQ(screen.pushed(), c.pushes);
+    screen.Paint(*painter);
+    const host::ui::picture::Image got = painter->canvas().Snapshot(Rect{0, 0, 640, 480});
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (got.At(x, y) != plain.At(x, y)) ++(x >= ok.x && x < ok.right() && y >= ok.y && y < ok.bottom() ? inside : outside);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(inside > 0, c.pushes);
+    screen.SpringBack();
+  }
+  // Pushed in the dialog, then a box over it: the box's buttons are not pushed.
+  ASSERT_TRUE(screen.Push(ScreenHit{ScreenHit::Kind::kControl, 1, 0}));
+  MessageView m;
+  m.text = "Are you sure?";
+  m.style = MessageStyle::kYesNo;
+  host::win16::PrepareMessageView(&m);
+  screen.ShowMessage(m);
+  screen.Paint(*painter);
+  const host::ui::picture::Image boxed = painter->canvas().Snapshot(Rect{0, 0, 640, 480});
+  screen.SpringBack();
+  screen.Paint(*painter);
+  EXPECT_TRUE(painter->canvas().Snapshot(Rect{0, 0, 640, 480}).pixels == boxed.pixels);
+  EXPECT_TRUE(screen.Push(ScreenHit{ScreenHit::Kind::kMessageButton, m.buttons[0].id, 0}));
+  // The gauge on top: its Cancel, and nothing of the box it replaced.
+  screen.EndMessage();
+  screen.BeginGauge(1, 10);
+  EXPECT_FALSE(screen.Push(ScreenHit{ScreenHit::Kind::kMessageButton, m.buttons[0].id, 0}));
+  EXPECT_TRUE(screen.Push(ScreenHit{ScreenHit::Kind::kGaugeCancel, 0, 0}));
+}
+
 TEST(ScreenModel, DialogsStackByResourceName) {
   Screen screen;
   DialogView a = PathDialog(), b = PathDialog();

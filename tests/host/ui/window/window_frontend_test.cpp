@@ -76,6 +76,20 @@ void PushClick(int x, int y) {
     SDL_PushEvent(&e);
   }
 }
+// The left button going down or up, or the pointer moving, at a point of the window.
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
 void PushClose() {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -144,11 +158,15 @@ TEST_F(WindowFrontEndTest, AltLetGoAloneIsF10) {
 
 TEST_F(WindowFrontEndTest, ClicksBecomeTheDialogManagersActions) {
   DialogView d = PathDialog();
-  // On the disabled Cancel nothing; on OK its click.
+  // On the disabled Cancel nothing; on OK the focus as it goes down, then its click.
   d.controls[2].enabled = false;
   PushClick(d.x + 2 * 70, d.y + 2 * 67);
   PushClick(d.x + 2 * 20, d.y + 2 * 67);
   DialogAction a = front->NextDialogAction(d, true);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
+  EXPECT_EQ(a.control, 1);
+  d.controls[1].focused = true;
+  a = front->NextDialogAction(d, false);
   EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
   EXPECT_EQ(a.control, 1);
 
@@ -173,6 +191,7 @@ TEST_F(WindowFrontEndTest, ClicksBecomeTheDialogManagersActions) {
   a = front->NextDialogAction(d, false);
   EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
   EXPECT_EQ(a.control, 156);
+  d.controls[1].focused = false;
   d.controls[0].focused = true;
   ExpectKey(front->NextDialogAction(d, false), K::kHome);
   PushClick(d.x + 2 * 10 + 2 * 120 - 3, d.y + 2 * 26 + 6);  // past the last
@@ -194,8 +213,13 @@ TEST_F(WindowFrontEndTest, MessageBoxAndGauge) {
   ASSERT_TRUE(painter) << error;
   std::vector<host::ui::picture::Rect> buttons = painter->MessageButtonRects(*screen.message());
   ASSERT_EQ(buttons.size(), 2u);
+  // The button held down takes the focus at once, then the click.
   PushClick(buttons[1].x + 4, buttons[1].y + 4);
   MessageAction a = front->NextMessageAction(m);
+  EXPECT_EQ(a.kind, MessageAction::Kind::kFocus);
+  EXPECT_EQ(a.button, m.buttons[1].id);
+  m.focus = 1;
+  a = front->NextMessageAction(m);
   EXPECT_EQ(a.kind, MessageAction::Kind::kClick);
   EXPECT_EQ(a.button, m.buttons[1].id);
   // Close goes to the dialog manager as Alt+F4 (on a Yes/No box it does nothing there).
@@ -229,6 +253,93 @@ TEST_F(WindowFrontEndTest, MessageBoxAndGauge) {
   EXPECT_EQ(g.kind, GaugeAction::Kind::kKey);
   EXPECT_EQ(g.key.kind, K::kAltF4);
   front->CopyEnd(0);
+}
+
+SDL_Window* TheWindow() {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  return window;
+}
+
+// How many pixels of the window differ from the screen model's picture
+// of `screen` (the window at scale 1).
+int DifferingPixels(host::ui::picture::Screen& screen) {
+  SDL_Window* window = TheWindow();
+  if (!window) return -1;
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  std::string error;
+  std::unique_ptr<host::ui::picture::ScreenPainter> painter = host::ui::picture::ScreenPainter::Create(&error);
+  if (!shown || !painter || shown->w != 640 || shown->h != 480) return -1;
+  screen.Paint(*painter);
+  SDL_Surface* picture = SDL_ConvertSurface(painter->canvas().surface(), shown->format, 0);
+  if (!picture) return -1;
+  int differing = 0;
+  for (int y = 0; y < 480; ++y) {
+    auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+    for (int x = 0; x < 640; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+  }
+  SDL_FreeSurface(picture);
+  return differing;
+}
+
+// A push button held down takes the focus at once and shows pushed in;
+// it springs back while the pointer is off it and acts when let go over it.
+TEST_F(WindowFrontEndTest, APushButtonHeldDownIsPushedInAndTakesTheFocus) {
+  DialogView d = PathDialog();
+  const int cx = d.x + 2 * 80, cy = d.y + 2 * 67;  // Cancel's middle
+  host::ui::picture::Screen model;
+  model.ShowFrame("Zelkon Installation");
+  const host::ui::picture::ScreenHit cancel{host::ui::picture::ScreenHit::Kind::kControl, 2, 0};
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+  DialogAction a = front->NextDialogAction(d, true);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kFocus);
+  EXPECT_EQ(a.control, 2);
+  model.ShowDialog(d);
+  ASSERT_TRUE(model.Push(cancel));
+  EXPECT_EQ(DifferingPixels(model), 0);  // pushed in at once
+
+  // The dialog manager gave Cancel the focus. Off it, the button springs back.
+  d.controls[2].focused = true;
+  PushMouse(SDL_MOUSEMOTION, 5, 5);
+  PushKey(SDLK_ESCAPE);
+  ExpectKey(front->NextDialogAction(d, false), K::kEscape);
+  model.ShowDialog(d);
+  model.SpringBack();
+  EXPECT_EQ(DifferingPixels(model), 0);
+
+  // Back over it: pushed in again; let go there, it is a click, drawn sprung back.
+  PushMouse(SDL_MOUSEMOTION, cx + 10, cy);
+  PushKey(SDLK_TAB);
+  ExpectKey(front->NextDialogAction(d, false), K::kTab);
+  ASSERT_TRUE(model.Push(cancel));
+  EXPECT_EQ(DifferingPixels(model), 0);
+  PushMouse(SDL_MOUSEBUTTONUP, cx + 10, cy);
+  a = front->NextDialogAction(d, false);
+  EXPECT_EQ(a.kind, DialogAction::Kind::kClick);
+  EXPECT_EQ(a.control, 2);
+  model.SpringBack();
+  EXPECT_EQ(DifferingPixels(model), 0);
+
+  // Held down on the button that has the focus already: no focus move, and
+  // let go off it, nothing.
+  PushMouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+  PushMouse(SDL_MOUSEBUTTONUP, 5, 5);
+  PushKey(SDLK_ESCAPE);
+  ExpectKey(front->NextDialogAction(d, false), K::kEscape);
+}
+
+// The window manager is asked to keep the window no smaller than the screen.
+TEST_F(WindowFrontEndTest, TheWindowIsNoSmallerThanTheScreen) {
+  PushKey(SDLK_ESCAPE);
+  front->NextDialogAction(PathDialog(), true);
+  SDL_Window* window = TheWindow();
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(window, &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
 }
 
 // At scale 1 the window's client area is the screen model's picture.

@@ -123,8 +123,12 @@ TEST(WindowScale, TheLargestWholeFactorThatFitsCentred) {
       {1920, 1080, 2, 320, 60},  // the height decides
       {3840, 2160, 4, 640, 120},
       {2000, 500, 1, 680, 10},   // the width would allow 3
-      {320, 200, 1, -160, -140}, // smaller than the screen: at least 1, cut evenly
-      {0, 0, 1, -320, -240},
+      // Smaller than the screen: at scale 1 from the top-left corner, cut
+      // only at the right and the bottom; centred the way there is room.
+      {400, 300, 1, 0, 0},
+      {0, 0, 1, 0, 0},
+      {800, 300, 1, 80, 0},
+      {500, 600, 1, 0, 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
