@@ -349,10 +349,10 @@ Attempt LayoutAt(const DialogView& view, const Scale& scale) {
       }
     }
     cell.width = std::max(0, limit - cell.col);
-    if (static_cast<int>(cell.text.size()) > cell.width) {
-      cell.text.resize(static_cast<std::size_t>(cell.width));
-      attempt.cut = true;
-    }
+    // A text that fills its room to the line after it reads as cut too:
+    // the columns widen until a blank is left.
+    if (static_cast<int>(cell.text.size()) >= cell.width && !cell.text.empty()) attempt.cut = true;
+    if (static_cast<int>(cell.text.size()) > cell.width) cell.text.resize(static_cast<std::size_t>(cell.width));
     if (cell.mnemonicCol >= cell.col + static_cast<int>(cell.text.size())) cell.mnemonicCol = -1;
   }
 

@@ -267,11 +267,12 @@ TEST(TuiLayout, ColumnsWidenSoThatNoTextIsCut) {
   const ControlCell& frame = l.controls[2];
   const ControlCell& cp850 = l.controls[8];
   EXPECT_EQ(cp850.text, "( ) Code Page 850 (European)");
-  EXPECT_LE(cp850.col + static_cast<int>(cp850.text.size()), frame.col + frame.width - 1);
+  EXPECT_LT(cp850.col + static_cast<int>(cp850.text.size()), frame.col + frame.width - 1);  // a blank before the line
   EXPECT_GT(l.box.cols, 55);  // wider than 424 pixels at 80 columns
   EXPECT_LE(l.box.right(), 79);
-  // Centred where the proportional box is (the template's place here).
-  EXPECT_NEAR(l.box.col + l.box.cols / 2.0, Scale(80, 24).Col(v.x + v.cx / 2), 1.5);
+  // Centred where the proportional box is (the template's place here),
+  // moved back onto the screen where that would stand out of it.
+  EXPECT_EQ(l.box.col, std::max(0, Scale(80, 24).Col(v.x + v.cx / 2) - l.box.cols / 2));
   // Where there is room nothing widens.
   l = LayoutDialog(v, Scale(132, 43));
   EXPECT_EQ(l.controls[8].text, "( ) Code Page 850 (European)");
