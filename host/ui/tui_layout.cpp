@@ -184,10 +184,6 @@ int HeavyButton(const std::vector<ControlView>& controls) {
   return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // The layout at one scale, and whether a text had to be cut or the box is
 // wider than the terminal.
 struct Attempt {
@@ -279,7 +275,7 @@ Attempt LayoutAt(const DialogView& view, const Scale& scale) {
       if (c.kind == ControlKind::kGroupBox && !label.text.empty()) {
         // The caption between the corners of its top line.
         cell.text = label.text.substr(0, static_cast<std::size_t>(std::max(0, cell.width - 2)));
-        attempt.cut = attempt.cut || cell.text.size() < label.text.size();
+        attempt.cut = attempt.cut || (c.visible && cell.text.size() < label.text.size());
         if (label.mnemonicIndex >= 0 && label.mnemonicIndex < static_cast<int>(cell.text.size()))
           cell.mnemonicCol = cell.col + 1 + label.mnemonicIndex;
       }
@@ -351,7 +347,7 @@ Attempt LayoutAt(const DialogView& view, const Scale& scale) {
     cell.width = std::max(0, limit - cell.col);
     // A text that fills its room to the line after it reads as cut too:
     // the columns widen until a blank is left.
-    if (static_cast<int>(cell.text.size()) >= cell.width && !cell.text.empty()) attempt.cut = true;
+    if (c.visible && !cell.text.empty() && static_cast<int>(cell.text.size()) >= cell.width) attempt.cut = true;
     if (static_cast<int>(cell.text.size()) > cell.width) cell.text.resize(static_cast<std::size_t>(cell.width));
     if (cell.mnemonicCol >= cell.col + static_cast<int>(cell.text.size())) cell.mnemonicCol = -1;
   }
