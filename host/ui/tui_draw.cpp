@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/ui/tui_hints.h"
 #include "host/ui/tui_text.h"
 
 namespace host::ui::tui {
@@ -102,7 +103,7 @@ void DrawSystemMenu(const CellRect& box, const SystemMenuView& menu) {
 
 }  // namespace
 
-void DrawBackdrop(const std::string* frameTitle, const std::string& status) {
+void DrawBackdrop(const std::string* frameTitle, const std::string& status, const std::vector<std::string>& hints) {
   curs_set(0);
   bkgdset(' ' | BackdropAttr());
   erase();
@@ -116,7 +117,7 @@ void DrawBackdrop(const std::string* frameTitle, const std::string& status) {
   Fill(CellRect{scale.statusRow(), 0, 1, COLS}, BackdropAttr());
   Put(scale.statusRow(), 1, status, BackdropAttr() | A_BOLD, COLS - 1);
   Fill(CellRect{scale.hintRow(), 0, 1, COLS}, HintAttr());
-  Put(scale.hintRow(), 0, HintLine(COLS), HintAttr());
+  Put(scale.hintRow(), 0, HintLine(hints, COLS), HintAttr());
 }
 
 void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {

@@ -13,8 +13,9 @@ namespace host::ui::tui {
 
 // Clears the screen to the backdrop; with a title, the frame's caption bar.
 // The two bottom rows are the status line, with `status` (why the last
-// operation failed, or empty), and the key-hint line.
-void DrawBackdrop(const std::string* frameTitle, const std::string& status);
+// operation failed, or empty), and the key-hint line with `hints`, those
+// of the element on top.
+void DrawBackdrop(const std::string* frameTitle, const std::string& status, const std::vector<std::string>& hints);
 
 // How far the focused edit field of the dialog on top is scrolled, kept
 // from one drawing to the next so the text does not jump.

@@ -9,6 +9,7 @@
 
 #include "host/ui/tui.h"
 #include "host/ui/tui_draw.h"
+#include "host/ui/tui_hints.h"
 #include "host/ui/tui_input.h"
 #include "host/ui/tui_layout.h"
 #include "host/ui/tui_terminal.h"
@@ -186,7 +187,7 @@ class TuiFrontEnd final : public FrontEnd {
       tui::Show();
       return;
     }
-    tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr, status_);
+    tui::DrawBackdrop(frameTitle_ ? &*frameTitle_ : nullptr, status_, TopHints());
     for (std::size_t i = 0; i < dialogs_.size(); ++i) {
       bool top = i + 1 == dialogs_.size() && !message_ && !gauge_;
       tui::DrawDialog(dialogs_[i], top, &editScroll_);
@@ -194,6 +195,18 @@ class TuiFrontEnd final : public FrontEnd {
     if (gauge_) tui::DrawGauge(*gauge_);
     if (message_) tui::DrawMessage(*message_);
     tui::Show();
+  }
+
+  // The hints of the element on top, drawn bottom to top as Redraw does:
+  // a message box over the gauge over the dialogs; its system menu's
+  // while that is in menu mode.
+  std::vector<std::string> TopHints() const {
+    auto menu = [](const SystemMenuView& m) { return m.open || m.selected; };
+    if (message_) return menu(message_->systemMenu) ? tui::SystemMenuHints() : tui::MessageHints(*message_);
+    if (gauge_) return menu(gauge_->progress.systemMenu) ? tui::SystemMenuHints() : tui::GaugeHints();
+    if (!dialogs_.empty())
+      return menu(dialogs_.back().systemMenu) ? tui::SystemMenuHints() : tui::DialogHints(dialogs_.back());
+    return {};
   }
 
   // Draws and waits for a key that is not about the terminal itself. A

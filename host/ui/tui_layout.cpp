@@ -39,7 +39,7 @@ Label ParseLabel(const std::string& raw) {
 
 int Scale::Col(int px) const {
   // Floor division that also holds for pixels left of or above the screen.
-  long long n = static_cast<long long>(px) * cols_;
+  long long n = static_cast<long long>(px) * screenCols_;
   long long q = n / kScreenWidthPx;
   if (n % kScreenWidthPx != 0 && n < 0) --q;
   return static_cast<int>(q);
@@ -53,18 +53,6 @@ int Scale::Row(int py) const {
 }
 
 double Scale::ExactRow(int py) const { return static_cast<double>(py) * screenRows() / kScreenHeightPx; }
-
-std::string HintLine(int cols) {
-  static const char* const kHints[] = {"Tab Next",   "Shift+Tab Back",    "Enter OK",
-                                       "Esc Cancel", "Alt+letter Choose", "Space Select"};
-  std::string line;
-  for (const char* hint : kHints) {
-    std::string next = line.empty() ? std::string(hint) : line + "  " + hint;
-    if (static_cast<int>(next.size()) > cols) break;
-    line = std::move(next);
-  }
-  return line;
-}
 
 std::string PushButtonText(const std::string& label, bool isDefault) {
   return isDefault ? "[[ " + label + " ]]" : "[ " + label + " ]";
@@ -100,6 +88,8 @@ struct RowNeed {
   int key = 0;
   double exact = 0;  // where the scale puts it, in rows
   bool line = false; // a frame's line (breaks a run of controls)
+  bool label = false;  // a static text
+  int end = 0;         // where it ends in the template, in half units
 };
 
 // Consecutive needs with one key share a row: a level.
@@ -107,7 +97,10 @@ struct Level {
   int key = 0;
   double exact = 0;
   bool line = false;
+  bool label = false;  // every need of it is a static text
+  int end = 0;
   int row = 0;
+  bool inRun = false;  // placed with a run of equal steps
 };
 
 // Rows for the levels, top to bottom: each below the one before, at its
@@ -138,6 +131,7 @@ void AssignRows(std::vector<Level>& levels) {
       int d = std::max(1, static_cast<int>(std::lround(ideal)));
       for (int k = i; k <= j; ++k) {
         levels[static_cast<std::size_t>(k)].row = start + (k - i) * d;
+        levels[static_cast<std::size_t>(k)].inRun = true;
         placed[static_cast<std::size_t>(k)] = true;
       }
       previous = levels[static_cast<std::size_t>(j)].row;
@@ -151,6 +145,16 @@ void AssignRows(std::vector<Level>& levels) {
     }
     previous = first.row;
     ++i;
+  }
+  // A text that stands close above what follows it in the template (less
+  // than a line of text between them: a label over its field, the lines of
+  // a heading) stays on the row just above it, however the scale spreads
+  // the rows. Bottom to top, so a heading's lines close up in turn.
+  constexpr int kTextLine = 2 * 8;  // the system font's height, in half units
+  for (int k = n - 2; k >= 0; --k) {
+    Level& above = levels[static_cast<std::size_t>(k)];
+    const Level& below = levels[static_cast<std::size_t>(k + 1)];
+    if (above.label && !above.inRun && below.key - above.end < kTextLine) above.row = std::max(above.row, below.row - 1);
   }
 }
 
@@ -167,10 +171,30 @@ int FrameCaptioned(const std::vector<ControlView>& controls, std::size_t label) 
   return -1;
 }
 
-}  // namespace
+bool IsPush(ControlKind kind) { return kind == ControlKind::kPushButton || kind == ControlKind::kDefPushButton; }
 
-DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
-  DialogLayout out;
+// The push button with the double border: the focused one while a push
+// button has the focus, else the default one (-1 for none), as Windows
+// draws it.
+int HeavyButton(const std::vector<ControlView>& controls) {
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].focused && controls[i].visible && IsPush(controls[i].kind)) return static_cast<int>(i);
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].kind == ControlKind::kDefPushButton) return static_cast<int>(i);
+  return -1;
+}
+
+// The layout at one scale, and whether a text had to be cut or the box is
+// wider than the terminal.
+struct Attempt {
+  DialogLayout layout;
+  bool cut = false;
+  bool tooWide = false;
+};
+
+Attempt LayoutAt(const DialogView& view, const Scale& scale) {
+  Attempt attempt;
+  DialogLayout& out = attempt.layout;
   const std::vector<ControlView>& controls = view.controls;
   const std::size_t count = controls.size();
   auto colOf = [&](int du) { return scale.Col(du * kPxPerUnit); };
@@ -197,7 +221,8 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
     needOf[i].first = static_cast<int>(needs.size());
     // Single-line controls stand on the row of their vertical centre,
     // where Windows draws their text.
-    needs.push_back(RowNeed{2 * c.y, scale.ExactRow(c.y * kPxPerUnit + c.cy * kPxPerUnit / 2), false});
+    needs.push_back(RowNeed{2 * c.y, scale.ExactRow(c.y * kPxPerUnit + c.cy * kPxPerUnit / 2), false,
+                            c.kind == ControlKind::kStaticText, 2 * (c.y + c.cy)});
   }
   std::vector<int> order(needs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -209,10 +234,12 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
   for (int n : order) {
     const RowNeed& need = needs[static_cast<std::size_t>(n)];
     if (levels.empty() || levels.back().key != need.key) {
-      levels.push_back(Level{need.key, need.exact, need.line, 0});
+      levels.push_back(Level{need.key, need.exact, need.line, need.label, need.end});
     } else {
       levels.back().exact = std::min(levels.back().exact, need.exact);
       levels.back().line = levels.back().line || need.line;
+      levels.back().label = levels.back().label && need.label;
+      levels.back().end = std::max(levels.back().end, need.end);
     }
     levelOf[static_cast<std::size_t>(n)] = static_cast<int>(levels.size()) - 1;
   }
@@ -235,6 +262,7 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
   }
 
   // Columns and texts.
+  const int heavyButton = HeavyButton(controls);
   for (std::size_t i = 0; i < count; ++i) {
     const ControlView& c = controls[i];
     ControlCell& cell = out.controls[i];
@@ -247,6 +275,7 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
       if (c.kind == ControlKind::kGroupBox && !label.text.empty()) {
         // The caption between the corners of its top line.
         cell.text = label.text.substr(0, static_cast<std::size_t>(std::max(0, cell.width - 2)));
+        attempt.cut = attempt.cut || (c.visible && cell.text.size() < label.text.size());
         if (label.mnemonicIndex >= 0 && label.mnemonicIndex < static_cast<int>(cell.text.size()))
           cell.mnemonicCol = cell.col + 1 + label.mnemonicIndex;
       }
@@ -254,14 +283,17 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
       switch (c.kind) {
         case ControlKind::kPushButton:
         case ControlKind::kDefPushButton: {
-          bool def = c.kind == ControlKind::kDefPushButton;
-          cell.text = PushButtonText(label.text, def);
-          int prefix = def ? 3 : 2;
+          // Each button keeps room for the double border, which moves
+          // between the buttons with the focus; its label stays put.
+          bool heavy = static_cast<int>(i) == heavyButton;
+          int reserved = static_cast<int>(PushButtonText(label.text, true).size());
           int centre = (left + right + 1) / 2;
-          cell.col = std::max(0, centre - static_cast<int>(cell.text.size()) / 2);
+          int start = std::max(0, centre - reserved / 2);
+          cell.text = PushButtonText(label.text, heavy);
+          cell.col = heavy ? start : start + 1;
           cell.width = static_cast<int>(cell.text.size());
-          if (label.mnemonicIndex >= 0) cell.mnemonicCol = cell.col + prefix + label.mnemonicIndex;
-          cell.cursorCol = cell.col + prefix;
+          if (label.mnemonicIndex >= 0) cell.mnemonicCol = start + 3 + label.mnemonicIndex;
+          cell.cursorCol = start + 3;
           break;
         }
         case ControlKind::kRadioButton:
@@ -313,6 +345,9 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
       }
     }
     cell.width = std::max(0, limit - cell.col);
+    // A text that fills its room to the line after it reads as cut too:
+    // the columns widen until a blank is left.
+    if (c.visible && !cell.text.empty() && static_cast<int>(cell.text.size()) >= cell.width) attempt.cut = true;
     if (static_cast<int>(cell.text.size()) > cell.width) cell.text.resize(static_cast<std::size_t>(cell.width));
     if (cell.mnemonicCol >= cell.col + static_cast<int>(cell.text.size())) cell.mnemonicCol = -1;
   }
@@ -323,6 +358,7 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
     int used = IsBox(controls[i].kind) || controls[i].kind == ControlKind::kEdit
                    ? cell.width
                    : std::min(cell.width, static_cast<int>(cell.text.size()));
+    if (IsPush(controls[i].kind) && static_cast<int>(i) != heavyButton) ++used;  // the room kept for the double border
     clientCols = std::max(clientCols, cell.col + used);
     clientRows = std::max(clientRows, cell.row + cell.height);
   }
@@ -334,6 +370,12 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
   box.col = scale.Col(view.x);
   box.rows = clientRows + 2;
   box.cols = clientCols + 2;
+  attempt.tooWide = box.cols > scale.cols();
+  if (scale.widened()) {
+    // Widened: centred where the proportional box would be.
+    Scale proportional(scale.cols(), scale.rows());
+    box.col = proportional.Col(view.x + view.cx / 2) - box.cols / 2;
+  }
   box.rows = std::min(box.rows, scale.screenRows());
   box.cols = std::min(box.cols, scale.cols());
   box.row = std::clamp(box.row, 0, scale.screenRows() - box.rows);
@@ -347,7 +389,21 @@ DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
     if (cell.mnemonicCol >= 0) cell.mnemonicCol += out.clientCol;
     if (cell.cursorCol >= 0) cell.cursorCol += out.clientCol;
   }
-  return out;
+  return attempt;
+}
+
+}  // namespace
+
+DialogLayout LayoutDialog(const DialogView& view, const Scale& scale) {
+  Attempt best = LayoutAt(view, Scale(scale.cols(), scale.rows()));
+  // A text cut short widens the columns beyond the proportional scale, as
+  // far as the terminal's width allows; the rows stay as they are.
+  for (int screenCols = scale.cols() + 1; best.cut && screenCols <= 2 * scale.cols(); ++screenCols) {
+    Attempt wider = LayoutAt(view, Scale(scale.cols(), scale.rows(), screenCols));
+    if (wider.tooWide) break;
+    best = std::move(wider);
+  }
+  return best.layout;
 }
 
 std::vector<std::string> WrapText(const std::string& text, int maxWidth) {

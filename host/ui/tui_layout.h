@@ -17,10 +17,6 @@ inline constexpr int kMinRows = 24;
 // the status line and, below it, the key-hint line.
 inline constexpr int kStatusRows = 2;
 
-// The key-hint line for a terminal `cols` wide: as many of its hints as fit
-// whole, in order.
-std::string HintLine(int cols);
-
 struct CellRect {
   int row = 0, col = 0, rows = 0, cols = 0;
   int bottom() const { return row + rows - 1; }
@@ -37,22 +33,26 @@ struct Label {
 Label ParseLabel(const std::string& raw);
 
 // Screen pixels to cells for a terminal of `cols` x `rows`. The 640x480
-// screen takes every column and the rows above the status line.
+// screen takes every column and the rows above the status line; widened,
+// its 640 pixels take `screenCols` columns instead (more than the
+// terminal has), for dialogs whose texts would be cut.
 class Scale {
  public:
-  Scale(int cols, int rows) : cols_(cols), rows_(rows) {}
+  Scale(int cols, int rows, int screenCols = 0)
+      : cols_(cols), rows_(rows), screenCols_(screenCols > 0 ? screenCols : cols) {}
   int Col(int px) const;  // the cell column that holds pixel column px
   int Row(int py) const;  // the cell row that holds pixel row py
   // Pixel row py in rows, with its fraction (where equal steps are kept).
   double ExactRow(int py) const;
-  int cols() const { return cols_; }
+  int cols() const { return cols_; }  // the terminal's
+  bool widened() const { return screenCols_ != cols_; }
   int rows() const { return rows_; }  // the terminal's
   int screenRows() const { return rows_ > kStatusRows ? rows_ - kStatusRows : rows_; }
   int statusRow() const { return screenRows(); }
   int hintRow() const { return rows_ - 1; }
 
  private:
-  int cols_, rows_;
+  int cols_, rows_, screenCols_;
 };
 
 // What one control looks like on the terminal.
@@ -93,7 +93,12 @@ std::string EditWindow(const std::string& text, int cursor, int width, int* scro
 // line is the frame's caption and sits on that line. A control's text is
 // clipped to its control, which reaches right to the next frame line or
 // control on its row (cells are coarser than the font); push buttons are
-// as wide as their label in its marks.
+// as wide as their label in its marks, the focused push button (else the
+// default one) in the double ones. A text that stands just above the
+// next control in the template (a label over its field) is on the row
+// just above it. Where a text would be cut, the columns are widened
+// beyond the proportional scale, up to the terminal's width, and the box
+// stays centred where it was.
 DialogLayout LayoutDialog(const DialogView& view, const Scale& scale);
 
 // A message box: its text wrapped into lines no wider than `maxWidth`.

@@ -153,6 +153,66 @@ TEST(TuiKeys, UpFromOkReachesDeInstallWhichAsksFirst) {
   EXPECT_TRUE(pc.ExistsC("ZKWIN/README.WRI"));  // nothing removed without the Yes
 }
 
+// The bottom row says what the keys do on what is on top, Enter naming
+// the button it presses; the double border moves to the push button with
+// the focus and back to OK when the focus leaves the push buttons.
+TEST(TuiKeys, TheHintLineAndTheDoubleBorderFollowTheFocus) {
+  SetupPc pc(Build::kZelkon);
+  auto pty = StartSetup(pc);
+  // Waits for the bottom row to read `line`, as drawing may come late.
+  auto hintsAre = [&](const std::string& line) {
+    return pty->WaitFor([&](const zktest::Screen& s) { return s.Row(23) == line + std::string(80 - line.size(), ' '); },
+                        std::chrono::seconds(5));
+  };
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "c:\\zkwin", "[[ OK ]]"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  // In the field Space is typed: no Space hint.
+  EXPECT_TRUE(hintsAre("Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose")) << pty->screen().Row(23);
+  Key(*pty, keys::kTab);
+  EXPECT_TRUE(hintsAre("Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose  Space Select"))
+      << pty->screen().Row(23);
+  EXPECT_TRUE(Focused(*pty, "[[ OK ]]")) << pty->screen().Text();
+  Key(*pty, keys::kTab);
+  // What fits of it: Space Select is left out at 80 columns.
+  EXPECT_TRUE(hintsAre("Tab Next  Shift+Tab Back  Enter Cancel  Esc Cancel  Alt+letter Choose")) << pty->screen().Row(23);
+  EXPECT_TRUE(Focused(*pty, "[[ Cancel ]]")) << pty->screen().Text();
+  EXPECT_TRUE(pty->screen().Contains("[ OK ]")) << pty->screen().Text();
+  EXPECT_FALSE(pty->screen().Contains("[[ OK ]]")) << pty->screen().Text();
+  // The Enter the hint names: the focused Cancel, whose question has no
+  // Escape.
+  Key(*pty, keys::kEnter);
+  ASSERT_TRUE(pty->WaitForText("[ Yes ]  [ No ]")) << pty->screen().Text();
+  EXPECT_TRUE(hintsAre("Y Yes  N No  Tab Next  Enter Yes")) << pty->screen().Row(23);
+  Key(*pty, keys::kTab);
+  EXPECT_TRUE(hintsAre("Y Yes  N No  Tab Next  Enter No")) << pty->screen().Row(23);
+  Key(*pty, keys::kEnter);
+  // Back in the path dialog the focus is in the field again: OK has the
+  // double border.
+  ASSERT_TRUE(pty->WaitForAll({"Enter the Path:", "[[ OK ]]", "[ Cancel ]"})) << pty->screen().Text();
+  pty->Settle(std::chrono::milliseconds(150));
+  EXPECT_FALSE(pty->screen().Contains("[[ Cancel ]]")) << pty->screen().Text();
+  Key(*pty, keys::kF10);
+  EXPECT_TRUE(hintsAre("Up/Down Choose  Enter Select  Esc Back")) << pty->screen().Row(23);
+  Key(*pty, keys::kEscape);
+  EXPECT_TRUE(hintsAre("Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose")) << pty->screen().Row(23);
+  pty->HangUp();
+  pty->Wait();
+}
+
+// At 132x43 "Path Name" stays on the row just above its field.
+TEST(TuiKeys, ThePathsLabelStaysOverItsFieldOnALargeTerminal) {
+  SetupPc pc(Build::kZelkon);
+  zktest::PtyOptions options = pc.AtTheTerminal();
+  options.rows = 43;
+  options.cols = 132;
+  zktest::Pty pty(options);
+  ASSERT_TRUE(pty.WaitForAll({"Enter the Path:", "Path Name", "c:\\zkwin", "[[ OK ]]"})) << pty.screen().Text();
+  pty.Settle(std::chrono::milliseconds(150));
+  EXPECT_EQ(pty.screen().Find("Path Name").first + 1, pty.screen().Find("c:\\zkwin").first) << pty.screen().Text();
+  pty.HangUp();
+  pty.Wait();
+}
+
 // A run at the terminal is recorded; the recording played by the script
 // front end gives the same transcript, line for line.
 TEST(TuiKeys, ARecordingReplaysToTheSameTranscript) {

@@ -50,7 +50,9 @@ TEST(TuiStatusLine, TheReasonStandsWhileTheMessageIsUpAndGoesWhenItIsAnswered) {
     ASSERT_TRUE(pty.WaitForText("Could not create ZKWIN directory.")) << pty.screen().Text();
     ASSERT_TRUE(pty.WaitFor([&](const zktest::Screen& s) { return Trimmed(s.Row(kStatusRow)) == c.reason; }))
         << pty.screen().Text();
-    EXPECT_TRUE(pty.screen().Row(23).rfind("Tab Next  Shift+Tab Back", 0) == 0) << pty.screen().Text();
+    // The box's hints below it.
+    EXPECT_TRUE(pty.WaitFor([](const zktest::Screen& s) { return Trimmed(s.Row(23)) == "Enter OK"; }))
+        << pty.screen().Text();
 
     // Answered: back to the install options, the status line clear.
     pty.Send(keys::kEnter);

@@ -66,14 +66,17 @@ TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
     std::vector<const char*> ignored;  // keys that do nothing on this box
     const char* key;
     int answer;
+    const char* hints;  // the bottom row while the box waits
   } cases[] = {
-      {MessageStyle::kPlain, nullptr, "[ OK ]", {"o", "c"}, zktest::keys::kEnter, kIdOk},
-      {MessageStyle::kExclamation, "(!)", "[ OK ]", {}, zktest::keys::kEscape, kIdOk},
-      {MessageStyle::kInformation, "(i)", "[ OK ]", {}, " ", kIdOk},
-      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", {"c", "o"}, zktest::keys::kEscape, kIdCancel},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {zktest::keys::kEscape}, "n", kIdNo},
-      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {}, "\t\r", kIdNo},
-      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", {"c"}, "r", kIdRetry},
+      {MessageStyle::kPlain, nullptr, "[ OK ]", {"o", "c"}, zktest::keys::kEnter, kIdOk, "Enter OK"},
+      {MessageStyle::kExclamation, "(!)", "[ OK ]", {}, zktest::keys::kEscape, kIdOk, "Enter OK"},
+      {MessageStyle::kInformation, "(i)", "[ OK ]", {}, " ", kIdOk, "Enter OK"},
+      {MessageStyle::kOkCancel, "(?)", "[ OK ]  [ Cancel ]", {"c", "o"}, zktest::keys::kEscape, kIdCancel,
+       "Tab Next  Enter OK  Esc Cancel"},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {zktest::keys::kEscape}, "n", kIdNo, "Y Yes  N No  Tab Next  Enter Yes"},
+      {MessageStyle::kYesNo, "(?)", "[ Yes ]  [ No ]", {}, "\t\r", kIdNo, "Y Yes  N No  Tab Next  Enter Yes"},
+      {MessageStyle::kRetryCancel, nullptr, "[ Retry ]  [ Cancel ]", {"c"}, "r", kIdRetry,
+       "R Retry  Tab Next  Enter Retry  Esc Cancel"},
   };
   UiSession ui(fe.get(), nullptr);
   fe->ShowFrame("Zelkon Installation");
@@ -94,6 +97,8 @@ TEST_F(TuiOnPty, MessageBoxesShowTheirTextIconAndButtons) {
     // The first button has the focus.
     auto button = screen().Find(c.buttons);
     EXPECT_TRUE(screen().At(button.first, button.second).reverse);
+    std::string hintRow = c.hints + std::string(80 - std::string(c.hints).size(), ' ');
+    EXPECT_TRUE(term->WaitFor([&](const zktest::Screen& s) { return s.Row(23) == hintRow; })) << screen().Row(23);
     for (const char* k : c.ignored) {
       term->Send(k);
       term->Settle(std::chrono::milliseconds(100));
@@ -162,6 +167,8 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
     return s.Contains("500 of 1000 bytes, file 1 of 2") && s.Contains("50%") && s.Contains("[ Cancel ]");
   })) << screen().Text();
   EXPECT_TRUE(screen().Contains("Copying: ZKWIN.EXE"));
+  EXPECT_TRUE(term->WaitFor([](const zktest::Screen& s) { return s.Row(23) == "Enter Cancel  Esc Cancel" + std::string(80 - 24, ' '); }))
+      << screen().Row(23);
   term->Send(zktest::keys::kEscape);
   EXPECT_GT(Result(copied), 0);
   fe->CopyEnd(-1);

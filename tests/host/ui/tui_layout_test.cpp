@@ -107,20 +107,49 @@ TEST(TuiLayout, MainMenuOnAStandardTerminal) {
   EXPECT_GT(ok.row, frame.row + frame.height - 1);
 }
 
+// The double border is on the push button with the focus, else on the
+// default one; the labels stay where they are as it moves.
+TEST(TuiLayout, TheDoubleBorderFollowsTheFocusedPushButton) {
+  struct Case {
+    int focus;  // index of the focused control
+    const char* ok;
+    const char* cancel;
+  } cases[] = {{0, "[[ OK ]]", "[ Cancel ]"}, {1, "[ OK ]", "[[ Cancel ]]"}, {4, "[[ OK ]]", "[ Cancel ]"}};
+  int okLabel = -1, cancelLabel = -1;
+  for (const Case& c : cases) {
+    DialogView v = tuitest::MainMenu();
+    for (ControlView& cv : v.controls) cv.focused = false;
+    v.controls[static_cast<std::size_t>(c.focus)].focused = true;
+    DialogLayout l = LayoutDialog(v, Scale(80, 24));
+    const ControlCell& ok = l.controls[0];
+    const ControlCell& cancel = l.controls[1];
+    EXPECT_EQ(ok.text, c.ok) << c.focus;
+    EXPECT_EQ(cancel.text, c.cancel) << c.focus;
+    int okAt = ok.col + static_cast<int>(ok.text.find("OK"));
+    int cancelAt = cancel.col + static_cast<int>(cancel.text.find("Cancel"));
+    if (okLabel < 0) okLabel = okAt, cancelLabel = cancelAt;
+    EXPECT_EQ(okAt, okLabel) << c.focus;
+    EXPECT_EQ(cancelAt, cancelLabel) << c.focus;
+    EXPECT_EQ(l.box.cols, 55) << c.focus;
+  }
+}
+
 // The rows of every dialog of both builds on the standard terminal and a
 // large one, control by control in the template's order (see
 // setup/dialogs.rc): the install options on equal steps, a label over a
 // frame's top line on that line, OK and Cancel on one row, every other
-// control on a row of its own.
+// control on a row of its own, a text close above the next control (the
+// custom options' heading, "Path Name", the fonts' label of the network
+// options) on the row just above it.
 TEST(TuiLayout, RowsOfTheSetupDialogs) {
   const std::map<std::string, std::pair<const char*, const char*>> expected = {
       //                   80x24                      132x43
       {"MAINMENU", {"11 11 1-9 1 2 4 6 8", "21 21 1-18 1 5 8 11 14"}},
       {"NOVXMAINMENU", {"8 8 1-6 1 2 4 3", "15 15 1-12 1 5 9 7"}},
-      {"ASKPATH", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 7"}},
-      {"ASKPATHCD", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 7"}},
-      {"CUSTOMENU", {"12 12 2-11 0 1 3 4 5 6 8 9 10", "21 21 4-20 1 3 5 7 9 11 15 17 19"}},
-      {"NETWORKMENU", {"11 11 1-9 1 2 7 3 4 5", "21 21 1-18 1 4 13 6 8 10"}},
+      {"ASKPATH", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 9"}},
+      {"ASKPATHCD", {"11 11 1-9 1 5 4", "21 21 2-18 2 10 9"}},
+      {"CUSTOMENU", {"12 12 2-11 0 1 3 4 5 6 8 9 10", "21 21 4-20 2 3 5 7 9 11 15 17 19"}},
+      {"NETWORKMENU", {"11 11 1-9 1 2 7 3 4 5", "21 21 1-18 1 4 13 7 8 10"}},
       {"NOVXNETWORKMENU", {"8 8 1 2 4", "15 15 1 4 8"}},
   };
   for (const char* name : kTemplates) {
@@ -131,7 +160,8 @@ TEST(TuiLayout, RowsOfTheSetupDialogs) {
   }
 }
 
-// The same rules at every size, and texts that stay inside their frames.
+// The same rules at every size: texts inside their frames and never cut,
+// a text close above a control on the row just above it.
 TEST(TuiLayout, SetupDialogsKeepTheirOrderAndFramesAtEverySize) {
   struct Size {
     int cols, rows;
@@ -141,6 +171,9 @@ TEST(TuiLayout, SetupDialogsKeepTheirOrderAndFramesAtEverySize) {
                                                              {"NOVXMAINMENU", {24, 38, 52}},
                                                              {"CUSTOMENU", {27, 40, 53, 66}},
                                                              {"CUSTOMENU", {84, 94, 104}}};
+  // A text (at the first y) and the control under it (the second y).
+  const std::multimap<std::string, std::pair<int, int>> closeAbove = {
+      {"CUSTOMENU", {5, 14}}, {"ASKPATH", {41, 53}}, {"ASKPATHCD", {41, 53}}, {"NETWORKMENU", {35, 46}}};
   for (const char* name : kTemplates) {
     DialogView v = FromTemplate(name);
     for (Size s : sizes) {
@@ -197,6 +230,19 @@ TEST(TuiLayout, SetupDialogsKeepTheirOrderAndFramesAtEverySize) {
           }
         }
       }
+      for (std::size_t i = 0; i < n; ++i) {
+        const ControlView& c = v.controls[i];
+        if (IsFrame(c) || c.kind == ControlKind::kEdit) continue;
+        EXPECT_NE(l.controls[i].text.find(ParseLabel(c.text).text), std::string::npos) << c.text << " cut";
+      }
+      auto rowAt = [&](int y) {
+        for (std::size_t i = 0; i < n; ++i)
+          if (v.controls[i].y == y && !IsFrame(v.controls[i])) return l.controls[i].row;
+        return -100;
+      };
+      auto [pairFrom, pairTo] = closeAbove.equal_range(name);
+      for (auto pair = pairFrom; pair != pairTo; ++pair)
+        EXPECT_EQ(rowAt(pair->second.first) + 1, rowAt(pair->second.second)) << "y " << pair->second.first;
       auto [from, to] = runs.equal_range(name);
       for (auto run = from; run != to; ++run) {
         std::vector<int> rows;
@@ -211,26 +257,37 @@ TEST(TuiLayout, SetupDialogsKeepTheirOrderAndFramesAtEverySize) {
   }
 }
 
-TEST(TuiLayout, LabelsAreClippedToTheirControl) {
-  // At 80 columns "( ) Code Page 850 (European)" is wider than its control
-  // and the frame's right line follows at once.
+// At 80 columns "( ) Code Page 850 (European)" is wider than its control
+// at the proportional scale: the columns widen until it is whole, the
+// frame's right line just after it and the box still centred. A text too
+// long for any width the terminal has is clipped to its control.
+TEST(TuiLayout, ColumnsWidenSoThatNoTextIsCut) {
   DialogView v = FromTemplate("NETWORKMENU");
   DialogLayout l = LayoutDialog(v, Scale(80, 24));
   const ControlCell& frame = l.controls[2];
   const ControlCell& cp850 = l.controls[8];
-  EXPECT_EQ(cp850.text, "( ) Code Page 850 (Europea");
-  EXPECT_EQ(cp850.col + cp850.width, frame.col + frame.width - 1);
-  // Where there is room it is whole.
+  EXPECT_EQ(cp850.text, "( ) Code Page 850 (European)");
+  EXPECT_LT(cp850.col + static_cast<int>(cp850.text.size()), frame.col + frame.width - 1);  // a blank before the line
+  EXPECT_GT(l.box.cols, 55);  // wider than 424 pixels at 80 columns
+  EXPECT_LE(l.box.right(), 79);
+  // Centred where the proportional box is (the template's place here),
+  // moved back onto the screen where that would stand out of it.
+  EXPECT_EQ(l.box.col, std::max(0, Scale(80, 24).Col(v.x + v.cx / 2) - l.box.cols / 2));
+  // Where there is room nothing widens.
   l = LayoutDialog(v, Scale(132, 43));
   EXPECT_EQ(l.controls[8].text, "( ) Code Page 850 (European)");
-}
+  EXPECT_NEAR(l.box.cols, 424.0 * 132 / 640, 3);
 
-TEST(TuiHintLine, WholeHintsThatFit) {
-  EXPECT_EQ(HintLine(80), "Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose  Space Select");
-  EXPECT_EQ(HintLine(79), HintLine(80));  // exactly as long
-  EXPECT_EQ(HintLine(78), "Tab Next  Shift+Tab Back  Enter OK  Esc Cancel  Alt+letter Choose");
-  EXPECT_EQ(HintLine(40), "Tab Next  Shift+Tab Back  Enter OK");
-  EXPECT_EQ(HintLine(5), "");
+  DialogView wide = tuitest::MainMenu();
+  wide.controls[5].text = "&Custom Install" + std::string(100, 'x');
+  for (int cols : {80, 132}) {
+    l = LayoutDialog(wide, Scale(cols, 24));
+    const ControlCell& f = l.controls[2];
+    const ControlCell& custom = l.controls[5];
+    EXPECT_EQ(custom.col + custom.width, f.col + f.width - 1) << cols;
+    EXPECT_LT(custom.text.size(), wide.controls[5].text.size()) << cols;
+    EXPECT_LE(l.box.right(), cols - 1) << cols;
+  }
 }
 
 TEST(TuiLayout, ScalesToLargerTerminalsKeepingEverythingInside) {

@@ -88,4 +88,40 @@ TEST(TuiScreen, NoDialogRunsOverItsFramesAndTheHintLineIsAtTheBottom) {
   }
 }
 
+// Texts whole at the smallest terminal (the columns widen for the fonts'
+// option of the network options), and a heading's two lines on
+// consecutive rows at a large one, as a person reads them.
+TEST(TuiScreen, NoTextIsCutAndAHeadingStaysTogether) {
+  struct Case {
+    const char* dialog;
+    int rows, cols;
+    const char* whole;  // shown whole, a blank before the frame's line
+    const char* upper;  // two texts on consecutive rows
+    const char* lower;
+  } cases[] = {
+      {"NETWORKMENU", 24, 80, "( ) Code Page 850 (European) |", nullptr, nullptr},
+      {"CUSTOMENU", 24, 80, "( ) Code Page 850 (European)", "In addition to basic Zelkon,", "select Custom Options:"},
+      {"CUSTOMENU", 43, 132, "( ) Code Page 850 (European)", "In addition to basic Zelkon,", "select Custom Options:"},
+      {"NETWORKMENU", 43, 132, "( ) Code Page 850 (European)", "DOS Screen Capture Fonts", "( ) US Fonts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    zktest::PtyOptions o;
+    o.argv = {std::string(ZK_BINARY_DIR) + "/bin/rcview", c.dialog};
+    o.env = {{"ZKMEDIA_UI", "tui"}};
+    o.rows = c.rows;
+    o.cols = c.cols;
+    zktest::Pty pty(o);
+    ASSERT_TRUE(pty.WaitForText("[ Cancel ]")) << pty.screen().Text();
+    pty.Settle(std::chrono::milliseconds(100));
+    const zktest::Screen& s = pty.screen();
+    EXPECT_TRUE(s.Contains(c.whole)) << s.Text();
+    if (c.upper) {
+      EXPECT_EQ(s.Find(c.upper).first + 1, s.Find(c.lower).first) << s.Text();
+    }
+    pty.Send(keys::kEscape);
+    EXPECT_EQ(pty.Wait(), 1);
+  }
+}
+
 }  // namespace
