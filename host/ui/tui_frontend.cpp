@@ -139,10 +139,13 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  void CopyEnd(int /*result*/) override {
-    // A gauge that has not stood long enough stays until the next screen.
+  void CopyEnd(int result) override {
+    if (result == 0 && gauge_) gauge_->progress.filesDone = gauge_->progress.filesTotal;
+    // A gauge that has not stood long enough stays until the next screen,
+    // full when the copy is done.
     if (gaugeShown_ && Ready() && Clock::now() < *gaugeShown_ + kGaugeLeastShown) {
       gaugeHeld_ = true;
+      if (result == 0) Redraw();
       return;
     }
     gauge_.reset();

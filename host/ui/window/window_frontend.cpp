@@ -193,9 +193,14 @@ class WindowFrontEnd final : public FrontEnd {
     return GaugeAction{};
   }
 
-  void CopyEnd(int) override {
-    // A gauge that has not stood long enough stays until the next screen.
-    if (screen_.EndGauge(window_ ? shown_ : std::nullopt, Clock::now())) return;
+  void CopyEnd(int result) override {
+    if (result == 0) screen_.CompleteGauge();
+    // A gauge that has not stood long enough stays until the next screen,
+    // full when the copy is done.
+    if (screen_.EndGauge(window_ ? shown_ : std::nullopt, Clock::now())) {
+      if (result == 0 && Ready()) Present();
+      return;
+    }
     shown_.reset();
     if (Ready()) Present();
   }
