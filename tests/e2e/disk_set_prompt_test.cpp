@@ -1,8 +1,9 @@
-// The copy gauge and the disk prompt of an install from a set of disks, as
+// The disk prompt and the copy gauge of an install from a set of disks, as
 // the pictures of the run show them (ZKMEDIA_PICTURES, what the window
-// shows): each prompt names the file it looked for and has the exclamation
-// icon, and the gauge above it holds what is done of all the disks, never
-// full before the last file is in, whatever the INF says of the sizes.
+// shows) and as the text interface shows them: each prompt names the file
+// it looked for and has the exclamation icon, and the gauge above it holds
+// what is done of all the disks, never full before the last file is in,
+// whatever the INF says of the sizes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,7 +116,7 @@ CopyRun InstallAskingForEveryDisk(SetupPc& pc) {
 
 // The sample diskette images: the INF's sizes count the disks to come, so
 // at the prompt for disk 2 the bar holds disk 1's share, not all of it.
-TEST(DiskSetGauge, TheDisketteImagesCountEveryDiskFromTheFirst) {
+TEST(DiskSetPrompt, TheDisketteImagesCountEveryDiskFromTheFirst) {
   SetupPc pc(Build::kZelkon);
   e2e::PutDisksOnA(pc, {1, 2, 3});
   CopyRun run = InstallAskingForEveryDisk(pc);
@@ -138,7 +139,7 @@ TEST(DiskSetGauge, TheDisketteImagesCountEveryDiskFromTheFirst) {
 // not full at the last, whether the sizes are right, missing (each such
 // file counted as a file) or far too small (the bar held at each file's
 // share).
-TEST(DiskSetGauge, SizesRightMissingOrTooSmall) {
+TEST(DiskSetPrompt, SizesRightMissingOrTooSmall) {
   struct Case {
     const char* name;
     std::function<std::string(std::string)> edit;
@@ -169,6 +170,36 @@ TEST(DiskSetGauge, SizesRightMissingOrTooSmall) {
     if (reference.empty()) reference = tree;
     EXPECT_EQ(tree, reference) << "every file whole, whatever its size= said";
   }
+}
+
+// The text interface: the prompt with its "(!)" beside its first line,
+// naming the file, for each disk in turn; R is Retry.
+TEST(DiskSetPrompt, TheTextInterfaceShowsTheIconAndTheFile) {
+  SetupPc pc(Build::kZelkon);
+  e2e::PutDisksOnA(pc, {1, 2, 3});
+  pc.Set("ZKMEDIA_DISK_PROMPTS", "always");
+  zktest::Pty pty(pc.AtTheTerminal());
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.WaitForAll({"Enter the Path:", "[[ OK ]]"})) << pty.screen().Text();
+  pty.Send(zktest::keys::kEnter);
+  ASSERT_TRUE(pty.WaitForText("(*) Full Install")) << pty.screen().Text();
+  pty.Send(zktest::keys::kEnter);
+  for (const char* file : {"A:\\ZKWIN2.DAT", "A:\\ZKWIN3.DAT"}) {
+    SCOPED_TRACE(file);
+    const std::string named = std::string("The file ") + file + " cannot be read.";
+    ASSERT_TRUE(pty.WaitForAll({named, "[ Retry ]"})) << pty.screen().Text();
+    const int first = pty.screen().Find("Please insert the disk: Zelkon for Windows Disk").first;
+    ASSERT_GE(first, 0) << pty.screen().Text();
+    EXPECT_NE(pty.screen().Row(first).find("(!)"), std::string::npos) << pty.screen().Text();
+    EXPECT_EQ(pty.screen().Find(named).first, first + 1) << pty.screen().Text();
+    pty.Send("r");
+    ASSERT_TRUE(pty.WaitFor([&](const zktest::Screen& s) { return !s.Contains(named); })) << pty.screen().Text();
+  }
+  ASSERT_TRUE(pty.WaitForText("Installation complete.")) << pty.screen().Text();
+  pty.Send(zktest::keys::kEnter);
+  std::optional<int> status = pty.Wait();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << pty.screen().Text();
 }
 
 }  // namespace
