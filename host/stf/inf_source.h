@@ -15,9 +15,10 @@
 // A file line is: disk id, the name below the destination, then optional
 // "dir=" (a subdirectory below the destination), "from=" (the name on
 // the disk when it differs) and "size=" (its length in bytes, decimal,
-// for the gauge and the space check while its disk is not in the drive). Every name is an 8.3 name or a relative path
-// of 8.3 names; anything that could leave its directory or names a drive
-// makes the whole description invalid.
+// for the gauge and the space check while its disk is not in the drive).
+// Every name is an 8.3 name or a relative path of 8.3 names; anything that
+// could leave its directory or names a drive makes the whole description
+// invalid.
 #pragma once
 
 #include <cstddef>

@@ -115,7 +115,7 @@ class TuiFrontEnd final : public FrontEnd {
     gauge_->progress = progress;
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = std::chrono::steady_clock::now();
-    if (newFile || progress.bytesDone >= progress.bytesTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
+    if (newFile || progress.barDone >= progress.barTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
       Redraw();
       lastGaugeDraw_ = now;
     }

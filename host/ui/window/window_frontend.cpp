@@ -176,7 +176,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool named = screen_.UpdateGauge(progress);
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = Clock::now();
-    if (named || progress.bytesDone >= progress.bytesTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
+    if (named || progress.barDone >= progress.barTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
       Present();
       lastGaugeDraw_ = now;
     }
