@@ -97,14 +97,28 @@ class Run : public dos::CopyWatch {
  public:
   Run(const std::vector<QueuedFile>& files, CopyObserver& observer)
       : files_(files), observer_(observer), dos_(dos::System()), moved_(files.size(), 0), counted_(files.size(), 0) {
-    for (const QueuedFile& file : files_) progress_.bytesTotal += file.size;
     progress_.filesTotal = static_cast<int>(files_.size());
+    int sized = 0;
+    for (const QueuedFile& file : files_) {
+      if (!file.sized) continue;
+      progress_.bytesTotal += file.size;
+      ++sized;
+    }
+    progress_.filesUnsized = progress_.filesTotal - sized;
+    // A file of unknown size weighs on the bar as an average one of those
+    // known; with none known, the bar is the count of files.
+    const std::uint64_t share = sized == 0 ? 1 : std::max<std::uint64_t>(1, (progress_.bytesTotal + sized - 1) / sized);
+    weight_.reserve(files_.size());
+    for (const QueuedFile& file : files_) {
+      weight_.push_back(file.sized ? file.size : share);
+      progress_.barTotal += weight_.back();
+    }
     jobs_.reserve(files_.size());
     for (const QueuedFile& file : files_) jobs_.push_back(dos::CopyJob{file.source.c_str(), file.destination.c_str()});
   }
 
   int Go() {
-    observer_.Begin(progress_.filesTotal, progress_.bytesTotal);
+    observer_.Begin(progress_);
     const int result = FitsDos() ? CopyAll() : kCopyFailed;
     observer_.End(result);
     return result;
@@ -114,7 +128,7 @@ class Run : public dos::CopyWatch {
   // order, each once, whatever moves ahead of it.
   bool Starting(std::size_t job) override {
     const std::size_t index = first_ + job;
-    progress_.filesDone = static_cast<int>(index);
+    Placed(index);
     if (index < announced_) return true;  // asked again after a disk or a directory
     announced_ = index + 1;
     progress_.file = files_[index].destination;
@@ -128,16 +142,27 @@ class Run : public dos::CopyWatch {
     const std::size_t index = first_ + job;
     moved_[index] += bytes;
     if (moved_[index] <= counted_[index]) return true;
-    const std::uint64_t more = moved_[index] - counted_[index];
-    // Past its queued size (a size unknown when queued): the total grows.
-    const std::uint64_t expected = std::max(files_[index].size, counted_[index]);
-    if (moved_[index] > expected) progress_.bytesTotal += moved_[index] - expected;
+    const std::uint64_t before = Credit(index);
+    progress_.bytesDone += moved_[index] - counted_[index];
     counted_[index] = moved_[index];
-    progress_.bytesDone += more;
+    if (index >= placed_) progress_.barDone += Credit(index) - before;
     return observer_.Progressed(progress_);
   }
 
  private:
+  // What a file not yet in place gives the bar: its bytes so far, never
+  // past its size; nothing for one whose size is not known.
+  std::uint64_t Credit(std::size_t index) const {
+    return files_[index].sized ? std::min(counted_[index], files_[index].size) : 0;
+  }
+
+  // Every file before `index` is in place: each gives the bar its whole
+  // weight, whatever its bytes gave.
+  void Placed(std::size_t index) {
+    for (; placed_ < index; ++placed_) progress_.barDone += weight_[placed_] - Credit(placed_);
+    progress_.filesDone = static_cast<int>(index);
+  }
+
   // One batch per disk, each once its disk is in.
   int CopyAll() {
     while (first_ < jobs_.size()) {
@@ -163,7 +188,7 @@ class Run : public dos::CopyWatch {
       const int result = Recover(files_[first_], outcome);
       if (result != kCopyDone) return result;
     }
-    progress_.filesDone = static_cast<int>(files_.size());
+    Placed(files_.size());
     return kCopyDone;
   }
 
@@ -199,7 +224,7 @@ class Run : public dos::CopyWatch {
   // The prompt; Retry puts the next member of a set in, as a user with a
   // stack of disks would.
   int AskForDisk(const QueuedFile& file) {
-    if (!observer_.AskForDisk(file.diskLabel, file.diskDirectory)) return kCopyCancelled;
+    if (!observer_.AskForDisk(file.diskLabel, file.source)) return kCopyCancelled;
     const int drive = DriveOfPath(file.diskDirectory);
     const SetInDrive set = SetOf(drive);
     if (!set.IsSet()) return kCopyDone;
@@ -298,6 +323,8 @@ class Run : public dos::CopyWatch {
   ui::CopyProgress progress_;
   std::vector<std::uint64_t> moved_;    // bytes of each file in its batch's try
   std::vector<std::uint64_t> counted_;  // bytes of each file in the gauge's count
+  std::vector<std::uint64_t> weight_;   // what each file gives the bar once in place
+  std::size_t placed_ = 0;              // files in place, in the bar's count
   std::set<std::string> made_;
 };
 

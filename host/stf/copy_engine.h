@@ -21,9 +21,13 @@ inline constexpr int kCopyCancelled = 48;  // the user ended it before completio
 class CopyObserver {
  public:
   virtual ~CopyObserver() = default;
-  virtual void Begin(int filesTotal, std::uint64_t bytesTotal) = 0;
+  // The totals before any file moves: files, the bytes of those whose
+  // size is known, how many are not, the bar's measure.
+  virtual void Begin(const ui::CopyProgress& start) = 0;
   virtual bool Progressed(const ui::CopyProgress& progress) = 0;  // false: Cancel
-  virtual bool AskForDisk(const std::string& label, const std::string& path) = 0;  // true: Retry
+  // The disk `label` is asked for: `path` is the file of it the copy looked
+  // for (the first it needs). True: Retry.
+  virtual bool AskForDisk(const std::string& label, const std::string& path) = 0;
   // The copy put member `member` (from 1) of the drive's set in, `name`
   // being its host file's or directory's base name.
   virtual void Inserted(int drive, int member, const std::string& name) {

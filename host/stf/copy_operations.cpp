@@ -91,9 +91,9 @@ class FrontEndObserver : public CopyObserver {
  public:
   FrontEndObserver() : frontEnd_(ui::CurrentFrontEnd()), transcript_(ui::CurrentTranscript()) {}
 
-  void Begin(int filesTotal, std::uint64_t bytesTotal) override {
-    if (transcript_) transcript_->CopyBegin(filesTotal, bytesTotal);
-    if (frontEnd_) frontEnd_->CopyBegin(filesTotal, bytesTotal);
+  void Begin(const ui::CopyProgress& start) override {
+    if (transcript_) transcript_->CopyBegin(start.filesTotal, start.bytesTotal, start.filesUnsized);
+    if (frontEnd_) frontEnd_->CopyBegin(start.filesTotal, start.bytesTotal);
   }
   bool Progressed(const ui::CopyProgress& progress) override {
     // A terminating signal stops the copy as Cancel does, whatever the
@@ -130,6 +130,7 @@ class FrontEndObserver : public CopyObserver {
     const std::string inDrive = InDriveText(DriveOfPath(path));
     if (!inDrive.empty()) prompt.text += "\nNow " + inDrive + "; Retry puts in the next.";
     prompt.style = ui::MessageStyle::kRetryCancel;
+    prompt.exclamation = true;
     prompt.owner = "main";
     return win16::RunMessageBox(prompt, false) == ui::kIdRetry;
   }

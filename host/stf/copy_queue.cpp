@@ -81,6 +81,10 @@ bool CopyQueue::AddSection(const InfSource& inf, const std::string& section, con
         return false;
       }
       entry.size = size->second;
+      entry.sized = true;
+    } else if (file.size) {
+      entry.size = *file.size;
+      entry.sized = true;
     }
     queued.push_back(std::move(entry));
   }
@@ -104,7 +108,7 @@ std::int32_t CopyQueue::Shortfall(std::string* summary) const {
       unit[drive] = info.bytesPerCluster == 0 ? 1 : info.bytesPerCluster;
     }
     const std::uint64_t u = unit[drive];
-    needed[drive] += (file.size + u - 1) / u * u;
+    needed[drive] += file.sized ? (file.size + u - 1) / u * u : u;
   }
   std::int64_t shortBy = 0;
   std::int64_t surplus = std::numeric_limits<std::int64_t>::max();

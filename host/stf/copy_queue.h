@@ -19,7 +19,10 @@ struct QueuedFile {
   std::string diskVolume;     // how the medium is known (InfDisk); empty when not said
   std::string diskTag;
   std::size_t diskOrder = 0;  // its disk's place in [disks]: the copy goes disk by disk
-  std::uint64_t size = 0;     // 0 when its disk was not there at queuing time
+  // Its length: measured when its disk was there at queuing time, else as
+  // the INF's "size=" says; unknown (sized false, size 0) when neither.
+  std::uint64_t size = 0;
+  bool sized = false;
 };
 
 class CopyQueue {
@@ -30,13 +33,14 @@ class CopyQueue {
   // Queues every file of the section. A section the INF lacks, or a file
   // missing from a disk that is there, queues nothing and gives false with
   // the reason. Files of a disk that is not there are queued (the copy asks
-  // for the disk) with size 0. A disk the INF says how to know is there
-  // only when the medium in its drive is that disk.
+  // for the disk) with the INF's size, or none. A disk the INF says how to
+  // know is there only when the medium in its drive is that disk.
   bool AddSection(const InfSource& inf, const std::string& section, const std::string& sourceDir,
                   const std::string& destDir, std::string* reason);
 
   // The bytes the queued files need on their destination drives, each
-  // rounded up to the drive's allocation unit, less the free bytes each
+  // rounded up to the drive's allocation unit (a file of unknown size
+  // counts one unit, the least a file takes), less the free bytes each
   // drive reports: greater than 0 when they do not fit (summed over the
   // short drives), else 0 or the smallest surplus as a negative number.
   // A drive that cannot be asked gives -1 (the check itself failed).

@@ -215,7 +215,9 @@ class Parser {
 
   bool FileLine(int number, std::string_view line) {
     const std::vector<std::string_view> fields = SplitFields(line);
-    if (fields.size() < 2) return Fail(number, "a file line is: disk, name[, dir=subdirectory][, from=name on the disk]");
+    if (fields.size() < 2) {
+      return Fail(number, "a file line is: disk, name[, dir=subdirectory][, from=name on the disk][, size=bytes]");
+    }
     InfFile file;
     file.line = number;
     if (!IsIdentifier(fields[0], 8)) return Fail(number, "bad disk id \"" + std::string(fields[0]) + "\"");
@@ -234,6 +236,18 @@ class Parser {
         sawFrom = true;
         file.source = std::string(Trim(field.substr(5)));
         if (!CheckName(number, "distribution name", file.source)) return false;
+      } else if (field.substr(0, 5) == "size=" && !file.size) {
+        const std::string_view digits = Trim(field.substr(5));
+        std::uint64_t value = 0;
+        bool ok = !digits.empty() && digits.size() <= 10;
+        for (char c : digits) {
+          ok = ok && c >= '0' && c <= '9';
+          if (ok) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (!ok || value > UINT32_MAX) {
+          return Fail(number, "size \"" + std::string(digits) + "\" is not a length in bytes (0 to 4294967295)");
+        }
+        file.size = static_cast<std::uint32_t>(value);
       } else {
         return Fail(number, "unknown or repeated field \"" + std::string(field) + "\"");
       }

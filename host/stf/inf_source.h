@@ -10,15 +10,20 @@
 //   [install]
 //   1, ZKWIN.EXE, from=PROGRAM\ZKWIN.EX_       copied and renamed
 //   2, PIC1.ZKG, dir=SAMPLES                   into a subdirectory
+//   3, PIC2.ZKG, size=20480                    its size, known before its disk is in
 //
 // A file line is: disk id, the name below the destination, then optional
-// "dir=" (a subdirectory below the destination) and "from=" (the name on
-// the disk when it differs). Every name is an 8.3 name or a relative path
-// of 8.3 names; anything that could leave its directory or names a drive
-// makes the whole description invalid.
+// "dir=" (a subdirectory below the destination), "from=" (the name on
+// the disk when it differs) and "size=" (its length in bytes, decimal,
+// for the gauge and the space check while its disk is not in the drive).
+// Every name is an 8.3 name or a relative path of 8.3 names; anything that
+// could leave its directory or names a drive makes the whole description
+// invalid.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +46,7 @@ struct InfFile {
   std::string disk;         // id of its disk
   std::string destination;  // relative path below the destination directory
   std::string source;       // relative path below the disk's directory
+  std::optional<std::uint32_t> size;  // as "size=" says; none when not given
   int line = 0;
 };
 

@@ -112,6 +112,9 @@ struct MessageView {
   std::string text;
   std::string title;  // empty: the frame's (the disk prompt)
   MessageStyle style = MessageStyle::kPlain;
+  // The exclamation icon on a box whose style carries none of its own:
+  // the disk prompt, a Retry/Cancel box with it.
+  bool exclamation = false;
   std::string owner;  // "main", a dialog's resource name, or "none"
   // What the dialog manager worked out: the buttons in order, the focused
   // one (an index), the answer Escape and Close give (-1: none, a Yes/No
@@ -121,6 +124,20 @@ struct MessageView {
   int escapeId = -1;
   SystemMenuView systemMenu;
 };
+
+// The icon a message box shows.
+enum class MessageIcon { kNone, kExclamation, kInformation, kQuestion };
+
+inline MessageIcon IconOf(const MessageView& message) {
+  if (message.exclamation) return MessageIcon::kExclamation;
+  switch (message.style) {
+    case MessageStyle::kExclamation: return MessageIcon::kExclamation;
+    case MessageStyle::kInformation: return MessageIcon::kInformation;
+    case MessageStyle::kOkCancel:
+    case MessageStyle::kYesNo: return MessageIcon::kQuestion;
+    default: return MessageIcon::kNone;
+  }
+}
 
 struct MessageAction {
   enum class Kind {
@@ -182,12 +199,32 @@ inline constexpr std::chrono::milliseconds kGaugeLeastShown(500);
 
 struct CopyProgress {
   std::string file;         // DOS name of the file being copied
-  std::uint64_t bytesDone = 0;
-  std::uint64_t bytesTotal = 0;
-  int filesDone = 0;
+  std::uint64_t bytesDone = 0;   // bytes moved so far, of every file
+  std::uint64_t bytesTotal = 0;  // the sizes known before the copy (see filesUnsized)
+  int filesDone = 0;             // files in place
   int filesTotal = 0;
+  int filesUnsized = 0;          // files of the total whose size was not known
+  // The bar: the files of known size by their bytes (never past a file's
+  // size), each of the others by a share of the average known size once
+  // it is in place. So it never goes back and fills only as the last file
+  // goes in.
+  std::uint64_t barDone = 0;
+  std::uint64_t barTotal = 0;
   SystemMenuView systemMenu;  // the gauge's (Alt+Space)
 };
+
+// The bar's figure, 0 to 100: 100 once every file is in place, and not
+// before (the last file's bytes all moved, it still has to be put there).
+inline int GaugePercent(const CopyProgress& p) {
+  if (p.filesTotal > 0 && p.filesDone >= p.filesTotal) return 100;
+  int percent = 0;
+  if (p.barTotal == 0) {
+    percent = p.filesTotal > 0 ? p.filesDone * 100 / p.filesTotal : 0;
+  } else {
+    percent = static_cast<int>((p.barDone >= p.barTotal ? p.barTotal : p.barDone) * 100 / p.barTotal);
+  }
+  return percent < 99 ? percent : 99;
+}
 
 class FrontEnd {
  public:

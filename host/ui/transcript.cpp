@@ -117,8 +117,9 @@ void Transcript::DialogActionTaken(const DialogAction& action) {
 
 void Transcript::MessageAnswered(int answer) { Line(std::string("action click ") + AnswerWord(answer)); }
 
-void Transcript::CopyBegin(int files, std::uint64_t bytes) {
-  Line("copy begin files=" + std::to_string(files) + " bytes=" + std::to_string(bytes));
+void Transcript::CopyBegin(int files, std::uint64_t bytes, int unsized) {
+  Line("copy begin files=" + std::to_string(files) + " bytes=" + std::to_string(bytes) +
+       (unsized > 0 ? " unsized=" + std::to_string(unsized) : std::string()));
 }
 
 void Transcript::CopyCancelled() { Line("action cancel-copy"); }

@@ -42,7 +42,9 @@ class Transcript {
   void DialogActionTaken(const DialogAction& action);
   // The button that answered a message box (IDOK ... IDNO).
   void MessageAnswered(int answer);
-  void CopyBegin(int files, std::uint64_t bytes);
+  // What the gauge counts: every file, the bytes of those whose size is
+  // known, and (when any) how many are not ("unsized=").
+  void CopyBegin(int files, std::uint64_t bytes, int unsized = 0);
   void CopyCancelled();  // "action cancel-copy"
   void CopyEnd(int result);
   void Group(const std::string& name);

@@ -196,12 +196,11 @@ void DrawDialog(const DialogView& view, bool top, EditScroll* editScroll) {
 
 void DrawMessage(const MessageView& message) {
   const char* icon = nullptr;
-  switch (message.style) {
-    case MessageStyle::kExclamation: icon = "!"; break;
-    case MessageStyle::kInformation: icon = "i"; break;
-    case MessageStyle::kOkCancel:
-    case MessageStyle::kYesNo: icon = "?"; break;
-    default: break;
+  switch (IconOf(message)) {
+    case MessageIcon::kExclamation: icon = "!"; break;
+    case MessageIcon::kInformation: icon = "i"; break;
+    case MessageIcon::kQuestion: icon = "?"; break;
+    case MessageIcon::kNone: break;
   }
   int iconCols = icon ? 5 : 0;  // " (!) "
   int maxText = std::max(20, std::min(COLS - 8 - iconCols, 64));
@@ -266,11 +265,18 @@ void DrawGauge(const GaugeView& gauge) {
   int width = box.cols - 4;
   Put(box.row + 2, left, "Copying: " + p.file, a, limit);
   char line[128];
-  std::snprintf(line, sizeof line, "%llu of %llu bytes, file %d of %d",
-                static_cast<unsigned long long>(p.bytesDone), static_cast<unsigned long long>(p.bytesTotal),
-                std::min(p.filesDone + 1, std::max(p.filesTotal, 1)), p.filesTotal);
+  const int file = std::min(p.filesDone + 1, std::max(p.filesTotal, 1));
+  // "of" a total only where the total holds every byte to come.
+  if (p.filesUnsized == 0 && p.bytesDone <= p.bytesTotal) {
+    std::snprintf(line, sizeof line, "%llu of %llu bytes, file %d of %d",
+                  static_cast<unsigned long long>(p.bytesDone), static_cast<unsigned long long>(p.bytesTotal), file,
+                  p.filesTotal);
+  } else {
+    std::snprintf(line, sizeof line, "%llu bytes, file %d of %d", static_cast<unsigned long long>(p.bytesDone), file,
+                  p.filesTotal);
+  }
   Put(box.row + 3, left, line, a, limit);
-  int percent = p.bytesTotal ? static_cast<int>(std::min<std::uint64_t>(100, p.bytesDone * 100 / p.bytesTotal)) : 0;
+  int percent = GaugePercent(p);
   int barCols = std::max(1, width - 7);
   int filled = barCols * percent / 100;
   std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +

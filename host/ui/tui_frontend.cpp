@@ -116,7 +116,7 @@ class TuiFrontEnd final : public FrontEnd {
     gauge_->progress = progress;
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = std::chrono::steady_clock::now();
-    if (newFile || progress.bytesDone >= progress.bytesTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
+    if (newFile || progress.barDone >= progress.barTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
       Redraw();
       lastGaugeDraw_ = now;
     }
@@ -140,10 +140,13 @@ class TuiFrontEnd final : public FrontEnd {
     }
   }
 
-  void CopyEnd(int /*result*/) override {
-    // A gauge that has not stood long enough stays until the next screen.
+  void CopyEnd(int result) override {
+    if (result == 0 && gauge_) gauge_->progress.filesDone = gauge_->progress.filesTotal;
+    // A gauge that has not stood long enough stays until the next screen,
+    // full when the copy is done.
     if (gaugeShown_ && Ready() && Clock::now() < *gaugeShown_ + kGaugeLeastShown) {
       gaugeHeld_ = true;
+      if (result == 0) Redraw();
       return;
     }
     gauge_.reset();

@@ -7,7 +7,8 @@ set(directory_disks
 "; Zelkon for Windows: source description of the sample distribution disks.
 ; Disk 1 is the source directory itself; disks 2 and 3 are its
 ; subdirectories DISK2 and DISK3. A file line is
-;   disk, name below the destination[, dir=subdirectory][, from=name on the disk]
+;   disk, name below the destination[, dir=subdirectory][, from=name on the disk][, size=bytes]
+; (the build writes each size= from the file itself).
 
 [disks]
 1 = .,     \"Zelkon for Windows Disk 1\"
@@ -18,7 +19,8 @@ set(diskette_disks
 "; Zelkon for Windows: source description of the sample distribution
 ; diskettes. Each disk's files lie at the root of the drive; a disk is
 ; known by its volume label. A file line is
-;   disk, name below the destination[, dir=subdirectory][, from=name on the disk]
+;   disk, name below the destination[, dir=subdirectory][, from=name on the disk][, size=bytes]
+; (the build writes each size= from the file itself).
 
 [disks]
 1 = ., \"Zelkon for Windows Disk 1\", volume=ZKDISK1

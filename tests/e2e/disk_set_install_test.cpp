@@ -24,17 +24,27 @@ std::vector<std::string> LinesStarting(const std::string& transcript, const std:
   return found;
 }
 
-// What a full install from the directory media leaves in C:\ZKWIN.
-std::map<std::string, std::string> ReferenceInstall() {
+// What a full install from the directory media leaves in C:\ZKWIN, and
+// what its copy counted, every disk being there from the start.
+struct Reference {
+  std::map<std::string, std::string> tree;
+  std::vector<std::string> copyBegins;
+};
+Reference ReferenceInstall() {
   SetupPc pc(Build::kZelkon);
   e2e::SetupResult run = pc.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"});
   EXPECT_EQ(run.exitCode, 0) << run.err << run.transcript;
-  return e2e::TreeOfHostC(pc, "ZKWIN");
+  return Reference{e2e::TreeOfHostC(pc, "ZKWIN"), run.copyBegins};
 }
 
+// The copy counts every file of every disk from the start, as the
+// directory media's does, though only the first diskette is in: the sizes
+// stand in the INF.
 TEST(DiskSetInstall, TheHostPutsInEachDiskWhateverTheOrderOfTheSet) {
-  const std::map<std::string, std::string> reference = ReferenceInstall();
-  ASSERT_EQ(reference.count("ZKWIN/ZKWIN3.DAT"), 1u);
+  const Reference reference = ReferenceInstall();
+  ASSERT_EQ(reference.tree.count("ZKWIN/ZKWIN3.DAT"), 1u);
+  ASSERT_EQ(reference.copyBegins.size(), 1u);
+  EXPECT_EQ(reference.copyBegins[0].rfind("copy begin files=15 bytes=", 0), 0u) << reference.copyBegins[0];
   struct Case {
     std::vector<int> order;
     std::vector<std::string> inserts;
@@ -55,8 +65,9 @@ TEST(DiskSetInstall, TheHostPutsInEachDiskWhateverTheOrderOfTheSet) {
     EXPECT_EQ(LinesStarting(run.transcript, "insert "), c.inserts) << run.transcript;
     EXPECT_EQ(LinesStarting(run.transcript, "disk "), std::vector<std::string>{}) << run.transcript;
     EXPECT_TRUE(e2e::InOrder(e2e::Lines(run.transcript), {"copy end result=0", "end status=0"})) << run.transcript;
+    EXPECT_EQ(run.copyBegins, reference.copyBegins);
     EXPECT_EQ(e2e::CheckCImage(pc), "");
-    EXPECT_EQ(e2e::TreeOfC(pc, "ZKWIN"), reference);
+    EXPECT_EQ(e2e::TreeOfC(pc, "ZKWIN"), reference.tree);
   }
 }
 
@@ -87,7 +98,8 @@ TEST(DiskSetInstall, TheSourceMayNameTheRootAnyWayOrNotAtAll) {
 }
 
 // ZKMEDIA_DISK_PROMPTS=always: every change is asked for, and each Retry
-// puts the next disk of the set in, as a user with the stack would.
+// puts the next disk of the set in, as a user with the stack would. Each
+// prompt names the first file the copy needs of that disk.
 TEST(DiskSetInstall, EveryChangeAskedForWhenTheHostMayNotChoose) {
   SetupPc pc(Build::kZelkon);
   e2e::PutDisksOnA(pc, {3, 1, 2});
@@ -101,13 +113,15 @@ TEST(DiskSetInstall, EveryChangeAskedForWhenTheHostMayNotChoose) {
   ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
   EXPECT_TRUE(e2e::InOrder(e2e::Lines(run.transcript),
                            {"insert A: 2 \"DISK1.IMG\"", "copy begin",
-                            "disk \"Zelkon for Windows Disk 2\" \"A:\\\\\"", "action click Retry",
-                            "insert A: 3 \"DISK2.IMG\"", "disk \"Zelkon for Windows Disk 3\" \"A:\\\\\"",
+                            "disk \"Zelkon for Windows Disk 2\" \"A:\\\\ZKWIN2.DAT\"", "action click Retry",
+                            "insert A: 3 \"DISK2.IMG\"", "disk \"Zelkon for Windows Disk 3\" \"A:\\\\ZKWIN3.DAT\"",
                             "action click Retry", "insert A: 1 \"DISK3.IMG\"", "copy end result=0"}))
       << run.transcript;
   EXPECT_EQ(LinesStarting(run.transcript, "disk ").size(), 2u) << run.transcript;
   EXPECT_EQ(e2e::CheckCImage(pc), "");
-  EXPECT_EQ(e2e::TreeOfC(pc, "ZKWIN").size(), ReferenceInstall().size());
+  const Reference reference = ReferenceInstall();
+  EXPECT_EQ(run.copyBegins, reference.copyBegins);
+  EXPECT_EQ(e2e::TreeOfC(pc, "ZKWIN").size(), reference.tree.size());
 }
 
 // No disk of the set is disk 3: the prompt appears, Retry cycles through
@@ -123,9 +137,9 @@ TEST(DiskSetInstall, ASetWithoutDisk3AsksForItAndCancelStopsTheCopy) {
                                     "expect Installation not complete.\nclick OK\n",
                                 {"A:\\"});
   EXPECT_TRUE(e2e::InOrder(e2e::Lines(run.transcript),
-                           {"insert A: 2 \"DISK2.IMG\"", "disk \"Zelkon for Windows Disk 3\" \"A:\\\\\"",
+                           {"insert A: 2 \"DISK2.IMG\"", "disk \"Zelkon for Windows Disk 3\" \"A:\\\\ZKWIN3.DAT\"",
                             "action click Retry", "insert A: 1 \"DISK1.IMG\"",
-                            "disk \"Zelkon for Windows Disk 3\" \"A:\\\\\"", "action click Cancel",
+                            "disk \"Zelkon for Windows Disk 3\" \"A:\\\\ZKWIN3.DAT\"", "action click Cancel",
                             "copy end result=48", "end status=5"}))
       << run.transcript;
   EXPECT_EQ(run.exitCode, 5) << run.err;

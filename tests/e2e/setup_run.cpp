@@ -127,8 +127,12 @@ SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::st
   result.exitCode = run.exitCode;
   result.out = run.out;
   result.err = run.err;
-  static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+");
-  result.transcript = std::regex_replace(Slurp(transcript), kCounts, "copy begin");
+  static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+( unsized=[0-9]+)?");
+  const std::string written = Slurp(transcript);
+  for (std::sregex_iterator at(written.begin(), written.end(), kCounts), end; at != end; ++at) {
+    result.copyBegins.push_back(at->str());
+  }
+  result.transcript = std::regex_replace(written, kCounts, "copy begin");
   fs::remove(rsp);
   fs::remove(transcript);
   return result;

@@ -24,6 +24,7 @@ enum class Build { kZelkon, kNovx };
 struct SetupResult {
   int exitCode = -1;
   std::string transcript;  // with the copy's counts masked (they follow the sample media)
+  std::vector<std::string> copyBegins;  // the copy begin lines with their counts, in order
   std::string out;
   std::string err;
 };

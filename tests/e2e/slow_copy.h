@@ -32,8 +32,8 @@ inline void MakeCopySlow(const SetupPc& pc) {
     std::ofstream(file, std::ios::binary) << name << '\n';
     fs::resize_file(file, kSlowFileBytes);  // sparse: cheap to make, full size to copy
   }
-  const std::string anchor = "1, APPNOTE.WRI\n";
-  text.insert(text.find(anchor) + anchor.size(), lines);
+  const std::size_t anchor = text.find("\n", text.find("1, APPNOTE.WRI"));  // the end of its line
+  text.insert(anchor + 1, lines);
   std::ofstream(inf, std::ios::binary) << text;
 }
 

@@ -39,9 +39,12 @@ TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
       EXPECT_EQ(MtoolsRead(image, upper, scratch), ReadHostFile(entry.path()));
     }
   }
-  // The zelkon INF with the disk lines of the diskettes: each disk at the
-  // root, known by its label.
-  std::string inf = ReadHostFile(source / "zkwin.inf");
+  // The zelkon INF of the directory media, with each file's size, and the
+  // disk lines of the diskettes: each disk at the root, known by its label.
+  std::string inf = ReadHostFile(fs::path(ZK_BINARY_DIR) / "media" / "zelkon" / "zkwin.inf");
+  ASSERT_NE(inf.find("2, ZKWIN2.DAT, size=" + std::to_string(fs::file_size(source / "disk2" / "zkwin2.dat")) + "\n"),
+            std::string::npos)
+      << inf;
   const std::string directoryDisks = "2 = DISK2, \"Zelkon for Windows Disk 2\"\n";
   ASSERT_NE(inf.find(directoryDisks), std::string::npos);
   const std::string onDiskette = MtoolsRead(images / "DISK1.IMG", "ZKWIN.INF", scratch);

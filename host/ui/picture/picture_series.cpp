@@ -70,6 +70,7 @@ class PictureSeries final : public FrontEnd {
   void CopyEnd(int result) override {
     // Held as the window holds it, so the next picture is taken as the
     // window shows the next screen (the hold's wait is the inner front end's).
+    if (result == 0) screen_.CompleteGauge();
     screen_.EndGauge(shown_, Screen::Clock::now());
     inner_->CopyEnd(result);
   }

@@ -51,6 +51,10 @@ bool Screen::UpdateGauge(const CopyProgress& progress) {
   return named;
 }
 
+void Screen::CompleteGauge() {
+  if (gauge_) gauge_->filesDone = gauge_->filesTotal;
+}
+
 bool Screen::EndGauge(std::optional<Clock::time_point> shown, Clock::time_point now) {
   if (gauge_ && shown && now < *shown + kGaugeLeastShown) {
     heldUntil_ = *shown + kGaugeLeastShown;
@@ -132,7 +136,7 @@ void Screen::Paint(ScreenPainter& painter) {
                        active ? PushedIn(Top::kDialog) : std::nullopt);
   }
   if (gauge_) painter.DrawGauge(frameTitle_.value_or(""), *gauge_, PushedIn(Top::kGauge).has_value());
-  if (message_) painter.DrawMessage(*message_, PushedIn(Top::kMessage));
+  if (message_) painter.DrawMessage(*message_, PushedIn(Top::kMessage), gauge_.has_value());
 }
 
 ScreenHit Screen::HitAt(const ScreenPainter& painter, int x, int y) const {
@@ -141,7 +145,7 @@ ScreenHit Screen::HitAt(const ScreenPainter& painter, int x, int y) const {
     case Top::kNothing:
       return hit;
     case Top::kMessage: {
-      std::vector<Rect> buttons = painter.MessageButtonRects(*message_);
+      std::vector<Rect> buttons = painter.MessageButtonRects(*message_, gauge_.has_value());
       for (std::size_t i = 0; i < buttons.size() && i < message_->buttons.size(); ++i)
         if (Inside(buttons[i], x, y)) return ScreenHit{ScreenHit::Kind::kMessageButton, message_->buttons[i].id, 0};
       return hit;

@@ -50,6 +50,8 @@ class Screen {
   // True when the picture changed in what it names (another file, the
   // system menu): worth drawing at once.
   bool UpdateGauge(const CopyProgress& progress);
+  // The copy put every file in place: the gauge, held or not, shows it.
+  void CompleteGauge();
   // The copy ended. A gauge that has not stood for kGaugeLeastShown since
   // `shown` is held until the next screen; else it goes now. Returns
   // whether it is held.

@@ -38,6 +38,12 @@ Rect CentredClient(int w, int h) {
   return Rect{x - window.x, y - window.y, w, h};
 }
 
+constexpr int kGaugeWidth = 360;
+constexpr int kGaugeBarY = 56, kGaugeBarHeight = 24;
+Rect GaugeClient() {
+  return CentredClient(kGaugeWidth, kGaugeBarY + kGaugeBarHeight + 16 + kButtonHeight + 12);
+}
+
 bool InTriangle(double px, double py, double ax, double ay, double bx, double by, double cx, double cy) {
   auto side = [](double x1, double y1, double x2, double y2, double x3, double y3) {
     return (x1 - x3) * (y2 - y3) - (x2 - x3) * (y1 - y3);
@@ -215,15 +221,14 @@ Rect ScreenPainter::DrawDialog(const DialogView& dialog, bool active, EditScroll
   return window;
 }
 
-void ScreenPainter::DrawIcon(int x, int y, MessageStyle style) {
+void ScreenPainter::DrawIcon(int x, int y, MessageIcon icon) {
   const char* letter = nullptr;
   bool balloon = true;
-  switch (style) {
-    case MessageStyle::kExclamation: letter = "!"; balloon = false; break;
-    case MessageStyle::kInformation: letter = "i"; break;
-    case MessageStyle::kOkCancel:
-    case MessageStyle::kYesNo: letter = "?"; break;
-    default: return;
+  switch (icon) {
+    case MessageIcon::kExclamation: letter = "!"; balloon = false; break;
+    case MessageIcon::kInformation: letter = "i"; break;
+    case MessageIcon::kQuestion: letter = "?"; break;
+    case MessageIcon::kNone: return;
   }
   // Information and question: a speech balloon; exclamation: a yellow disc.
   auto inside = [&](int px, int py) {
@@ -256,10 +261,10 @@ struct ScreenPainter::MessageLayout {
   std::vector<Rect> buttons;
 };
 
-ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& message) const {
+ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& message, bool overGauge) const {
   MessageLayout out;
   const int count = static_cast<int>(message.buttons.size());
-  bool icon = message.style != MessageStyle::kPlain && message.style != MessageStyle::kRetryCancel;
+  bool icon = IconOf(message) != MessageIcon::kNone;
   int textX = icon ? 2 * kMargin + kIconSize : kMargin;
   // Widened, if its last line would hold one word, up to the screen's width.
   int widest = kScreenWidth - 2 * kFrameWidth - textX - kMargin;
@@ -274,6 +279,14 @@ ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& mes
   int buttonsY = kMargin + block + kMargin;
   int h = buttonsY + kButtonHeight + 12;
   out.client = CentredClient(w, h);
+  if (overGauge) {
+    // Below the gauge's bar, as far as the status band lets it go, so that
+    // the copy's progress stays in sight while the box waits.
+    const Rect window = WindowAround(Rect{0, 0, w, h});
+    const int belowBar = GaugeClient().y + kGaugeBarY + kGaugeBarHeight + 8 - window.y;
+    const int lowest = kScreenHeight - kStatusBandHeight - window.y - window.h;
+    out.client.y = std::max(out.client.y, std::min(belowBar, lowest));
+  }
   out.icon = icon;
   out.lines = std::move(lines);
   out.textX = out.client.x + textX;
@@ -286,17 +299,17 @@ ScreenPainter::MessageLayout ScreenPainter::LayOutMessage(const MessageView& mes
   return out;
 }
 
-std::vector<Rect> ScreenPainter::MessageButtonRects(const MessageView& message) const {
-  return LayOutMessage(message).buttons;
+std::vector<Rect> ScreenPainter::MessageButtonRects(const MessageView& message, bool overGauge) const {
+  return LayOutMessage(message, overGauge).buttons;
 }
 
-Rect ScreenPainter::DrawMessage(const MessageView& message, std::optional<int> pushed) {
-  MessageLayout layout = LayOutMessage(message);
+Rect ScreenPainter::DrawMessage(const MessageView& message, std::optional<int> pushed, bool overGauge) {
+  MessageLayout layout = LayOutMessage(message, overGauge);
   const Rect& client = layout.client;
   Rect window = DrawWindow(client, message.title);
   {
     ClipScope clip(canvas_, client);
-    if (layout.icon) DrawIcon(client.x + kMargin, client.y + kMargin, message.style);
+    if (layout.icon) DrawIcon(client.x + kMargin, client.y + kMargin, IconOf(message));
     int y = layout.textY;
     for (const std::string& l : layout.lines) {
       system_->Draw(canvas_, layout.textX, y, l, kBlack);
@@ -311,14 +324,6 @@ Rect ScreenPainter::DrawMessage(const MessageView& message, std::optional<int> p
   DrawSystemMenu(window, message.systemMenu);
   return window;
 }
-
-namespace {
-constexpr int kGaugeWidth = 360;
-constexpr int kGaugeBarY = 56, kGaugeBarHeight = 24;
-Rect GaugeClient() {
-  return CentredClient(kGaugeWidth, kGaugeBarY + kGaugeBarHeight + 16 + kButtonHeight + 12);
-}
-}  // namespace
 
 Rect ScreenPainter::GaugeCancelRect() {
   Rect client = GaugeClient();
@@ -340,7 +345,7 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p, b
                   p.filesTotal);
     system_->Draw(canvas_, client.x + kMargin, client.y + 30, line, kBlack);
   }
-  int percent = p.bytesTotal ? static_cast<int>(std::min<std::uint64_t>(100, p.bytesDone * 100 / p.bytesTotal)) : 0;
+  int percent = GaugePercent(p);
   Rect bar{client.x + kMargin, client.y + kBarY, kWidth - 2 * kMargin, kBarHeight};
   canvas_.Frame(bar, kBlack);
   Rect inside = bar.Inset(1);
@@ -349,7 +354,7 @@ Rect ScreenPainter::DrawGauge(const std::string& title, const CopyProgress& p, b
   canvas_.Fill(done, kHighlight);
   canvas_.Fill(rest, kWhite);
   // The figure shows in the colour that stands out on either part of the bar.
-  char figure[8];
+  char figure[16];
   std::snprintf(figure, sizeof figure, "%d%%", percent);
   int fx = inside.x + (inside.w - system_->Width(figure)) / 2;
   int fy = inside.y + (inside.h - system_->height()) / 2;

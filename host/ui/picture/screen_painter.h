@@ -44,14 +44,16 @@ class ScreenPainter {
   Rect DrawDialog(const DialogView& dialog, bool active = true, EditScroll* scroll = nullptr,
                   std::optional<int> pushed = std::nullopt);
   // Its buttons, their focus and mnemonics as the dialog manager gave them;
-  // `pushed` the answer of the button held down.
-  Rect DrawMessage(const MessageView& message, std::optional<int> pushed = std::nullopt);
+  // `pushed` the answer of the button held down. A box over the copy gauge
+  // (the disk prompt) stands below the gauge's bar, which stays in sight;
+  // any other is centred.
+  Rect DrawMessage(const MessageView& message, std::optional<int> pushed = std::nullopt, bool overGauge = false);
   Rect DrawGauge(const std::string& title, const CopyProgress& progress, bool cancelPushed = false);
 
   // Where things are, for clicks: a control of a dialog, a message box's
   // buttons (in the view's order), the gauge's Cancel button.
   static Rect ControlRect(const DialogView& dialog, const ControlView& control);
-  std::vector<Rect> MessageButtonRects(const MessageView& message) const;
+  std::vector<Rect> MessageButtonRects(const MessageView& message, bool overGauge = false) const;
   static Rect GaugeCancelRect();
   // The caret index a click at screen x puts into an edit field shown
   // from character `firstShown` on.
@@ -64,12 +66,12 @@ class ScreenPainter {
   // A modal dialog frame with its caption bar around `client`; the client
   // area is painted white.
   Rect DrawWindow(const Rect& client, const std::string& title);
-  void DrawIcon(int x, int y, MessageStyle style);
+  void DrawIcon(int x, int y, MessageIcon icon);
   // The system menu dropped from the menu box of `window` (Alt+Space).
   void DrawSystemMenu(const Rect& window, const SystemMenuView& menu);
   void DrawStatusBand(const std::string& status);
   struct MessageLayout;
-  MessageLayout LayOutMessage(const MessageView& message) const;
+  MessageLayout LayOutMessage(const MessageView& message, bool overGauge) const;
 
   Canvas canvas_;
   std::unique_ptr<Font> system_;

@@ -194,7 +194,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool named = screen_.UpdateGauge(progress);
     // Drawing is what costs; the copy goes on between a few frames a second.
     auto now = Clock::now();
-    if (named || progress.bytesDone >= progress.bytesTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
+    if (named || progress.barDone >= progress.barTotal || now - lastGaugeDraw_ > std::chrono::milliseconds(50)) {
       Present();
       lastGaugeDraw_ = now;
     }
@@ -213,9 +213,14 @@ class WindowFrontEnd final : public FrontEnd {
     return GaugeAction{};
   }
 
-  void CopyEnd(int) override {
-    // A gauge that has not stood long enough stays until the next screen.
-    if (screen_.EndGauge(window_ ? shown_ : std::nullopt, Clock::now())) return;
+  void CopyEnd(int result) override {
+    if (result == 0) screen_.CompleteGauge();
+    // A gauge that has not stood long enough stays until the next screen,
+    // full when the copy is done.
+    if (screen_.EndGauge(window_ ? shown_ : std::nullopt, Clock::now())) {
+      if (result == 0 && Ready()) Present();
+      return;
+    }
     shown_.reset();
     if (Ready()) Present();
   }

@@ -21,7 +21,7 @@ namespace {
 // Keeps every progress report; `onReport` may hold the copy up.
 class Recorder : public host::stf::CopyObserver {
  public:
-  void Begin(int, std::uint64_t bytes) override { total = bytes; }
+  void Begin(const host::ui::CopyProgress& start) override { total = start.bytesTotal; }
   bool Progressed(const host::ui::CopyProgress& progress) override {
     reports.push_back(progress);
     if (onReport) onReport(progress);

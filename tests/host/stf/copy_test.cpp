@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +26,15 @@ using host::stf::InfSource;
 
 class Watcher : public host::stf::CopyObserver {
  public:
-  void Begin(int files, std::uint64_t bytes) override {
-    beganFiles = files;
-    beganBytes = bytes;
+  void Begin(const host::ui::CopyProgress& start) override {
+    beganFiles = start.filesTotal;
+    beganBytes = start.bytesTotal;
+    began = start;
   }
   bool Progressed(const host::ui::CopyProgress& progress) override {
     ++progressCalls;
     last = progress;
+    reports.push_back(progress);
     return cancelAt == 0 || progressCalls < cancelAt;
   }
   bool AskForDisk(const std::string& label, const std::string& path) override {
@@ -43,6 +46,8 @@ class Watcher : public host::stf::CopyObserver {
 
   int beganFiles = -1;
   std::uint64_t beganBytes = 0;
+  host::ui::CopyProgress began;
+  std::vector<host::ui::CopyProgress> reports;
   int progressCalls = 0;
   int cancelAt = 0;  // the Nth progress call answers Cancel
   host::ui::CopyProgress last;
@@ -141,10 +146,11 @@ TEST_F(CopyTest, CancelInTheGaugeLeavesNoHalfFileAndTheOldOneIntact) {
 TEST_F(CopyTest, AsksForAMissingDiskUntilItIsThereOrCancelled) {
   fs::rename(pc.Root('C') / "SRC/DISK2", pc.Root('C') / "AWAY");
   Queue("art");  // a disk that is not there is queued all the same
-  EXPECT_EQ(queue.files()[0].size, 0u);
+  EXPECT_FALSE(queue.files()[0].sized);
 
+  // The prompt names the file it looked for, not the disk's directory.
   EXPECT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyCancelled);
-  EXPECT_EQ(watcher.asked, std::vector<std::string>{"Disk 2|C:\\SRC\\DISK2"});
+  EXPECT_EQ(watcher.asked, std::vector<std::string>{"Disk 2|C:\\SRC\\DISK2\\ART\\PIC.ZKG"});
   EXPECT_FALSE(fs::exists(Dest() / "SAMPLES/ART/PIC.ZKG"));
 
   int asks = 0;
@@ -294,6 +300,98 @@ TEST_F(CopyTest, SpaceCheckRoundsEachFileUpToTheAllocationUnit) {
     pc.Boot();
     EXPECT_EQ(queue.Shortfall(&summary), c.shortfall) << c.free << " free: " << summary;
   }
+}
+
+// Two disks, the second not in its drive when the files are queued (as
+// with a set of diskettes): what the totals hold and how the bar moves,
+// by what the INF says of the second disk's files. The first disk holds
+// A.DAT (1000 bytes), the second B.DAT (3000) and C.DAT (500).
+TEST(CopyBar, CountsWhatIsToComeNeverGoesBackAndFillsWithTheLastFile) {
+  struct Case {
+    const char* name;
+    std::string lines;         // of the second disk's files
+    std::uint64_t bytesTotal;  // what copy begin reports
+    int unsized;
+    int atDisk2;  // the bar's figure as the second disk's first file starts
+  };
+  const Case cases[] = {
+      {"sizes given", "2, B.DAT, size=3000\n2, C.DAT, size=500\n", 4500, 0, 1000 * 100 / 4500},
+      // B.DAT is far longer than said: its share ends at 100 bytes.
+      {"a size too small", "2, B.DAT, size=100\n2, C.DAT, size=500\n", 1600, 0, 1000 * 100 / 1600},
+      // B.DAT weighs as the average of A.DAT and C.DAT.
+      {"a size unknown", "2, B.DAT\n2, C.DAT, size=500\n", 1500, 1, 1000 * 100 / 2250},
+      // Only A.DAT's size is known: the others weigh 1000 each.
+      {"no size given", "2, B.DAT\n2, C.DAT\n", 1000, 2, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zktest::VirtualPc pc;
+    pc.WriteFile('C', "SRC/A.DAT", std::string(1000, 'a'));
+    pc.WriteFile('C', "AWAY/B.DAT", std::string(3000, 'b'));
+    pc.WriteFile('C', "AWAY/C.DAT", std::string(500, 'c'));
+    InfSource inf;
+    std::string reason;
+    ASSERT_TRUE(host::stf::ParseInf("[disks]\n1 = .\n2 = DISK2\n[s]\n1, A.DAT\n" + c.lines, &inf, &reason))
+        << reason;
+    CopyQueue queue;
+    ASSERT_TRUE(queue.AddSection(inf, "s", "C:\\SRC", "C:\\DEST", &reason)) << reason;
+    Watcher watcher;
+    watcher.onAsk = [&] {
+      fs::rename(pc.Root('C') / "AWAY", pc.Root('C') / "SRC/DISK2");
+      return true;
+    };
+    ASSERT_EQ(host::stf::RunCopy(queue.files(), watcher), host::stf::kCopyDone);
+    EXPECT_EQ(watcher.began.filesTotal, 3);
+    EXPECT_EQ(watcher.began.bytesTotal, c.bytesTotal);
+    EXPECT_EQ(watcher.began.filesUnsized, c.unsized);
+    EXPECT_EQ(pc.ReadFile('C', "DEST/B.DAT"), std::string(3000, 'b'));
+
+    std::uint64_t before = 0;
+    int figureBefore = 0;
+    std::optional<int> atDisk2;
+    for (const host::ui::CopyProgress& p : watcher.reports) {
+      EXPECT_GE(p.barDone, before) << "the bar went back";
+      EXPECT_LE(p.barDone, p.barTotal);
+      EXPECT_EQ(p.barTotal, watcher.began.barTotal);
+      const int figure = host::ui::GaugePercent(p);
+      EXPECT_GE(figure, figureBefore);
+      EXPECT_LT(figure, 100) << "full before the last file is in place";
+      before = p.barDone;
+      figureBefore = figure;
+      if (!atDisk2 && p.file == "C:\\DEST\\B.DAT") atDisk2 = figure;
+    }
+    EXPECT_EQ(atDisk2, c.atDisk2);
+    EXPECT_EQ(watcher.reports.back().bytesDone, 4500u);  // every byte moved, whatever the INF said
+    host::ui::CopyProgress done = watcher.reports.back();
+    done.filesDone = done.filesTotal;
+    EXPECT_EQ(host::ui::GaugePercent(done), 100);
+  }
+}
+
+// The space check counts what the copy will write: a file of a disk not
+// in its drive by its size=, one with none as one allocation unit.
+TEST(CopyBar, TheSpaceCheckCountsTheSizesOfDisksNotThere) {
+  zktest::VirtualPc pc;
+  host::dos::DriveInfo info{};
+  ASSERT_EQ(pc.dos().GetDriveInfo(2, &info), host::dos::kDosOk);
+  const std::uint64_t unit = info.bytesPerCluster;
+  InfSource inf;
+  std::string reason;
+  ASSERT_TRUE(host::stf::ParseInf("[disks]\n2 = DISK2\n[s]\n2, B.DAT, size=" + std::to_string(10 * unit + 1) +
+                                      "\n2, C.DAT\n",
+                                  &inf, &reason))
+      << reason;
+  pc.WriteFile('C', "SRC/README.TXT", "the first disk");
+  CopyQueue queue;
+  ASSERT_TRUE(queue.AddSection(inf, "s", "C:\\SRC", "C:\\DEST", &reason)) << reason;
+  const std::uint64_t needed = 11 * unit + unit;
+  pc.SetFreeCap('C', needed - 1);
+  pc.Boot();
+  std::string summary;
+  EXPECT_EQ(queue.Shortfall(&summary), 1) << summary;
+  pc.SetFreeCap('C', needed);
+  pc.Boot();
+  EXPECT_EQ(queue.Shortfall(&summary), 0) << summary;
 }
 
 TEST_F(CopyTest, SpaceCheckOfAnAbsentDriveFailsItself) {

@@ -46,6 +46,27 @@ TEST(InfSource, ReadsDisksSectionsRenamesAndSubdirectories) {
   EXPECT_EQ(inf.FindSection("disks"), nullptr);
 }
 
+// size= in any place after the name, blanks around the figure, up to the
+// largest 32-bit length; a line without it has no size.
+TEST(InfSource, ReadsTheSizesOfFileLines) {
+  InfSource inf;
+  std::string reason;
+  ASSERT_TRUE(ParseInf("[disks]\n1 = .\n[a]\n"
+                       "1, A.TXT, size=0\n"
+                       "1, B.TXT, size= 1118 , dir=SUB\n"
+                       "1, C.TXT, from=X\\C.TXT, size=4294967295\n"
+                       "1, D.TXT\n",
+                       &inf, &reason))
+      << reason;
+  const std::vector<host::stf::InfFile>& files = inf.FindSection("a")->files;
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].size, std::optional<std::uint32_t>(0));
+  EXPECT_EQ(files[1].size, std::optional<std::uint32_t>(1118));
+  EXPECT_EQ(files[1].destination, "SUB\\B.TXT");
+  EXPECT_EQ(files[2].size, std::optional<std::uint32_t>(4294967295u));
+  EXPECT_EQ(files[3].size, std::nullopt);
+}
+
 TEST(InfSource, EndsAtCtrlZAndTakesAnyLineEnd) {
   InfSource inf;
   std::string reason;
@@ -101,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInf{"disk_drive", "[disks]\n1 = A:\\\n[a]\n", "names a drive"},
         BadInf{"disk_twice", "[disks]\n1 = .\n1 = D2\n[a]\n", "described twice"},
         BadInf{"disk_label_unquoted", "[disks]\n1 = ., Disk\n[a]\n", "double quotes"},
-        BadInf{"long_line", "[a]\n; " + std::string(300, 'x') + "\n", "longer than 255"}),
+        BadInf{"long_line", "[a]\n; " + std::string(300, 'x') + "\n", "longer than 255"},
+        BadInf{"size_empty", kDisks + "[a]\n1, A.TXT, size=\n", "size \"\" is not a length in bytes"},
+        BadInf{"size_negative", kDisks + "[a]\n1, A.TXT, size=-1\n", "size \"-1\" is not"},
+        BadInf{"size_not_decimal", kDisks + "[a]\n1, A.TXT, size=0x10\n", "size \"0x10\" is not"},
+        BadInf{"size_past_32_bits", kDisks + "[a]\n1, A.TXT, size=4294967296\n", "size \"4294967296\" is not"},
+        BadInf{"size_twice", kDisks + "[a]\n1, A.TXT, size=1, size=1\n", "unknown or repeated field"}),
     [](const testing::TestParamInfo<BadInf>& info) { return std::string(info.param.name); });
 
 TEST(InfSource, ReadThroughTheDosLayer) {

@@ -153,9 +153,11 @@ TEST_F(TuiOnPty, CopyGaugeShowsTheFileAndCancels) {
     CopyProgress p;
     p.file = "ZKWIN.EXE";
     p.bytesTotal = 1000;
+    p.barTotal = 1000;
     p.filesTotal = 2;
     for (int calls = 1; calls < 100000; ++calls) {
       p.bytesDone = std::min<std::uint64_t>(500, p.bytesDone + 10);
+      p.barDone = p.bytesDone;
       GaugeAction a = fe->CopyProgressed(p);
       // The key is handed on as it came; that it cancels is the manager's rule.
       if (a.kind == GaugeAction::Kind::kKey) return a.key.kind == Key::Kind::kEscape ? calls : -2;

@@ -64,7 +64,8 @@ TEST(CopyComponents, EachCodeFromARealCause) {
        "action cancel-copy"},
       {"cancel when asked for disk 3",
        [](CopyPc& t) { fs::rename(t.pc.Root('A') / "disk3", t.pc.Root('A') / "away"); }, COPY_ERR_INCOMPLETE,
-       "disk \"Zelkon for Windows Disk 3\" \"A:\\\\DISK3\"\naction click Cancel\n"},
+       "copy begin files=15 bytes=1118\ndisk \"Zelkon for Windows Disk 3\" \"A:\\\\DISK3\\\\ZKWIN3.DAT\"\n"
+       "action click Cancel\n"},
       {"a directory where a file goes", [](CopyPc& t) { fs::create_directories(t.pc.Root('C') / "ZKWIN/README.WRI"); },
        COPY_ERR_FAILED, "a directory has that name"},
   };

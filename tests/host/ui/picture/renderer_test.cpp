@@ -212,11 +212,12 @@ TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
   const struct {
     const char* name;
     MessageStyle style;
+    bool exclamation;
   } cases[] = {
-      {"message_exclamation", MessageStyle::kExclamation},
-      {"message_information", MessageStyle::kInformation},
-      {"message_question", MessageStyle::kYesNo},
-      {"message_retry", MessageStyle::kRetryCancel},  // the disk prompt: no icon
+      {"message_exclamation", MessageStyle::kExclamation, false},
+      {"message_information", MessageStyle::kInformation, false},
+      {"message_question", MessageStyle::kYesNo, false},
+      {"message_retry", MessageStyle::kRetryCancel, true},  // the disk prompt, with the exclamation icon
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +226,7 @@ TEST_F(RendererTest, MessageBoxesWithTheirIconsAndButtons) {
     m.title = "Zelkon Installation";
     m.text = "Please insert the disk: Disk 2\nThe file A:\\ZELKON.EX_ cannot be read.";
     m.style = c.style;
+    m.exclamation = c.exclamation;
     host::win16::PrepareMessageView(&m);
     Rect window = painter->DrawMessage(m);
     EXPECT_TRUE(zktest::SamePicture(painter->canvas().Snapshot(window), Expected(c.name), c.name));
@@ -276,7 +278,9 @@ TEST_F(RendererTest, CopyGaugeAndTheFrame) {
   host::ui::CopyProgress p;
   p.file = "ZELKON.EXE";
   p.bytesDone = 500;
-  p.bytesTotal = 1000;  // half: the figure straddles the bar's two parts
+  p.bytesTotal = 1000;
+  p.barDone = 500;
+  p.barTotal = 1000;  // half: the figure straddles the bar's two parts
   p.filesDone = 2;
   p.filesTotal = 7;
   Rect window = painter->DrawGauge(title, p);
