@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/unique_fd.h"
 
@@ -86,7 +87,8 @@ class DriveTree {
 
  private:
   EntryKind Classify(const HostDir& dir, const std::string& name, unsigned char type) const;
-  int OpenBeneath(const HostDir& dir, const std::string& name, int flags) const;
+  // `dosFile`: the descriptor is a DOS file's own (host_calls.h).
+  int OpenBeneath(const HostDir& dir, const std::string& name, int flags, bool dosFile = false) const;
   int OpenChecked(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out, struct stat* status) const;
   // The directory's listing: the kept one when it may be trusted, else
   // read anew (fresh: always). Null when the directory cannot be read.
