@@ -82,6 +82,50 @@ TEST(FaultPlan, ReadsEveryKindOfWriteFault) {
   }
 }
 
+// The calls that name files and the forcing onto the disk: a count, an
+// optional DOS error, and a DOS file's name; @@ names a host file, for
+// the calls on descriptors alone.
+TEST(FaultPlan, ReadsNameCallsAndHostFileFilters) {
+  const struct {
+    const char* text;
+    const FaultAt FaultPlan::*kind;
+    int FaultPlan::*error;
+    int count;
+    int dosError;
+    const char* name;
+    const char* hostName;
+  } cases[] = {
+      {"rename=2", &FaultPlan::rename, &FaultPlan::renameError, 2, kDosAccessDenied, "", ""},
+      {"rename=1:29@~STF", &FaultPlan::rename, &FaultPlan::renameError, 1, kDosWriteFault, "~STF", ""},
+      {"unlink=3:19@A:B", &FaultPlan::unlink, &FaultPlan::unlinkError, 3, kDosWriteProtect, "A:B", ""},
+      {"mkdir=1@ZELKON", &FaultPlan::mkdir, &FaultPlan::mkdirError, 1, kDosAccessDenied, "ZELKON", ""},
+      {"fsync=4", &FaultPlan::fsync, &FaultPlan::fsyncError, 4, kDosWriteFault, "", ""},
+      {"fsync=1:5@@c.img", &FaultPlan::fsync, &FaultPlan::fsyncError, 1, kDosAccessDenied, "", "c.img"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FaultPlan plan;
+    std::string error;
+    ASSERT_TRUE(ParseFaultPlan(c.text, &plan, &error)) << error;
+    EXPECT_EQ((plan.*c.kind).count, c.count);
+    EXPECT_EQ(plan.*c.error, c.dosError);
+    EXPECT_EQ((plan.*c.kind).name, c.name);
+    EXPECT_EQ((plan.*c.kind).hostName, c.hostName);
+  }
+  FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(ParseFaultPlan("read=2@@copy.img,write=9:kill@@c.img", &plan, &error)) << error;
+  EXPECT_EQ(plan.readHostFilter, "copy.img");
+  EXPECT_EQ(plan.readNameFilter, "");
+  EXPECT_EQ(plan.writeHostFilter, "c.img");
+  EXPECT_TRUE(plan.killWrite);
+  for (const char* bad : {"rename=0", "unlink=1:", "mkdir=1:256", "fsync=x", "rename=1@", "fsync=1@@",
+                          "open=1@@X", "rename=1@@X", "close=1@@X", "mkdir=1:kill"}) {
+    EXPECT_FALSE(ParseFaultPlan(bad, &plan, &error)) << bad;
+    EXPECT_EQ(error.rfind("ZKMEDIA_FAULTS", 0), 0u) << error;
+  }
+}
+
 // A kill at the Nth write ends the program by SIGKILL before that write
 // reaches the file: the writes before it are there, nothing of it.
 TEST(FaultyDosDeathTest, KillsAtThePlannedWriteBeforeItHappens) {
