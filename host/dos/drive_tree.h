@@ -72,7 +72,9 @@ class DriveTree {
   void Changed(const HostDir& dir, const std::string& removed, const std::string& added, EntryKind addedKind) const;
   // Opens an entry's file (a regular file or a link to one) without
   // blocking; the descriptor is checked to be a regular file. errno on
-  // failure (EACCES for anything that is not a regular file).
+  // failure (EACCES for anything that is not a regular file). The open is
+  // a DOS file's own (the table's openFile entries), and its close is the
+  // caller's to make through closeFile.
   int OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const;
   // The same for reading, with the file's status; the descriptor stays
   // non-blocking, which a regular file ignores.
