@@ -1,6 +1,6 @@
 // The batch copy through the per-file calls, for every service that has no
-// shorter way: test doubles and the fault-injecting decorator, so that
-// their faults reach the copy.
+// shorter way: test doubles, decorators, and the rules for a batch that
+// touches an image.
 #include <map>
 #include <memory>
 #include <string>

@@ -1,9 +1,10 @@
 #include "host/dos/copy_workers.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 #include <utility>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/stop_signals.h"
 
 namespace host::dos {
@@ -23,11 +24,18 @@ unsigned CopyWorkerCount() {
 CopyWorkers::CopyWorkers(unsigned threads, Work work) : work_(std::move(work)) {
   threads_.reserve(threads);
   // Threads the system will not start are done without: with none at all
-  // the handing thread does every file itself.
-  try {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
-  } catch (const std::system_error&) {
+  // the handing thread does every file itself. They start through the
+  // table of host calls, like every other call the copy makes.
+  for (unsigned i = 0; i < threads; ++i) {
+    pthread_t thread;
+    if (Calls().pthread_create(&thread, nullptr, &CopyWorkers::Start, this) != 0) break;
+    threads_.push_back(thread);
   }
+}
+
+void* CopyWorkers::Start(void* workers) {
+  static_cast<CopyWorkers*>(workers)->Serve();
+  return nullptr;
 }
 
 CopyWorkers::~CopyWorkers() {
@@ -37,7 +45,7 @@ CopyWorkers::~CopyWorkers() {
     waiting_.clear();
   }
   handed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (pthread_t thread : threads_) Calls().pthread_join(thread, nullptr);
 }
 
 void CopyWorkers::Hand(CopyTask* task) {

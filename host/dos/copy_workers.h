@@ -10,8 +10,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace host::dos {
 
@@ -45,6 +46,7 @@ class CopyWorkers {
   bool Wait(const CopyTask& task, std::uint64_t* seen);
 
  private:
+  static void* Start(void* workers);
   void Serve();
 
   Work work_;
@@ -54,7 +56,7 @@ class CopyWorkers {
   std::deque<CopyTask*> waiting_;
   std::uint64_t moves_ = 0;  // pieces moved by every worker, guarded by the lock
   std::atomic<bool> stopping_{false};
-  std::vector<std::thread> threads_;
+  std::vector<pthread_t> threads_;
   std::vector<char> buffer_;  // the handing thread's, without threads
 };
 

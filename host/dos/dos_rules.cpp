@@ -2,7 +2,9 @@
 // positions, paths and names, the path limits, current drives and
 // directories, directory search, the environment and the console. What a
 // drive stores, and how, is its kind's (drive_kind.h); the rules never ask
-// which kind a drive is.
+// which kind a drive is. Every call on a file tags the host calls made for
+// it with the file's DOS path as the program gave it (call_tag.h), and a
+// fault's DOS error left in the tag is what the call returns.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/calls/call_tag.h"
 #include "host/dos/copy_workers.h"
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
@@ -112,6 +115,7 @@ class DosRules final : public Dos {
   };
   struct Handle {
     std::unique_ptr<DriveFile> file;
+    std::string path;  // as the program opened it, for the tags of its calls
     int drive = -1;
     int access = kOpenRead;
     std::uint64_t position = 0;
@@ -292,8 +296,10 @@ int DosRules::Open(const char* path, int access, int* handle) {
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
   Handle opened;
-  rc = KindOf(parsed.drive).Open(parsed.path, mode, &opened.file);
+  TagCalls tag(path);
+  rc = tag.Result(KindOf(parsed.drive).Open(parsed.path, mode, &opened.file));
   if (rc != kDosOk) return rc;
+  opened.path = path;
   opened.drive = parsed.drive;
   opened.access = mode;
   return AddHandle(std::move(opened), handle);
@@ -308,8 +314,10 @@ int DosRules::Create(const char* path, std::uint8_t attrib, int* handle) {
   if (parsed.path.IsRoot()) return kDosAccessDenied;
   if (FullPathLength(parsed.path.directory, parsed.path.name) > kMaxFilePath) return kDosPathNotFound;
   Handle opened;
-  rc = KindOf(parsed.drive).Create(parsed.path, attrib, &opened.file);
+  TagCalls tag(path);
+  rc = tag.Result(KindOf(parsed.drive).Create(parsed.path, attrib, &opened.file));
   if (rc != kDosOk) return rc;
+  opened.path = path;
   opened.drive = parsed.drive;
   opened.access = kOpenReadWrite;
   return AddHandle(std::move(opened), handle);
@@ -323,6 +331,7 @@ int DosRules::Read(int handle, void* buffer, std::uint32_t count, std::uint32_t*
   if (open->access == kOpenWrite) return kDosAccessDenied;
   std::uint32_t got = 0;
   if (count > 0) {
+    TagCalls tag(open->path.c_str(), nullptr, true);
     int rc = open->file->ReadAt(open->position, buffer, count, &got);
     if (rc != kDosOk) return rc;
   }
@@ -342,6 +351,7 @@ int DosRules::Write(int handle, const void* buffer, std::uint32_t count, std::ui
   count = WithinReach(open->position, count);
   std::uint32_t put = 0;
   if (count > 0) {
+    TagCalls tag(open->path.c_str(), nullptr, true);
     int rc = open->file->WriteAt(open->position, buffer, count, &put);
     if (rc != kDosOk) return rc;
   }
@@ -360,6 +370,7 @@ int DosRules::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   if (count > 0 && WithinReach(out->position, count) == 0) return kDosDiskFull;
   count = WithinReach(out->position, count);
   std::uint32_t moved = 0;
+  TagCalls tag(in->path.c_str(), out->path.c_str(), true);
   int rc = in->file->CopyTo(*out->file, in->position, out->position, count, &moved);
   if (rc == kDosInvalidFunction) rc = out->file->CopyFrom(*in->file, in->position, out->position, count, &moved);
   if (rc != kDosOk) return rc;
@@ -400,6 +411,7 @@ int DosRules::Seek(int handle, std::int32_t offset, int origin, std::int32_t* po
     base = static_cast<std::int64_t>(open->position);
   } else if (origin == kSeekEnd) {
     std::uint64_t size = 0;
+    TagCalls tag(open->path.c_str());
     if (open->file->Size(&size) != kDosOk) return kDosInvalidFunction;
     base = static_cast<std::int64_t>(size);
   } else if (origin != kSeekSet) {
@@ -416,14 +428,17 @@ int DosRules::Close(int handle) {
   Handle* open = Slot(handle);
   if (open == nullptr) return kDosInvalidHandle;
   std::unique_ptr<DriveFile> file = std::move(open->file);
+  const std::string path = std::move(open->path);
   *open = Handle();
-  return file->Close();
+  TagCalls tag(path.c_str());
+  return tag.Result(file->Close());
 }
 
 int DosRules::FileLength(int handle, std::int32_t* length) {
   Handle* open = Slot(handle);
   if (open == nullptr) return kDosInvalidHandle;
   std::uint64_t size = 0;
+  TagCalls tag(open->path.c_str());
   if (open->file->Size(&size) != kDosOk || size > UINT32_MAX) return kDosGeneralFailure;
   // 2 GiB and more: the 32-bit pattern, as DOS gives it.
   if (length) *length = static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
@@ -435,6 +450,7 @@ int DosRules::GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) 
   if (open == nullptr) return kDosInvalidHandle;
   std::uint16_t t = 0;
   std::uint16_t d = 0;
+  TagCalls tag(open->path.c_str());
   int rc = open->file->GetTime(&t, &d);
   if (rc != kDosOk) return rc;
   if (time) *time = t;
@@ -445,13 +461,15 @@ int DosRules::GetFileTime(int handle, std::uint16_t* time, std::uint16_t* date) 
 int DosRules::SetFileTime(int handle, std::uint16_t time, std::uint16_t date) {
   Handle* open = Slot(handle);
   if (open == nullptr) return kDosInvalidHandle;
-  return open->file->SetTime(time, date);
+  TagCalls tag(open->path.c_str());
+  return tag.Result(open->file->SetTime(time, date));
 }
 
 int DosRules::Commit(int handle) {
   Handle* open = Slot(handle);
   if (open == nullptr) return kDosInvalidHandle;
-  return open->file->Commit();
+  TagCalls tag(open->path.c_str());
+  return tag.Result(open->file->Commit());
 }
 
 int DosRules::Delete(const char* path) {
@@ -459,7 +477,8 @@ int DosRules::Delete(const char* path) {
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
   if (parsed.path.IsRoot()) return kDosAccessDenied;
-  return KindOf(parsed.drive).Delete(parsed.path);
+  TagCalls tag(path);
+  return tag.Result(KindOf(parsed.drive).Delete(parsed.path));
 }
 
 // The two paths of a rename or replace: a file or directory that is not a
@@ -478,6 +497,7 @@ int DosRules::Rename(const char* from, const char* to) {
   ParsedPath source, target;
   int rc = ParseMove(from, to, &source, &target);
   if (rc != kDosOk) return rc;
+  TagCalls tag(from, to);
   // A directory's path is held to the shorter limit; the kind is asked
   // only when the length lies between the two.
   const std::size_t length = FullPathLength(target.path.directory, target.path.name);
@@ -488,7 +508,7 @@ int DosRules::Rename(const char* from, const char* to) {
     if (rc != kDosOk) return rc;
     if (attrib & kAttrDirectory) return kDosPathNotFound;
   }
-  return KindOf(source.drive).Rename(source.path, target.path);
+  return tag.Result(KindOf(source.drive).Rename(source.path, target.path));
 }
 
 int DosRules::Replace(const char* from, const char* to) {
@@ -496,7 +516,8 @@ int DosRules::Replace(const char* from, const char* to) {
   int rc = ParseMove(from, to, &source, &target);
   if (rc != kDosOk) return rc;
   if (FullPathLength(target.path.directory, target.path.name) > kMaxFilePath) return kDosPathNotFound;
-  return KindOf(source.drive).Replace(source.path, target.path);
+  TagCalls tag(from, to);
+  return tag.Result(KindOf(source.drive).Replace(source.path, target.path));
 }
 
 int DosRules::RemoveOnStop(const char* path, bool remove) {
@@ -504,6 +525,7 @@ int DosRules::RemoveOnStop(const char* path, bool remove) {
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
   if (parsed.path.IsRoot()) return kDosAccessDenied;
+  TagCalls tag(path);
   return KindOf(parsed.drive).MarkOnStop(parsed.path, remove);
 }
 
@@ -518,7 +540,8 @@ int DosRules::MakeDirectory(const char* path) {
     if (KindOf(parsed.drive).GetAttributes(parsed.path, &attrib) == kDosOk) return kDosAccessDenied;
     return kDosPathNotFound;
   }
-  return KindOf(parsed.drive).MakeDirectory(parsed.path);
+  TagCalls tag(path);
+  return tag.Result(KindOf(parsed.drive).MakeDirectory(parsed.path));
 }
 
 int DosRules::RemoveDirectory(const char* path) {
@@ -532,7 +555,8 @@ int DosRules::RemoveDirectory(const char* path) {
   if (KindOf(parsed.drive).FindDirectory(full, &spelled) == kDosOk && drives_[parsed.drive].cwd == spelled) {
     return kDosCurrentDirectory;
   }
-  return KindOf(parsed.drive).RemoveDirectory(parsed.path);
+  TagCalls tag(path);
+  return tag.Result(KindOf(parsed.drive).RemoveDirectory(parsed.path));
 }
 
 int DosRules::GetAttributes(const char* path, std::uint8_t* attrib) {
@@ -540,6 +564,7 @@ int DosRules::GetAttributes(const char* path, std::uint8_t* attrib) {
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
   std::uint8_t value = 0;
+  TagCalls tag(path);
   rc = KindOf(parsed.drive).GetAttributes(parsed.path, &value);
   if (rc != kDosOk) return rc;
   if (attrib) *attrib = value;
@@ -551,7 +576,8 @@ int DosRules::SetAttributes(const char* path, std::uint8_t attrib) {
   int rc = ParsePath(path, false, &parsed);
   if (rc != kDosOk) return rc;
   if (parsed.path.IsRoot()) return kDosAccessDenied;
-  return KindOf(parsed.drive).SetAttributes(parsed.path, attrib);
+  TagCalls tag(path);
+  return tag.Result(KindOf(parsed.drive).SetAttributes(parsed.path, attrib));
 }
 
 // The directory is reached as ChangeDirectory reaches it, so the identity

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/host_directory_drive.h"
 #include "host/dos/image_drive.h"
 #include "host/dos/quoted_text.h"
@@ -82,7 +83,7 @@ bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::st
     medium.hostPath = path;
     medium.baseName = BaseNameOf(path);
     struct stat st;
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool exists = Calls().fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0;
     if (!exists && isSet) {
       // A set is a stack of disks beside the drive: one that is not there
       // is a mistake in the set, not an empty drive.

@@ -4,20 +4,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "host/dos/dos.h"
 #include "host/dos/dos_names.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 
 namespace host::dos {
 namespace {
 
 UniqueFd OpenDirFd(int at, const char* name) {
-  return UniqueFd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return UniqueFd(Calls().openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
 }
 
 unsigned char TypeOfMode(mode_t mode) {
@@ -33,15 +31,15 @@ int DriveTree::OpenRoot(HostDir* out) const {
   // The path is looked at on every call, so a drive whose directory was
   // taken away or replaced (a disk changed) is seen at once.
   struct stat st;
-  if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (Calls().fstatat(AT_FDCWD, root_.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
     rootFd_.reset();
     return kDosNotReady;
   }
   if (!rootFd_ || st.st_dev != rootDev_ || st.st_ino != rootIno_) {
-    UniqueFd root(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd root(Calls().openat(AT_FDCWD, root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
     if (!root.valid()) return errno == EMFILE || errno == ENFILE ? kDosTooManyOpenFiles : kDosNotReady;
     struct stat opened;
-    if (::fstat(root.get(), &opened) != 0) return kDosNotReady;
+    if (Calls().fstat(root.get(), &opened) != 0) return kDosNotReady;
     rootFd_ = std::make_shared<const UniqueFd>(std::move(root));
     rootDev_ = opened.st_dev;
     rootIno_ = opened.st_ino;
@@ -65,7 +63,7 @@ int DriveTree::OpenDirectory(const std::vector<std::string>& dosPath, HostDir* o
   struct open_how how = {};
   how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-  int fd = static_cast<int>(::syscall(SYS_openat2, out->Root(), relative.c_str(), &how, sizeof how));
+  int fd = Calls().openat2(out->Root(), relative.c_str(), &how, sizeof how);
   if (fd >= 0) {
     out->fd.Reset(fd);
     out->hostPath = dosPath;
@@ -90,31 +88,31 @@ int DriveTree::OpenDirectory(const std::vector<std::string>& dosPath, HostDir* o
 const DirectoryListing* DriveTree::Read(const HostDir& dir, const DirStamp& stamp) const {
   std::vector<std::string> names;
   std::vector<unsigned char> types;
-  int fd = ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = Calls().openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  DIR* stream = ::fdopendir(fd);
+  DIR* stream = Calls().fdopendir(fd);
   if (stream == nullptr) {
-    ::close(fd);
+    Calls().close(fd);
     return nullptr;
   }
-  while (struct dirent* d = ::readdir(stream)) {
+  while (struct dirent* d = Calls().readdir(stream)) {
     std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     unsigned char type = d->d_type;
     if (type == DT_UNKNOWN) {
       struct stat st;
-      if (::fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(st.st_mode);
+      if (Calls().fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(st.st_mode);
     }
     names.push_back(std::move(name));
     types.push_back(type);
   }
-  ::closedir(stream);
+  Calls().closedir(stream);
   return listings_->Store(stamp, std::move(names), std::move(types));
 }
 
 const DirectoryListing* DriveTree::Listing(const HostDir& dir, bool fresh) const {
   struct stat st;
-  if (::fstat(dir.Fd(), &st) != 0) return nullptr;
+  if (Calls().fstat(dir.Fd(), &st) != 0) return nullptr;
   const DirStamp stamp = StampOf(st);
   const DirectoryListing* listing = fresh ? nullptr : listings_->Find(stamp);
   if (listing == nullptr) listing = Read(dir, stamp);
@@ -131,7 +129,7 @@ void DriveTree::Fill(const HostDir& dir, const ListedEntry& listed, HostEntry* o
 bool DriveTree::Lookup(const HostDir& dir, const std::string& dosName, HostEntry* out) const {
   struct stat st;
   std::optional<DirStamp> stamp = dir.checked;  // found valid a moment ago, in this same call
-  if (stamp || ::fstat(dir.Fd(), &st) == 0) {
+  if (stamp || Calls().fstat(dir.Fd(), &st) == 0) {
     if (!stamp) stamp = StampOf(st);
     if (const DirectoryListing* kept = listings_->Find(*stamp)) {
       dir.checked = stamp;
@@ -146,7 +144,7 @@ bool DriveTree::Lookup(const HostDir& dir, const std::string& dosName, HostEntry
   // listing; unless the name is an alias this run gave another entry, which
   // keeps it until it goes.
   if ((!stamp || !listings_->GivenToAnother(*stamp, dosName)) &&
-      ::fstatat(dir.Fd(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      Calls().fstatat(dir.Fd(), dosName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     out->hostName = dosName;
     out->dosName = dosName;
     out->kind = Classify(dir, dosName, TypeOfMode(st.st_mode));
@@ -186,7 +184,7 @@ std::vector<HostEntry> DriveTree::List(const HostDir& dir) const {
 void DriveTree::Changed(const HostDir& dir, const std::string& removed, const std::string& added,
                         EntryKind addedKind) const {
   struct stat st;
-  if (::fstat(dir.Fd(), &st) != 0) return;  // the next use finds the stamp changed
+  if (Calls().fstat(dir.Fd(), &st) != 0) return;  // the next use finds the stamp changed
   unsigned char type = addedKind == EntryKind::kFile        ? DT_REG
                        : addedKind == EntryKind::kDirectory ? DT_DIR
                        : addedKind == EntryKind::kFileLink  ? DT_LNK
@@ -202,7 +200,7 @@ void DriveTree::Changed(const HostDir& dir, const std::string& removed, const st
 EntryKind DriveTree::Classify(const HostDir& dir, const std::string& name, unsigned char type) const {
   if (type == DT_UNKNOWN) {
     struct stat st;
-    if (::fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
+    if (Calls().fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
     type = TypeOfMode(st.st_mode);
   }
   switch (type) {
@@ -213,7 +211,7 @@ EntryKind DriveTree::Classify(const HostDir& dir, const std::string& name, unsig
     case DT_LNK: {
       UniqueFd target(OpenBeneath(dir, name, O_PATH));
       struct stat st;
-      if (target.valid() && ::fstat(target.get(), &st) == 0 && S_ISREG(st.st_mode)) return EntryKind::kFileLink;
+      if (target.valid() && Calls().fstat(target.get(), &st) == 0 && S_ISREG(st.st_mode)) return EntryKind::kFileLink;
       return EntryKind::kOther;
     }
     default:
@@ -221,7 +219,7 @@ EntryKind DriveTree::Classify(const HostDir& dir, const std::string& name, unsig
   }
 }
 
-int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flags) const {
+int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flags, bool dosFile) const {
   std::string relative;
   for (const std::string& part : dir.hostPath) relative += part + "/";
   relative += name;
@@ -233,7 +231,8 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
   // give up with EAGAIN, which says nothing of this path: ask again.
   int fd = -1;
   for (int tries = 0; tries < 16; ++tries) {
-    fd = Calls().openat2(dir.Root(), relative.c_str(), &how, sizeof how);
+    fd = dosFile ? Calls().openFileBeneath(dir.Root(), relative.c_str(), &how, sizeof how)
+                 : Calls().openat2(dir.Root(), relative.c_str(), &how, sizeof how);
     if (fd >= 0 || errno != EAGAIN) break;
   }
   return fd;
@@ -242,7 +241,7 @@ int DriveTree::OpenBeneath(const HostDir& dir, const std::string& name, int flag
 int DriveTree::OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const {
   struct stat st;
   const int error = OpenChecked(dir, entry, flags, out, &st);
-  if (error == 0) ::fcntl(out->get(), F_SETFL, flags & ~O_NONBLOCK);  // only the status flags count here
+  if (error == 0) Calls().fcntl(out->get(), F_SETFL, flags & ~O_NONBLOCK);  // only the status flags count here
   return error;
 }
 
@@ -255,15 +254,15 @@ int DriveTree::OpenChecked(const HostDir& dir, const HostEntry& entry, int flags
   int fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (entry.kind == EntryKind::kFile) {
-    fd = Calls().openat(dir.Fd(), entry.hostName.c_str(), flags | O_NOFOLLOW, 0);
+    fd = Calls().openFile(dir.Fd(), entry.hostName.c_str(), flags | O_NOFOLLOW, 0);
   } else if (entry.kind == EntryKind::kFileLink) {
-    fd = OpenBeneath(dir, entry.hostName, flags);
+    fd = OpenBeneath(dir, entry.hostName, flags, true);
   } else {
     return EACCES;
   }
   if (fd < 0) return errno == ELOOP || errno == EXDEV || errno == ENOSYS ? EACCES : errno;
   UniqueFd file(fd);
-  if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) return EACCES;
+  if (Calls().fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) return EACCES;
   *out = std::move(file);
   return 0;
 }
@@ -271,9 +270,9 @@ int DriveTree::OpenChecked(const HostDir& dir, const HostEntry& entry, int flags
 bool DriveTree::Stat(const HostDir& dir, const HostEntry& entry, struct stat* out) const {
   if (entry.kind == EntryKind::kFileLink) {
     UniqueFd target(OpenBeneath(dir, entry.hostName, O_PATH));
-    return target.valid() && ::fstat(target.get(), out) == 0;
+    return target.valid() && Calls().fstat(target.get(), out) == 0;
   }
-  return ::fstatat(dir.Fd(), entry.hostName.c_str(), out, AT_SYMLINK_NOFOLLOW) == 0;
+  return Calls().fstatat(dir.Fd(), entry.hostName.c_str(), out, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string DriveTree::HostPath(const HostDir& dir, const std::string& hostName) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/unique_fd.h"
 
@@ -71,7 +72,9 @@ class DriveTree {
   void Changed(const HostDir& dir, const std::string& removed, const std::string& added, EntryKind addedKind) const;
   // Opens an entry's file (a regular file or a link to one) without
   // blocking; the descriptor is checked to be a regular file. errno on
-  // failure (EACCES for anything that is not a regular file).
+  // failure (EACCES for anything that is not a regular file). The open is
+  // a DOS file's own (the table's openFile entries), and its close is the
+  // caller's to make through closeFile.
   int OpenFile(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out) const;
   // The same for reading, with the file's status; the descriptor stays
   // non-blocking, which a regular file ignores.
@@ -86,7 +89,8 @@ class DriveTree {
 
  private:
   EntryKind Classify(const HostDir& dir, const std::string& name, unsigned char type) const;
-  int OpenBeneath(const HostDir& dir, const std::string& name, int flags) const;
+  // `dosFile`: the descriptor is a DOS file's own (host_calls.h).
+  int OpenBeneath(const HostDir& dir, const std::string& name, int flags, bool dosFile = false) const;
   int OpenChecked(const HostDir& dir, const HostEntry& entry, int flags, UniqueFd* out, struct stat* status) const;
   // The directory's listing: the kept one when it may be trusted, else
   // read anew (fresh: always). Null when the directory cannot be read.

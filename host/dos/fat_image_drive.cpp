@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/dos_time.h"
 
 namespace host::dos {
@@ -98,7 +99,12 @@ class FatDriveFile final : public DriveFile {
 
   int SetTime(std::uint16_t time, std::uint16_t date) override { return file_->SetTime(time, date); }
   int Commit() override { return file_->Commit(); }
-  int Close() override { return file_->Close(); }
+  // A DOS file's close passes the table's entry for it, as a host file's does.
+  int Close() override {
+    const int rc = file_->Close();
+    if (Calls().closeInImage() != 0 && rc == kDosOk) return kDosInvalidHandle;
+    return rc;
+  }
 
  private:
   std::unique_ptr<fat::File> file_;
@@ -153,6 +159,8 @@ class FatImageDrive final : public DriveKind {
       error = volume_->OpenFile(full, false, &file);
     }
     if (error) return error;
+    // The file found, its open passes the table's entry, as a host file's does.
+    if (Calls().openInImage() != 0) return kDosAccessDenied;
     *out = std::make_unique<FatDriveFile>(std::move(file), writeProtected);
     return kDosOk;
   }
@@ -161,6 +169,7 @@ class FatImageDrive final : public DriveKind {
     if (attrib & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
     if (path.IsRoot()) return kDosAccessDenied;
     std::unique_ptr<fat::File> file;
+    if (Calls().openInImage() != 0) return kDosAccessDenied;
     if (int error = volume_->CreateFile(Join(path), attrib, &file)) return error;
     *out = std::make_unique<FatDriveFile>(std::move(file), false);
     return kDosOk;

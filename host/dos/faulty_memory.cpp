@@ -1,6 +1,6 @@
 // The allocation fault of the test seam: the Nth allocation of any kind
 // (local, global, reallocation, run-time heaps) is refused once.
-#include "host/dos/faults.h"
+#include "host/dos/faulty_memory.h"
 #include "host/dos/forwarding_memory.h"
 
 namespace host::dos {

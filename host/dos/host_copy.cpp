@@ -1,9 +1,5 @@
 #include "host/dos/host_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,7 +11,9 @@
 #include <utility>
 
 #include "host/dos/copy_workers.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/call_tag.h"
+#include "host/dos/calls/host_calls.h"
+#include "host/dos/dos_paths.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/path_limits.h"
@@ -45,9 +43,14 @@ struct Directory {
 // One file of the batch. The following thread finds its names, a worker
 // opens, copies, dates and closes it, and the following thread then puts
 // it in place. A temporary left behind goes with it, whichever way the
-// batch ends (an exception from the watcher included).
+// batch ends (an exception from the watcher included). Its host calls are
+// tagged with the DOS paths they serve: the job's, and its temporary's
+// beside the destination.
 struct Task : CopyTask {
   std::size_t index = 0;
+  const char* sourcePath = nullptr;       // the job's
+  const char* destinationPath = nullptr;  // the job's
+  std::string temporaryPath;              // the temporary's DOS path
   bool handed = false;  // to a worker, with the names below found
   std::shared_ptr<Directory> origin;
   std::shared_ptr<Directory> place;
@@ -68,8 +71,17 @@ struct Task : CopyTask {
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
   ~Task() {
-    if (created && !placed) ::unlinkat(place->dir.Fd(), temporary.c_str(), 0);
+    RemoveTemporary();
     stop::Unmark(stopMark);
+  }
+  // Removes the temporary when it is ours and not in place: kDosOk, or
+  // the DOS error of a removal that failed (the temporary then stays).
+  int RemoveTemporary() {
+    if (!created || placed) return kDosOk;
+    created = false;
+    TagCalls tag(temporaryPath.c_str());
+    if (Calls().unlinkat(place->dir.Fd(), temporary.c_str(), 0) == 0 || errno == ENOENT) return kDosOk;
+    return tag.Result(NameError(errno));
   }
 };
 
@@ -100,7 +112,10 @@ class HostCopy {
         if (stage != CopyStage::kNone) return Stop(&outcome, stage, task.error);
         Ahead(jobs, count, outcome.done);
       }
-      if (!Follow(&task, &outcome)) break;
+      if (!Follow(&task, &outcome)) {
+        LeaveBehind(task, &outcome);
+        break;
+      }
       Release(task);
       tasks_.pop_front();
     }
@@ -109,6 +124,15 @@ class HostCopy {
 
  private:
   using Key = std::pair<const DriveTree*, std::vector<std::string>>;
+
+  // The temporary of the file in hand, on a stop: removed, or named in the
+  // outcome with why it stays.
+  static void LeaveBehind(Task& task, CopyOutcome* outcome) {
+    const int error = task.RemoveTemporary();
+    if (error == kDosOk) return;
+    outcome->leftBehind = task.temporaryPath;
+    outcome->leftError = error;
+  }
 
   static CopyOutcome& Stop(CopyOutcome* outcome, CopyStage stage, int error) {
     outcome->stage = stage;
@@ -133,7 +157,7 @@ class HostCopy {
       const int rc = path.tree->OpenDirectory(path.directory, &opened->dir);
       if (rc != kDosOk) return rc;
       struct stat st;
-      if (::fstat(opened->dir.Fd(), &st) == 0) opened->id = DirId(st.st_dev, st.st_ino);
+      if (Calls().fstat(opened->dir.Fd(), &st) == 0) opened->id = DirId(st.st_dev, st.st_ino);
       known = directories_.emplace(std::move(key), std::move(opened)).first;
     }
     *out = known->second;
@@ -154,6 +178,7 @@ class HostCopy {
       }
       task->number = n;
       task->temporary = TemporaryName(n);
+      task->temporaryPath = DosPathIn(DosDirectoryOf(task->destinationPath), task->temporary);
       place.busy.insert(n);
       return true;
     }
@@ -192,6 +217,8 @@ class HostCopy {
     task->place.reset();
     task->stage = CopyStage::kNone;
     task->error = kDosOk;
+    task->sourcePath = job.source;
+    task->destinationPath = job.destination;
     TreePath from;
     int rc = pathOf_(job.source, &from);
     if (rc != kDosOk) return Fail(task, CopyStage::kSource, rc);
@@ -235,8 +262,10 @@ class HostCopy {
       if (ahead) return Fail(task, stage, error);
       UniqueFd file;
       struct stat st;
+      TagCalls tag(job.source);
       const int openError = from.tree->OpenFileToRead(task->origin->dir, task->source, &file, &st);
-      if (openError != 0) return Fail(task, CopyStage::kSource, SourceError(openError));
+      if (openError != 0) return Fail(task, CopyStage::kSource, tag.Result(SourceError(openError)));
+      CloseFile(&file);
       return Fail(task, stage, error);
     }
     task->handed = true;
@@ -245,6 +274,10 @@ class HostCopy {
   }
 
   static int SourceError(int error) { return error == ENOENT ? kDosFileNotFound : NameError(error); }
+
+  // The close of a DOS file's descriptor, under the tag of its file; its
+  // result, 0 or -1.
+  static int CloseFile(UniqueFd* file) { return file->valid() ? Calls().closeFile(file->Release()) : 0; }
 
   // Tells the watcher of the bytes copied since it was last told, in
   // pieces: those of the file in hand first, then those of the files under
@@ -309,16 +342,18 @@ class HostCopy {
     // themselves, never what they point to.
     std::string unlinked;
     if (replacing && older.hostName != task->name) {
-      if (::unlinkat(place.dir.Fd(), older.hostName.c_str(), 0) != 0 && errno != ENOENT) {
-        Stop(outcome, CopyStage::kPlace, NameError(errno));
+      TagCalls tag(task->destinationPath);
+      if (Calls().unlinkat(place.dir.Fd(), older.hostName.c_str(), 0) != 0 && errno != ENOENT) {
+        Stop(outcome, CopyStage::kPlace, tag.Result(NameError(errno)));
         return false;
       }
       unlinked = older.hostName;
     }
-    if (::renameat(place.dir.Fd(), task->temporary.c_str(), place.dir.Fd(), task->name.c_str()) != 0) {
+    TagCalls tag(task->temporaryPath.c_str(), task->destinationPath);
+    if (Calls().renameat(place.dir.Fd(), task->temporary.c_str(), place.dir.Fd(), task->name.c_str()) != 0) {
       const int renameError = errno;
       tree.Changed(place.dir, unlinked, std::string(), EntryKind::kOther);
-      Stop(outcome, CopyStage::kPlace, renameError == EISDIR ? kDosAccessDenied : NameError(renameError));
+      Stop(outcome, CopyStage::kPlace, tag.Result(renameError == EISDIR ? kDosAccessDenied : NameError(renameError)));
       return false;
     }
     task->placed = true;
@@ -334,11 +369,24 @@ class HostCopy {
   void Transfer(Task& task, std::vector<char>& buffer) {
     struct stat st;
     UniqueFd source;
-    const int error = task.origin->tree->OpenFileToRead(task.origin->dir, task.source, &source, &st);
-    if (error != 0) {
-      Fail(&task, CopyStage::kSource, SourceError(error));
-      return;
+    {
+      TagCalls tag(task.sourcePath);
+      const int error = task.origin->tree->OpenFileToRead(task.origin->dir, task.source, &source, &st);
+      if (error != 0) {
+        Fail(&task, CopyStage::kSource, tag.Result(SourceError(error)));
+        return;
+      }
     }
+    // Every way out closes the source as a DOS close would.
+    struct CloseSource {
+      UniqueFd& file;
+      const char* path;
+      ~CloseSource() {
+        if (!file.valid()) return;
+        TagCalls tag(path);
+        CloseFile(&file);
+      }
+    } closeSource{source, task.sourcePath};
     // Marked before it is made, so that no signal finds it made but unmarked.
     // On a worker the two are one making, which a signal ending the program
     // waits for (stop_signals.h); once it is ending, nothing more is made.
@@ -348,8 +396,9 @@ class HostCopy {
       return;
     }
     task.stopMark = stop::Mark(task.place->dir.Fd(), task.temporary.c_str());
-    UniqueFd target(Calls().openat(task.place->dir.Fd(), task.temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    TagCalls targetTag(task.temporaryPath.c_str());
+    UniqueFd target(Calls().openFile(task.place->dir.Fd(), task.temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     const int openError = errno;
     if (worker) stop::EndMaking();
     if (!target.valid()) {
@@ -359,12 +408,24 @@ class HostCopy {
       if (errno == EEXIST) {
         task.taken = true;
       } else {
-        Fail(&task, CopyStage::kTemporary, NameError(errno));
+        Fail(&task, CopyStage::kTemporary, targetTag.Result(NameError(errno)));
       }
       return;
     }
     task.created = true;
-    if (!Data(task, source.get(), target.get(), st.st_size, buffer)) return;
+    bool moved;
+    {
+      TagCalls data(task.sourcePath, task.temporaryPath.c_str(), true);
+      moved = Data(task, source.get(), target.get(), st.st_size, buffer);
+    }
+    if (!moved) {
+      {
+        TagCalls tag(task.sourcePath);
+        CloseFile(&source);
+      }
+      CloseFile(&target);
+      return;
+    }
 
     // The source's date, in the steps DOS keeps it.
     std::uint16_t dosTime = 0, dosDate = 0;
@@ -372,10 +433,13 @@ class HostCopy {
     time_t when = 0;
     if (UnpackTime(dosTime, dosDate, &when)) {
       struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-      ::futimens(target.get(), times);
+      Calls().futimens(target.get(), times);
     }
-    source.Reset();
-    if (Calls().close(target.Release()) != 0 && errno != EINTR) Fail(&task, CopyStage::kWrite, kDosWriteFault);
+    {
+      TagCalls tag(task.sourcePath);
+      CloseFile(&source);
+    }
+    if (CloseFile(&target) != 0 && errno != EINTR) Fail(&task, CopyStage::kWrite, targetTag.Result(kDosWriteFault));
   }
 
   // Moves the bytes the source held when opened, inside the host where it

@@ -3,9 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +15,7 @@
 #include "host/dos/dos_paths.h"
 #include "host/dos/dos_time.h"
 #include "host/dos/drive_tree.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/host_errors.h"
 #include "host/dos/stop_signals.h"
 
@@ -30,7 +27,7 @@ constexpr std::uint8_t kStoredAttributes = kAttrHidden | kAttrSystem | kAttrArch
 
 std::uint8_t StoredAttributes(const std::string& hostPath) {
   char value[32];
-  ssize_t n = ::lgetxattr(hostPath.c_str(), kAttributeXattr, value, sizeof value - 1);
+  ssize_t n = Calls().lgetxattr(hostPath.c_str(), kAttributeXattr, value, sizeof value - 1);
   if (n <= 2) return 0;
   value[n] = '\0';
   if (value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
@@ -39,12 +36,12 @@ std::uint8_t StoredAttributes(const std::string& hostPath) {
 
 void StoreAttributes(int fd, std::uint8_t stored) {
   if (stored == 0) {
-    ::fremovexattr(fd, kAttributeXattr);
+    Calls().fremovexattr(fd, kAttributeXattr);
     return;
   }
   char value[8];
   std::snprintf(value, sizeof value, "0x%X", stored);
-  ::fsetxattr(fd, kAttributeXattr, value, std::strlen(value), 0);
+  Calls().fsetxattr(fd, kAttributeXattr, value, std::strlen(value), 0);
 }
 
 // A path's place: its directory, open, and its final entry if present.
@@ -98,19 +95,19 @@ class HostFile final : public DriveFile {
 
   int Size(std::uint64_t* out) override {
     struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) return kDosGeneralFailure;
+    if (Calls().fstat(fd_.get(), &st) != 0) return kDosGeneralFailure;
     *out = static_cast<std::uint64_t>(st.st_size);
     return kDosOk;
   }
 
   int Truncate(std::uint64_t size) override {
-    if (::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0) return kDosOk;
+    if (Calls().ftruncate(fd_.get(), static_cast<off_t>(size)) == 0) return kDosOk;
     return errno == ENOSPC || errno == EFBIG ? kDosDiskFull : kDosAccessDenied;
   }
 
   int GetTime(std::uint16_t* time, std::uint16_t* date) override {
     struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) return kDosGeneralFailure;
+    if (Calls().fstat(fd_.get(), &st) != 0) return kDosGeneralFailure;
     PackTime(st.st_mtime, time, date);
     return kDosOk;
   }
@@ -119,11 +116,11 @@ class HostFile final : public DriveFile {
     time_t when = 0;
     if (!UnpackTime(time, date, &when)) return kDosInvalidFunction;
     struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-    return ::futimens(fd_.get(), times) == 0 ? kDosOk : kDosAccessDenied;
+    return Calls().futimens(fd_.get(), times) == 0 ? kDosOk : kDosAccessDenied;
   }
 
   int Commit() override {
-    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
+    if (Calls().fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
       return errno == ENOSPC ? kDosDiskFull : kDosWriteFault;
     }
     return kDosOk;
@@ -131,7 +128,7 @@ class HostFile final : public DriveFile {
 
   int Close() override {
     if (!fd_.valid()) return kDosOk;
-    if (Calls().close(fd_.Release()) != 0 && errno != EINTR) return kDosWriteFault;
+    if (Calls().closeFile(fd_.Release()) != 0 && errno != EINTR) return kDosWriteFault;
     return kDosOk;
   }
 
@@ -174,7 +171,7 @@ class HostDirectoryDrive final : public DriveKind {
     struct stat st;
     struct statvfs vfs;
     const std::string& root = tree_.root();
-    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::statvfs(root.c_str(), &vfs) != 0) {
+    if (Calls().fstatat(AT_FDCWD, root.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode) || Calls().statvfs(root.c_str(), &vfs) != 0) {
       return kDosNotReady;
     }
     std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -206,7 +203,7 @@ class HostDirectoryDrive final : public DriveKind {
     int rc = tree_.OpenDirectory(path, &dir);
     if (rc != kDosOk) return rc == kDosNotReady ? rc : kDosPathNotFound;
     struct stat st;
-    if (::fstat(dir.Fd(), &st) != 0) return kDosPathNotFound;
+    if (Calls().fstat(dir.Fd(), &st) != 0) return kDosPathNotFound;
     out->device = static_cast<std::uint64_t>(st.st_dev);
     out->node = static_cast<std::uint64_t>(st.st_ino);
     return kDosOk;
@@ -251,8 +248,8 @@ class HostDirectoryDrive final : public DriveKind {
 };
 
 bool HostDirectoryDrive::HostCurrentPlace(std::vector<std::string>* path) {
-  char* here = ::realpath(".", nullptr);
-  char* root = ::realpath(tree_.root().c_str(), nullptr);
+  char* here = Calls().realpath(".", nullptr);
+  char* root = Calls().realpath(tree_.root().c_str(), nullptr);
   bool found = false;
   if (here && root) {
     std::string h = here;
@@ -299,7 +296,7 @@ int HostDirectoryDrive::Open(const DrivePath& path, int access, std::unique_ptr<
   int error = tree_.OpenFile(at.dir, at.entry, flags, &fd);
   if (error != 0) return error == ENOENT ? kDosFileNotFound : NameError(error);
   struct stat st;
-  bool known = ::fstat(fd.get(), &st) == 0;
+  bool known = Calls().fstat(fd.get(), &st) == 0;
   // A read-only file is refused for writing even where the host would allow it.
   if (access != kOpenRead && (!known || (st.st_mode & S_IWUSR) == 0)) return kDosAccessDenied;
   // Past 4 GiB - 1 no 32-bit length or position names the file's bytes.
@@ -321,11 +318,11 @@ int HostDirectoryDrive::Create(const DrivePath& path, std::uint8_t attrib, std::
       int error = tree_.OpenFile(at.dir, at.entry, O_RDWR, &fd);
       if (error != 0) return NameError(error);
       struct stat st;
-      if (::fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
-      if (::ftruncate(fd.get(), 0) != 0) return NameError(errno);
+      if (Calls().fstat(fd.get(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
+      if (Calls().ftruncate(fd.get(), 0) != 0) return NameError(errno);
       break;
     }
-    fd.Reset(Calls().openat(at.dir.Fd(), at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    fd.Reset(Calls().openFile(at.dir.Fd(), at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.valid()) {
       tree_.Changed(at.dir, std::string(), at.name, EntryKind::kFile);
       break;
@@ -336,7 +333,7 @@ int HostDirectoryDrive::Create(const DrivePath& path, std::uint8_t attrib, std::
   }
   if (attrib & kAttrReadOnly) {
     struct stat st;
-    if (::fstat(fd.get(), &st) == 0) ::fchmod(fd.get(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
+    if (Calls().fstat(fd.get(), &st) == 0) Calls().fchmod(fd.get(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
   }
   if (attrib & (kAttrHidden | kAttrSystem)) StoreAttributes(fd.get(), attrib & kStoredAttributes);
   *out = std::make_unique<HostFile>(std::move(fd));
@@ -352,13 +349,13 @@ int HostDirectoryDrive::Delete(const DrivePath& path) {
   if (at.entry.kind == EntryKind::kDirectory) return kDosAccessDenied;
   if (at.entry.kind == EntryKind::kFile) {
     struct stat st;
-    if (::fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
+    if (Calls().fstatat(at.dir.Fd(), at.entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosFileNotFound;
     // Read-only files stay; but a file with another name (perhaps outside
     // the drive) loses only this name, and keeps its data and mode there.
     if ((st.st_mode & S_IWUSR) == 0 && st.st_nlink <= 1) return kDosAccessDenied;
   }
   // Links and other entries go themselves, never what they point to.
-  if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
+  if (Calls().unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), 0) != 0) {
     return errno == ENOENT ? kDosFileNotFound : NameError(errno);
   }
   tree_.Changed(at.dir, at.entry.hostName, std::string(), EntryKind::kOther);
@@ -388,13 +385,13 @@ int HostDirectoryDrive::Rename(const DrivePath& from, const DrivePath& to) {
   const HostDir& destDir = sameDirectory ? source.dir : elsewhere.dir;
   const std::string& destName = sameDirectory ? to.name : elsewhere.name;
 
-  if (::renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
+  if (Calls().renameat2(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str(),
                   RENAME_NOREPLACE) != 0) {
     int error = errno;
     bool done = false;
     if (error == EINVAL) {
       // File systems without no-replace renames: the target was checked above.
-      done = ::renameat(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str()) == 0;
+      done = Calls().renameat(source.dir.Fd(), source.entry.hostName.c_str(), destDir.Fd(), destName.c_str()) == 0;
       error = errno;
     }
     if (!done) {
@@ -428,7 +425,7 @@ int HostDirectoryDrive::Replace(const DrivePath& from, const DrivePath& to) {
   // it points to, and a read-only file is refused as a create refuses it.
   if (target.entry.kind != EntryKind::kFile) return kDosAccessDenied;
   struct stat old;
-  if (::fstatat(target.dir.Fd(), target.entry.hostName.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (Calls().fstatat(target.dir.Fd(), target.entry.hostName.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(old.st_mode)) {
     return kDosAccessDenied;
   }
@@ -436,13 +433,13 @@ int HostDirectoryDrive::Replace(const DrivePath& from, const DrivePath& to) {
 
   // The new file takes the old one's mode and stored attributes before it
   // takes its name, so no one ever sees the file in place with others.
-  UniqueFd fd(::openat(source.dir.Fd(), source.entry.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(Calls().openat(source.dir.Fd(), source.entry.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
   struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
-  if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return NameError(errno);
+  if (!fd.valid() || Calls().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  if (Calls().fchmod(fd.get(), old.st_mode & 07777) != 0) return NameError(errno);
   StoreAttributes(fd.get(), StoredAttributes(tree_.HostPath(target.dir, target.entry.hostName)));
   // The old name is kept as it stands on the host (its case included).
-  if (::renameat(source.dir.Fd(), source.entry.hostName.c_str(), target.dir.Fd(), target.entry.hostName.c_str()) != 0) {
+  if (Calls().renameat(source.dir.Fd(), source.entry.hostName.c_str(), target.dir.Fd(), target.entry.hostName.c_str()) != 0) {
     int error = errno;
     if (error == EXDEV) return kDosNotSameDevice;
     return error == ENOENT ? kDosFileNotFound : NameError(error);
@@ -477,7 +474,7 @@ int HostDirectoryDrive::MakeDirectory(const DrivePath& path) {
   int rc = Locate(path, &at);
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot() || at.exists) return kDosAccessDenied;
-  if (::mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
+  if (Calls().mkdirat(at.dir.Fd(), at.name.c_str(), 0777) != 0) {
     int error = NameError(errno);
     return error == kDosDiskFull ? kDosAccessDenied : error;
   }
@@ -491,7 +488,7 @@ int HostDirectoryDrive::RemoveDirectory(const DrivePath& path) {
   if (rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   if (at.IsRoot()) return kDosCurrentDirectory;
   if (!at.exists || at.entry.kind != EntryKind::kDirectory) return kDosPathNotFound;
-  if (::unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), AT_REMOVEDIR) != 0) {
+  if (Calls().unlinkat(at.dir.Fd(), at.entry.hostName.c_str(), AT_REMOVEDIR) != 0) {
     return errno == EBUSY ? kDosCurrentDirectory : NameError(errno);
   }
   tree_.Changed(at.dir, at.entry.hostName, std::string(), EntryKind::kOther);
@@ -525,9 +522,9 @@ int HostDirectoryDrive::SetAttributes(const DrivePath& path, std::uint8_t attrib
   if (at.entry.kind != EntryKind::kFile && !isDirectory) return kDosAccessDenied;
   if ((attrib & kAttrVolume) || ((attrib & kAttrDirectory) && !isDirectory)) return kDosAccessDenied;
 
-  UniqueFd fd(::openat(at.dir.Fd(), at.entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(Calls().openat(at.dir.Fd(), at.entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
   struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
+  if (!fd.valid() || Calls().fstat(fd.get(), &st) != 0 || (isDirectory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
     return kDosAccessDenied;
   }
   // The mode and stored attributes belong to the file, not to this name: a
@@ -536,17 +533,17 @@ int HostDirectoryDrive::SetAttributes(const DrivePath& path, std::uint8_t attrib
   std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   mode_t mode = st.st_mode & 07777;
   mode = (attrib & kAttrReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-  if (mode != (st.st_mode & 07777) && ::chmod(self.c_str(), mode) != 0) return NameError(errno);
+  if (mode != (st.st_mode & 07777) && Calls().chmod(self.c_str(), mode) != 0) return NameError(errno);
 
   std::uint8_t stored = attrib & kStoredAttributes;
   if (stored == 0) {
-    ::removexattr(self.c_str(), kAttributeXattr);
+    Calls().removexattr(self.c_str(), kAttributeXattr);
   } else {
     char value[8];
     std::snprintf(value, sizeof value, "0x%X", stored);
     // Hidden and system need the extended attribute; the archive bit alone
     // means nothing here and is not worth a failure.
-    if (::setxattr(self.c_str(), kAttributeXattr, value, std::strlen(value), 0) != 0 &&
+    if (Calls().setxattr(self.c_str(), kAttributeXattr, value, std::strlen(value), 0) != 0 &&
         (stored & (kAttrHidden | kAttrSystem))) {
       return kDosAccessDenied;
     }
@@ -566,7 +563,7 @@ int HostDirectoryDrive::List(const std::vector<std::string>& directory,
     if (!wanted(entry.dosName)) continue;
     struct stat st;
     if (!tree_.Stat(dir, entry, &st)) {
-      if (entry.kind != EntryKind::kOther || ::fstatat(dir.Fd(), entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)) {
+      if (entry.kind != EntryKind::kOther || Calls().fstatat(dir.Fd(), entry.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)) {
         continue;
       }
     }
@@ -583,7 +580,7 @@ int HostDirectoryDrive::List(const std::vector<std::string>& directory,
     std::vector<FoundEntry> dots;
     for (const char* name : {".", ".."}) {
       struct stat st;
-      if (!wanted(name) || ::fstatat(dir.Fd(), name[1] ? ".." : "", &st, AT_EMPTY_PATH) != 0) continue;
+      if (!wanted(name) || Calls().fstatat(dir.Fd(), name[1] ? ".." : "", &st, AT_EMPTY_PATH) != 0) continue;
       FoundEntry item;
       item.name = name;
       item.attrib = kAttrDirectory;

@@ -10,7 +10,7 @@
 #include "host/dos/fat/image_io.h"
 #include "host/dos/fat/volume.h"
 #include "host/dos/fat_image_drive.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/image_open.h"
 #include "host/dos/iso/image_io.h"
 #include "host/dos/iso/volume.h"
@@ -20,20 +20,6 @@
 namespace host::dos {
 namespace {
 
-// The image's transfers go through the table of host calls, looked up at
-// each call, so a fault plan set after the drive opened still strikes them.
-ssize_t TablePread(int fd, void* buffer, std::size_t count, off_t offset) {
-  return Calls().pread(fd, buffer, count, offset);
-}
-
-ssize_t TablePwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
-  return Calls().pwrite(fd, buffer, count, offset);
-}
-
-ssize_t TableCopy(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t count, unsigned flags) {
-  return Calls().copy_file_range(in, inOffset, out, outOffset, count, flags);
-}
-
 // Whether the image carries an ISO 9660 volume descriptor at sector 16.
 // The probe reads through the table like every other read of the image.
 bool IsCdImage(int fd, std::uint64_t size) {
@@ -41,7 +27,7 @@ bool IsCdImage(int fd, std::uint64_t size) {
     Probe(int fd, std::uint64_t size) : fd(fd), size(size) {}
     int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
       if (offset > size || count > size - offset) return kDosReadFault;
-      ssize_t got = TablePread(fd, buffer, count, static_cast<off_t>(offset));
+      ssize_t got = Calls().pread(fd, buffer, count, static_cast<off_t>(offset));
       return got == static_cast<ssize_t>(count) ? kDosOk : kDosReadFault;
     }
     std::uint64_t Size() const override { return size; }
@@ -81,14 +67,14 @@ ImageOpening OpenImageDrive(const std::string& hostPath, std::unique_ptr<DriveKi
   if (image.readOnlyContent) {
     std::unique_ptr<iso::Volume> volume;
     std::string why;
-    if (iso::Volume::Open(iso::MakeImageIo(std::move(image.fd), image.size, TablePread), &volume, &why) != kDosOk) {
+    if (iso::Volume::Open(iso::MakeImageIo(std::move(image.fd), image.size), &volume, &why) != kDosOk) {
       return Refuse(reason, "a damaged CD image (ISO 9660): " + why);
     }
     *out = MakeIsoImageDrive(std::move(volume), place);
     return ImageOpening::kReady;
   }
 
-  auto io = fat::MakeImageIo(std::move(image.fd), image.size, image.writable, {TablePread, TablePwrite, TableCopy});
+  auto io = fat::MakeImageIo(std::move(image.fd), image.size, image.writable);
   std::unique_ptr<fat::Volume> volume;
   std::string why;
   if (fat::Volume::Open(std::move(io), &volume, &why) != kDosOk) return Refuse(reason, why);

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/dos/calls/host_calls.h"
+
 namespace host::dos {
 namespace {
 
@@ -52,7 +54,7 @@ ImageOpenStatus OpenImage(const std::string& path, ImageAccess access, OpenedIma
   const bool create = access == ImageAccess::kCreate;
   const bool needWrite = access == ImageAccess::kWrite || create;
   struct stat named {};
-  bool exists = ::stat(path.c_str(), &named) == 0;
+  bool exists = Calls().fstatat(AT_FDCWD, path.c_str(), &named, 0) == 0;
   if (!exists && !(create && errno == ENOENT)) {
     if (errno == ENOENT) return Say(reason, ImageOpenStatus::kMissing, "there is no such file");
     return Say(reason, ImageOpenStatus::kFailed, std::string("it cannot be opened: ") + std::strerror(errno));
@@ -69,14 +71,14 @@ ImageOpenStatus OpenImage(const std::string& path, ImageAccess access, OpenedIma
   UniqueFd fd;
   bool openedToWrite = false;
   if (access != ImageAccess::kRead) {
-    fd.Reset(::open(path.c_str(), O_RDWR | common | (create ? O_CREAT : 0), 0666));
+    fd.Reset(Calls().openat(AT_FDCWD, path.c_str(), O_RDWR | common | (create ? O_CREAT : 0), 0666));
     openedToWrite = fd.valid();
     if (!fd.valid() && NoWriteAccess(errno)) {
       if (needWrite) return Say(reason, ImageOpenStatus::kReadOnly, "cannot be written");
-      fd.Reset(::open(path.c_str(), O_RDONLY | common));
+      fd.Reset(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | common, 0));
     }
   } else {
-    fd.Reset(::open(path.c_str(), O_RDONLY | common));
+    fd.Reset(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | common, 0));
   }
   if (!fd.valid()) {
     if (errno == EBUSY && block) {
@@ -94,12 +96,12 @@ ImageOpenStatus OpenImage(const std::string& path, ImageAccess access, OpenedIma
     const std::string& path;
     bool keep;
     ~Made() {
-      if (!keep) ::unlink(path.c_str());
+      if (!keep) Calls().unlinkat(AT_FDCWD, path.c_str(), 0);
     }
   } made{path, exists};
 
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
+  if (Calls().fstat(fd.get(), &info) != 0) {
     return Say(reason, ImageOpenStatus::kFailed, std::string("it cannot be read: ") + std::strerror(errno));
   }
   if (S_ISBLK(info.st_mode) != block || (!block && !S_ISREG(info.st_mode))) {
@@ -111,7 +113,7 @@ ImageOpenStatus OpenImage(const std::string& path, ImageAccess access, OpenedIma
   if (needWrite && !writable) return Say(reason, ImageOpenStatus::kReadOnly, "cannot be written");
 
   std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-  if (block && ::ioctl(fd.get(), BLKGETSIZE64, &size) != 0) {
+  if (block && Calls().ioctl(fd.get(), BLKGETSIZE64, &size) != 0) {
     return Say(reason, ImageOpenStatus::kFailed, std::string("the device's size cannot be read: ") + std::strerror(errno));
   }
   bool fixedContent = readOnlyContent != nullptr && readOnlyContent(fd.get(), size);
@@ -119,7 +121,7 @@ ImageOpenStatus OpenImage(const std::string& path, ImageAccess access, OpenedIma
   if (needWrite && !writable) return Say(reason, ImageOpenStatus::kReadOnly, "cannot be written");
 
   // One writer at a time, and no reader while it writes.
-  if (::flock(fd.get(), (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (Calls().flock(fd.get(), (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     return Say(reason, ImageOpenStatus::kInUse, "in use by another program");
   }
   made.keep = true;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/dos_names.h"
 #include "host/dos/dos_time.h"
 
@@ -83,7 +84,8 @@ class IsoDriveFile final : public DriveFile {
   }
   int SetTime(std::uint16_t, std::uint16_t) override { return kDosWriteProtect; }
   int Commit() override { return kDosOk; }
-  int Close() override { return kDosOk; }
+  // A DOS file's close passes the table's entry for it, as a host file's does.
+  int Close() override { return Calls().closeInImage() != 0 ? kDosInvalidHandle : kDosOk; }
 
  private:
   iso::Volume& volume_;
@@ -132,6 +134,7 @@ class IsoImageDrive final : public DriveKind {
     if (entry.directory) return kDosAccessDenied;
     if ((access & 7) != kOpenRead) return kDosWriteProtect;
     if (entry.size > kLargestFile) return kDosFileTooLarge;
+    if (Calls().openInImage() != 0) return kDosAccessDenied;
     *out = std::make_unique<IsoDriveFile>(*volume_, std::move(entry));
     return kDosOk;
   }

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
+#include "host/dos/faulty_memory.h"
 #include "host/dos/variable_names.h"
 #include "host/dos/virtual_pc.h"
 
@@ -24,7 +25,7 @@ struct ProgramHost::Impl {
   std::unique_ptr<Dos> dos;
   std::unique_ptr<Memory> memory;
   std::unique_ptr<Speaker> speaker;
-  std::unique_ptr<Dos> faultyDos;
+  std::unique_ptr<FaultScope> faults;
   std::unique_ptr<Memory> faultyMemory;
   std::unique_ptr<ScopedDos> dosScope;
   std::unique_ptr<ScopedMemory> memoryScope;
@@ -55,15 +56,15 @@ ProgramHost::ProgramHost(char** envp) : impl_(std::make_unique<Impl>()) {
   }
   impl_->memory = CreateHostMemory();
   impl_->speaker = CreateHostSpeaker();
-  Dos* dos = impl_->dos.get();
   Memory* memory = impl_->memory.get();
   if (faults != nullptr) {
-    impl_->faultyDos = CreateFaultyDos(*dos, plan);
+    // The DOS service stays the one users run: the plan sets entries of
+    // the table of host calls beneath it.
+    impl_->faults = std::make_unique<FaultScope>(plan);
     impl_->faultyMemory = CreateFaultyMemory(*memory, plan);
-    dos = impl_->faultyDos.get();
     memory = impl_->faultyMemory.get();
   }
-  impl_->dosScope = std::make_unique<ScopedDos>(*dos);
+  impl_->dosScope = std::make_unique<ScopedDos>(*impl_->dos);
   impl_->memoryScope = std::make_unique<ScopedMemory>(*memory);
   impl_->speakerScope = std::make_unique<ScopedSpeaker>(*impl_->speaker);
 }

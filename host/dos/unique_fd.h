@@ -1,9 +1,9 @@
-// A file descriptor that closes itself.
+// A file descriptor that closes itself, through the table of host calls.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
+
+#include "host/dos/calls/host_calls.h"
 
 namespace host::dos {
 
@@ -27,7 +27,7 @@ class UniqueFd {
   bool valid() const { return fd_ >= 0; }
   int Release() { return std::exchange(fd_, -1); }
   void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Calls().close(fd_);
     fd_ = fd;
   }
 

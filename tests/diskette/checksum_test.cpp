@@ -11,7 +11,7 @@
 #include "diskette/crc32_fold.h"
 #include "diskette/md5.h"
 #include "diskette/progress_display.h"
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "lib/status.h"
 #include "lib/stream.h"
 #include "tests/diskette/console_capture.h"
@@ -299,8 +299,8 @@ TEST_F(ChecksumPass, ReadErrorEndsThePassWithoutHundredPercent) {
   Stream* stream = OpenData(std::string(150000, 'x'), 64000);
   host::dos::FaultPlan plan;
   plan.failRead = 2;
-  auto faulty = host::dos::CreateFaultyDos(pc_.dos(), plan);
-  zktest::ConsoleCapture console(*faulty);
+  host::dos::FaultScope faults(plan);
+  zktest::ConsoleCapture console(pc_.dos());
   std::uint32_t crc = 0;
   EXPECT_EQ(ChecksumPassWithDisplay(stream, table_, 150000, 64000, &crc), ERR_READ);
   EXPECT_EQ(console.output, " 00%\b\b\b10%\b\b\b21%\b\b\b32%\b\b\b42%");

@@ -227,7 +227,7 @@ TEST_F(FlopverImage, ImageInUseIsSaidToBeInUse) {
 TEST_F(FlopverImage, ACheckFileThatCannotBeLookedAtIsNotRecordedAfresh) {
   Record();
   const std::string before = Image("copy.img");
-  RunResult r = Sh("ZKMEDIA_FAULTS=read=1@copy.img ZKMEDIA_DRIVE_A=copy.img flopver a: -q </dev/null");
+  RunResult r = Sh("ZKMEDIA_FAULTS=read=1@@copy.img ZKMEDIA_DRIVE_A=copy.img flopver a: -q </dev/null");
   EXPECT_EQ(r.status, 14) << r.output;
   EXPECT_NE(r.output.find("\nCheck file a:\\DISKFILE.CHK could not be read: read fault.\n"), std::string::npos)
       << r.output;

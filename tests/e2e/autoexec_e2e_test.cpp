@@ -183,6 +183,26 @@ TEST(AutoexecRuns, ABackupThatCannotBeMadeLeavesAutoexecAlone) {
   }
 }
 
+// AUTOEXEC.BAT's rewrite through AUTOEXEC.$$$ failing where the new text
+// is forced onto the disk or put in the file's place: the file stays as it
+// was, its temporary goes, and the change is suggested in AUTOEXEC.ZKW, as
+// when the temporary cannot be made.
+TEST(AutoexecRuns, ARewriteThatCannotBeForcedOrPutInPlaceLeavesAutoexecAlone) {
+  for (const char* fault : {"fsync=1@AUTOEXEC.$$$", "rename=1@AUTOEXEC.$$$"}) {
+    SCOPED_TRACE(fault);
+    SetupPc pc(Build::kZelkon);
+    pc.Set("ZKMEDIA_WINVER", "3.0");
+    pc.WriteC("AUTOEXEC.BAT", kOld);
+    pc.Set("ZKMEDIA_FAULTS", fault);
+    e2e::SetupResult run = pc.Run(Win30Install("Yes"), {"A:\\"});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
+    EXPECT_EQ(OutcomeShown(run.transcript), kSuggested);
+    EXPECT_EQ(pc.ReadC("AUTOEXEC.BAT"), kOld);
+    EXPECT_EQ(pc.ReadC("AUTOEXEC.ZKW"), kNew);
+    EXPECT_FALSE(pc.ExistsC("AUTOEXEC.$$$"));
+  }
+}
+
 // A destination typed with forward slashes or with "." and ".." names the
 // same directory as the entry: the install finds it already there, and the
 // removal finds and takes the entry it wrote itself in the form typed.

@@ -58,7 +58,7 @@ class ImageKill : public ::testing::Test {
     pc_.Unset("ZKMEDIA_FAULTS");
     return code;
   }
-  static std::string KillAt(int n) { return "write=" + std::to_string(n) + ":kill@c.img"; }
+  static std::string KillAt(int n) { return "write=" + std::to_string(n) + ":kill@@c.img"; }
 
   // Fails with everything fsck.fat said and what the image holds when the
   // image is anything but what a kill may leave.

@@ -127,7 +127,7 @@ TEST_F(ImageReinstall, StruckAtEveryWriteOfTheImage) {
   }
   const int writes = e2e::WritesOfRun([&](int n) {
     e2e::WriteSparse(pc_.CImage(), installed_);
-    return Install("write=" + std::to_string(n) + ":kill@c.img").exitCode == 128 + SIGKILL;
+    return Install("write=" + std::to_string(n) + ":kill@@c.img").exitCode == 128 + SIGKILL;
   });
   ASSERT_GT(writes, 0) << "no write of the image was counted";
   std::cout << "the reinstall writes the image " << writes << " times\n";
@@ -139,20 +139,20 @@ TEST_F(ImageReinstall, StruckAtEveryWriteOfTheImage) {
     const std::string at = "write=" + std::to_string(n);
     {
       SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
-      Left killed = Reinstall(at + ":kill@c.img");
+      Left killed = Reinstall(at + ":kill@@c.img");
       EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
       Judge(killed, true);
     }
     Left failed, cut;
     {
       SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " failing");
-      failed = Reinstall(at + ":fail@c.img");
+      failed = Reinstall(at + ":fail@@c.img");
       EXPECT_NE(failed.exitCode, 0) << "the failure went unreported:\n" << failed.transcript;
       Judge(failed, false);
     }
     {
       SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " cut short");
-      cut = Reinstall(at + ":short@c.img");
+      cut = Reinstall(at + ":short@@c.img");
       EXPECT_NE(cut.exitCode, 0) << "the failure went unreported:\n" << cut.transcript;
       Judge(cut, false);
       EXPECT_TRUE(cut.kinds == failed.kinds) << "fsck.fat finds other kinds of damage than after a failed write";
@@ -219,7 +219,7 @@ class ImageStoppedMidCopy : public ::testing::Test {
 // so the temporary cannot go.
 TEST_F(ImageStoppedMidCopy, DamageFoundKeepsTheTemporary) {
   int n = 1;
-  while (n <= 400 && !Reinstall("C:\\INSTALL\\", "read=" + std::to_string(n) + "@c.img")) n++;
+  while (n <= 400 && !Reinstall("C:\\INSTALL\\", "read=" + std::to_string(n) + "@@c.img")) n++;
   ASSERT_LE(n, 400) << "no read of the image came while a temporary stood";
   SCOPED_TRACE("read " + std::to_string(n) + " of the image failing");
   ExpectNamed("c: is damaged and takes no more writes: c:\\\\zkwin\\\\~STF0000.TMP stays on it");
@@ -233,7 +233,7 @@ TEST_F(ImageStoppedMidCopy, AFailedRemovalKeepsTheTemporary) {
   const std::string source = "read=1@zkwin.ex_";
   const int writes = e2e::WritesOfRun([&](int m) {
     e2e::WriteSparse(pc_.CImage(), installed_);
-    pc_.Set("ZKMEDIA_FAULTS", source + ",write=" + std::to_string(m) + ":kill@c.img");
+    pc_.Set("ZKMEDIA_FAULTS", source + ",write=" + std::to_string(m) + ":kill@@c.img");
     const bool killed = pc_.Run(kReinstall, {"A:\\"}).exitCode == 128 + SIGKILL;
     pc_.Unset("ZKMEDIA_FAULTS");
     return killed;
@@ -241,7 +241,7 @@ TEST_F(ImageStoppedMidCopy, AFailedRemovalKeepsTheTemporary) {
   ASSERT_GT(writes, 0);
   // The removal is among the last writes of the run: from the last one back.
   int m = writes;
-  while (m > 0 && m > writes - 16 && !Reinstall("A:\\", source + ",write=" + std::to_string(m) + ":fail@c.img")) m--;
+  while (m > 0 && m > writes - 16 && !Reinstall("A:\\", source + ",write=" + std::to_string(m) + ":fail@@c.img")) m--;
   ASSERT_TRUE(m > 0 && m > writes - 16) << "no failed write of the image kept the temporary";
   SCOPED_TRACE("write " + std::to_string(m) + " of " + std::to_string(writes) + " failing");
   ExpectNamed("the temporary c:\\\\zkwin\\\\~STF0000.TMP could not be removed (DOS error 29)");

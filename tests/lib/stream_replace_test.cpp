@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/dos/stop_signals.h"
 #include "lib/memory.h"
 #include "lib/status.h"
@@ -124,8 +124,7 @@ TEST_F(StreamReplaceTest, AnyFailureKeepsTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto faulty = host::dos::CreateFaultyDos(pc_.dos(), c.plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(c.plan);
     Stream* stream = nullptr;
     ASSERT_EQ(StreamOpen(&stream, "C:\\WINDOWS\\WIN.INI", kReplace), 0);
     WriteAll(stream, Text(1500), 100);
@@ -136,8 +135,7 @@ TEST_F(StreamReplaceTest, AnyFailureKeepsTheOldFile) {
   // A write larger than the buffer goes straight to the file.
   host::dos::FaultPlan plan;
   plan.failWrite = 1;
-  auto faulty = host::dos::CreateFaultyDos(pc_.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(plan);
   Stream* stream = nullptr;
   ASSERT_EQ(StreamOpen(&stream, "C:\\WINDOWS\\WIN.INI", kReplace), 0);
   EXPECT_EQ(WriteAll(stream, Text(2000), 1000), ERR_WRITE);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "tests/setup/settings_fixture.h"
 
 namespace {
@@ -62,8 +62,7 @@ TEST_F(ZelkonSettingsTest, WinDirThatCannotBeWritten) {
   host::dos::FaultPlan plan;
   plan.failWrite = 1;
   plan.shortWrite = true;
-  auto faulty = host::dos::CreateFaultyDos(pc().dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(plan);
   EXPECT_EQ(WriteWinDirFile(), -1);
   EXPECT_FALSE(std::filesystem::exists(pc().Root('C') / "ZKWIN" / "WIN.DIR"));
 }

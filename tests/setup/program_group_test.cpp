@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "setup/resources.h"
 #include "setup/setup_state.h"
 #include "tests/host/stf/toolkit_fixture.h"
@@ -192,10 +192,11 @@ TEST(ProgramGroup, FailureCodes) {
     SCOPED_TRACE("groups file unreadable when shown: -10");
     GroupPc t;
     host::dos::FaultPlan plan;
-    plan.failOpen = 3;  // GroupCreate reads and writes the file; GroupShow reads it
+    // GroupCreate writes the file through its temporary, then GroupShow
+    // reads it (the look for a file not there yet opens nothing).
+    plan.failOpen = 2;
     plan.openNameFilter = "PMGROUPS";
-    auto faulty = host::dos::CreateFaultyDos(t.pc.dos(), plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(plan);
     EXPECT_EQ(CreateProgramGroup("Zelkon for Windows", ""), GROUP_ERR_SHOW);
   }
   {

@@ -147,8 +147,7 @@ bool OpenLocked(const std::string& image, ImageAccess access, OpenedImage* out, 
 std::unique_ptr<Volume> OpenVolume(const std::string& image, bool writable, int* status) {
   OpenedImage opened;
   if (!OpenLocked(image, writable ? ImageAccess::kWrite : ImageAccess::kRead, &opened, status)) return nullptr;
-  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, opened.writable,
-                                        {::pread, ::pwrite, ::copy_file_range});
+  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, opened.writable);
   std::unique_ptr<Volume> volume;
   std::string reason;
   if (Volume::Open(std::move(io), &volume, &reason) != host::dos::kDosOk) {
@@ -714,7 +713,7 @@ int Check(const std::string& image) {
   OpenedImage opened;
   int status = kExitOk;
   if (!OpenLocked(image, ImageAccess::kRead, &opened, &status)) return status;
-  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, false, {::pread, ::pwrite, ::copy_file_range});
+  auto io = host::dos::fat::MakeImageIo(std::move(opened.fd), opened.size, false);
   std::vector<std::string> report;
   zkdisk::CheckResult result = zkdisk::CheckImage(*io, &report);
   if (result == zkdisk::CheckResult::kUnusable) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/dos.h"
 #include "host/dos/fat/dir_entry.h"
 #include "host/dos/fat/little_endian.h"
@@ -139,7 +140,7 @@ std::array<unsigned char, kSector> MasterBootRecord(const FormatPlan& plan, std:
 int WriteAll(int fd, std::uint64_t offset, const void* data, std::size_t count) {
   const auto* at = static_cast<const unsigned char*>(data);
   while (count > 0) {
-    ssize_t put = ::pwrite(fd, at, count, static_cast<off_t>(offset));
+    ssize_t put = Calls().pwrite(fd, at, count, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && errno == ENOSPC) return kDosDiskFull;
     if (put <= 0) return kDosWriteFault;
@@ -209,7 +210,7 @@ bool CheckLabel(const std::string& label, std::string* reason) {
 int FormatImage(UniqueFd fd, const FormatPlan& plan, const std::string& label, std::string* reason) {
   if (!CheckLabel(label, reason)) return kDosAccessDenied;
   // Emptied first, so every byte the plan does not write reads as zero.
-  if (::ftruncate(fd.get(), 0) != 0 || ::ftruncate(fd.get(), static_cast<off_t>(plan.imageBytes)) != 0) {
+  if (Calls().ftruncate(fd.get(), 0) != 0 || Calls().ftruncate(fd.get(), static_cast<off_t>(plan.imageBytes)) != 0) {
     *reason = std::string("cannot size the image: ") + std::strerror(errno);
     return errno == ENOSPC ? kDosDiskFull : kDosWriteFault;
   }
@@ -230,13 +231,13 @@ int FormatImage(UniqueFd fd, const FormatPlan& plan, const std::string& label, s
     std::uint64_t at = base + std::uint64_t{1 + copy * plan.sectorsPerFat} * kSector;
     error = WriteAll(fd.get(), at, head, fat12 ? 3 : 4);
   }
-  if (!error && ::fsync(fd.get()) != 0) error = kDosWriteFault;
+  if (!error && Calls().fsync(fd.get()) != 0) error = kDosWriteFault;
   if (error) {
     *reason = "cannot write the image";
     return error;
   }
   if (label.empty()) return kDosOk;
-  auto io = MakeImageIo(std::move(fd), plan.imageBytes, true, {::pread, ::pwrite, ::copy_file_range});
+  auto io = MakeImageIo(std::move(fd), plan.imageBytes, true);
   std::unique_ptr<Volume> volume;
   if (int openError = Volume::Open(std::move(io), &volume, reason)) return openError;
   if (int labelError = volume->SetLabel(label)) {
@@ -248,7 +249,7 @@ int FormatImage(UniqueFd fd, const FormatPlan& plan, const std::string& label, s
 
 int FormatImageFile(const char* path, const FormatPlan& plan, const std::string& label, std::string* reason) {
   if (!CheckLabel(label, reason)) return kDosAccessDenied;
-  UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  UniqueFd fd(Calls().openat(AT_FDCWD, path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (!fd.valid()) {
     *reason = std::string("cannot create the image: ") + std::strerror(errno);
     return errno == ENOENT ? kDosPathNotFound : kDosAccessDenied;

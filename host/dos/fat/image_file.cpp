@@ -1,12 +1,10 @@
-// ImageIo over a file descriptor: pread/pwrite (the caller's), retried on
-// EINTR and on short transfers; bytes from a host file by copy_file_range.
+// ImageIo over a file descriptor: pread/pwrite through the table of host
+// calls, retried on EINTR and on short transfers; bytes from a host file by
+// copy_file_range.
 #include <algorithm>
 #include <cerrno>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/dos.h"
 #include "host/dos/fat/image_io.h"
 #include "host/dos/pread_whole.h"
@@ -15,15 +13,12 @@
 namespace host::dos::fat {
 namespace {
 
-using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
-
 // A copy from a host file through memory: read a piece, write it.
-int CopyThroughMemory(ImageIo& image, ReadCall read, std::uint64_t offset, int fd, std::uint64_t from,
-                      std::size_t count) {
+int CopyThroughMemory(ImageIo& image, std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) {
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   std::vector<unsigned char> buffer(std::min(count, kPiece));
   while (count > 0) {
-    ssize_t got = read(fd, buffer.data(), std::min(count, buffer.size()), static_cast<off_t>(from));
+    ssize_t got = Calls().pread(fd, buffer.data(), std::min(count, buffer.size()), static_cast<off_t>(from));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return kDosReadFault;
     if (int error = image.WriteAt(offset, buffer.data(), static_cast<std::size_t>(got))) return error;
@@ -36,18 +31,18 @@ int CopyThroughMemory(ImageIo& image, ReadCall read, std::uint64_t offset, int f
 
 class FileImage final : public ImageIo {
  public:
-  FileImage(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls)
-      : fd_(std::move(fd)), size_(size), writable_(writable), calls_(calls) {}
+  FileImage(UniqueFd fd, std::uint64_t size, bool writable)
+      : fd_(std::move(fd)), size_(size), writable_(writable) {}
 
   int ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    return PreadWhole(calls_.pread, fd_.get(), buffer, count, offset);
+    return PreadWhole(Calls().pread, fd_.get(), buffer, count, offset);
   }
 
   int WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) override {
     if (!writable_) return kDosWriteProtect;
     const auto* at = static_cast<const unsigned char*>(buffer);
     while (count > 0) {
-      ssize_t put = calls_.pwrite(fd_.get(), at, count, static_cast<off_t>(offset));
+      ssize_t put = Calls().pwrite(fd_.get(), at, count, static_cast<off_t>(offset));
       if (put < 0 && errno == EINTR) continue;
       if (put < 0 && errno == ENOSPC) return kDosDiskFull;
       if (put < 0 && (errno == EROFS || errno == EBADF || errno == EACCES)) return kDosWriteProtect;
@@ -64,7 +59,7 @@ class FileImage final : public ImageIo {
 
   int Sync() override {
     if (!writable_) return kDosOk;
-    return ::fsync(fd_.get()) == 0 ? kDosOk : kDosWriteFault;
+    return Calls().fsync(fd_.get()) == 0 ? kDosOk : kDosWriteFault;
   }
 
   // Inside the kernel, no trip of the bytes through this process. A kernel
@@ -72,10 +67,10 @@ class FileImage final : public ImageIo {
   // EOPNOTSUPP) is not asked again: the rest goes through memory.
   int CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) override {
     if (!writable_) return kDosWriteProtect;
-    while (count > 0 && calls_.copy_file_range != nullptr && !copyRefused_) {
+    while (count > 0 && !copyRefused_) {
       off_t in = static_cast<off_t>(from);
       off_t out = static_cast<off_t>(offset);
-      ssize_t moved = calls_.copy_file_range(fd, &in, fd_.get(), &out, count, 0);
+      ssize_t moved = Calls().copy_file_range(fd, &in, fd_.get(), &out, count, 0);
       if (moved < 0 && errno == EINTR) continue;
       if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
         copyRefused_ = true;
@@ -88,41 +83,40 @@ class FileImage final : public ImageIo {
       from += static_cast<std::uint64_t>(moved);
       count -= static_cast<std::size_t>(moved);
     }
-    return CopyThroughMemory(*this, calls_.pread, offset, fd, from, count);
+    return CopyThroughMemory(*this, offset, fd, from, count);
   }
 
  private:
   UniqueFd fd_;
   std::uint64_t size_;
   bool writable_;
-  ImageCalls calls_;
   bool copyRefused_ = false;
 };
 
 }  // namespace
 
 int ImageIo::CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count) {
-  return CopyThroughMemory(*this, ::pread, offset, fd, from, count);
+  return CopyThroughMemory(*this, offset, fd, from, count);
 }
 
-std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls) {
-  return std::make_unique<FileImage>(std::move(fd), size, writable, calls);
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable) {
+  return std::make_unique<FileImage>(std::move(fd), size, writable);
 }
 
 std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* error) {
   UniqueFd fd;
   bool canWrite = false;
   if (writable) {
-    fd.Reset(::open(path, O_RDWR | O_CLOEXEC));
+    fd.Reset(Calls().openat(AT_FDCWD, path, O_RDWR | O_CLOEXEC, 0));
     canWrite = fd.valid();
   }
-  if (!fd.valid()) fd.Reset(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) fd.Reset(Calls().openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC, 0));
   if (!fd.valid()) {
     *error = errno == ENOENT ? kDosFileNotFound : kDosNotReady;
     return nullptr;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (Calls().fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     *error = kDosNotReady;
     return nullptr;
   }
@@ -130,7 +124,7 @@ std::unique_ptr<ImageIo> OpenImageFile(const char* path, bool writable, int* err
   // user (root) whom the open above let write all the same.
   if (canWrite && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) canWrite = false;
   *error = kDosOk;
-  return MakeImageIo(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite, {::pread, ::pwrite, ::copy_file_range});
+  return MakeImageIo(std::move(fd), static_cast<std::uint64_t>(info.st_size), canWrite);
 }
 
 }  // namespace host::dos::fat

@@ -1,7 +1,8 @@
 // The one seam between the FAT engine and the bytes of an image: a read at
 // an offset and a write at an offset, and a write whose bytes come from a
-// host file. Tests (and the fault plan) put their own implementation here
-// to fault any of them.
+// host file. Tests put their own implementation here; the one over a file
+// descriptor makes its calls through the table of host calls
+// (host/dos/calls/host_calls.h), where the fault plan strikes them.
 #pragma once
 
 #include <sys/types.h>
@@ -35,22 +36,11 @@ class ImageIo {
   virtual int CopyIn(std::uint64_t offset, int fd, std::uint64_t from, std::size_t count);
 };
 
-// The calls an image's transfers make. The engine's own callers pass the
-// C library's; the drives pass ones that go through the host's table of
-// calls, so that injected faults strike the image's one read, its one
-// write and its copy from a host file. Without copy_file_range (null), or
-// when the kernel refuses it for a pair of files, a copy into the image
-// reads with pread and writes with pwrite.
-struct ImageCalls {
-  ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
-  ssize_t (*pwrite)(int fd, const void* buffer, std::size_t count, off_t offset);
-  ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t count,
-                             unsigned flags) = nullptr;
-};
-
 // An image over an open descriptor of `size` bytes (a regular file or a
-// block device), read and written through `calls`.
-std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable, const ImageCalls& calls);
+// block device). A copy into it from a host file goes inside the kernel
+// (copy_file_range); when the kernel refuses that for a pair of files, it
+// reads with pread and writes with pwrite.
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, bool writable);
 
 // An image in a regular file. `writable` asks for write access; without it
 // (or when the file refuses it) the image opens read-only. Null with

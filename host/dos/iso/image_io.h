@@ -1,6 +1,7 @@
 // The one seam between the ISO reader and the bytes of a CD image: a read
-// at an offset. Tests (and the fault plan, through the host's table of
-// calls) put their own here.
+// at an offset. Tests put their own here; the one over a file descriptor
+// reads through the table of host calls (host/dos/calls/host_calls.h),
+// where the fault plan strikes it.
 #pragma once
 
 #include <sys/types.h>
@@ -22,12 +23,8 @@ class ImageIo {
   virtual std::uint64_t Size() const = 0;
 };
 
-// The read an image's transfers make: the C library's pread for the
-// reader's own callers, one through the host's table for the drives.
-using PreadCall = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
-
 // An image over an open descriptor of `size` bytes (a regular file or a
 // block device).
-std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size, PreadCall pread);
+std::unique_ptr<ImageIo> MakeImageIo(UniqueFd fd, std::uint64_t size);
 
 }  // namespace host::dos::iso

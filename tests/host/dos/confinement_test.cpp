@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
 

@@ -17,9 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/dos/fault_calls.h"
 #include "host/dos/forwarding_dos.h"
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/dos/listing_cache.h"
 #include "host/dos/stop_signals.h"
 #include "tests/support/virtual_pc.h"
@@ -70,7 +69,8 @@ std::set<std::string> Names(const fs::path& dir) {
 
 // How the batch is done: on the host with worker threads, on the host by
 // the calling thread alone, or through the per-file calls of a decorator
-// that plans no fault.
+// that changes nothing (the batch copy every service without a shorter
+// way has).
 enum class Way { kThreads, kNoThreads, kPerFile };
 
 class CopyFilesTest : public testing::TestWithParam<Way> {
@@ -86,7 +86,7 @@ class CopyFilesTest : public testing::TestWithParam<Way> {
     pc.WriteFile('C', "SRC/A.TXT", "alpha");
     pc.WriteFile('C', "SRC/B.TXT", "bravo bravo");
     fs::create_directories(pc.Root('C') / "DEST");
-    if (GetParam() == Way::kPerFile) decorator = host::dos::CreateFaultyDos(pc.dos(), host::dos::FaultPlan{});
+    if (GetParam() == Way::kPerFile) decorator = std::make_unique<host::dos::ForwardingDos>(pc.dos());
   }
   host::dos::Dos& dos() { return decorator ? *decorator : pc.dos(); }
   CopyOutcome Copy(const std::vector<CopyJob>& jobs) { return dos().CopyFiles(jobs.data(), jobs.size(), watch); }
@@ -414,25 +414,16 @@ TEST_P(CopyFilesTest, AFailedReadOrWriteStopsTheBatchAtItsFile) {
     host::dos::FaultPlan plan;
     std::string error;
     ASSERT_TRUE(host::dos::ParseFaultPlan(c.faults, &plan, &error)) << error;
-    // The host's batch meets the faults in the table of host calls; the
-    // per-file calls through the plan's decorator.
-    std::unique_ptr<host::dos::CallFaults> calls;
-    std::unique_ptr<host::dos::Dos> faulty;
-    if (GetParam() == Way::kPerFile) {
-      faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-    } else {
-      calls = std::make_unique<host::dos::CallFaults>(plan);
-    }
-    host::dos::Dos& way = faulty ? *faulty : pc.dos();
+    // Every way meets the faults in the table of host calls.
+    auto faults = std::make_unique<host::dos::FaultScope>(plan);
     const std::vector<CopyJob> jobs = {{"C:\\SRC\\A.TXT", "C:\\DEST\\A.TXT"},
                                        {"C:\\SRC\\BIG.BIN", "C:\\DEST\\BIG.BIN"}};
     // With the read fault on BIG.BIN alone, A.TXT is put in place first;
     // the write faults count every temporary's writes, so they are asked of
     // the big file alone.
     const bool both = std::string(c.faults).rfind("read", 0) == 0;
-    const CopyOutcome outcome = way.CopyFiles(both ? jobs.data() : jobs.data() + 1, both ? 2 : 1, watch);
-    calls.reset();
-    faulty.reset();
+    const CopyOutcome outcome = dos().CopyFiles(both ? jobs.data() : jobs.data() + 1, both ? 2 : 1, watch);
+    faults.reset();
     EXPECT_EQ(outcome.done, both ? 1u : 0u);
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(outcome.stage, c.stage);

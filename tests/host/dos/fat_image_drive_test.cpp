@@ -16,7 +16,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/drive_kind.h"
 #include "host/dos/fat/format.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 #include "host/dos/image_drive.h"
 #include "tests/host/dos/drive_path_text.h"
 #include "tests/host/dos/fat/fat_judges.h"

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
 
@@ -82,6 +82,50 @@ TEST(FaultPlan, ReadsEveryKindOfWriteFault) {
   }
 }
 
+// The calls that name files and the forcing onto the disk: a count, an
+// optional DOS error, and a DOS file's name; @@ names a host file, for
+// the calls on descriptors alone.
+TEST(FaultPlan, ReadsNameCallsAndHostFileFilters) {
+  const struct {
+    const char* text;
+    const FaultAt FaultPlan::*kind;
+    int FaultPlan::*error;
+    int count;
+    int dosError;
+    const char* name;
+    const char* hostName;
+  } cases[] = {
+      {"rename=2", &FaultPlan::rename, &FaultPlan::renameError, 2, kDosAccessDenied, "", ""},
+      {"rename=1:29@~STF", &FaultPlan::rename, &FaultPlan::renameError, 1, kDosWriteFault, "~STF", ""},
+      {"unlink=3:19@A:B", &FaultPlan::unlink, &FaultPlan::unlinkError, 3, kDosWriteProtect, "A:B", ""},
+      {"mkdir=1@ZELKON", &FaultPlan::mkdir, &FaultPlan::mkdirError, 1, kDosAccessDenied, "ZELKON", ""},
+      {"fsync=4", &FaultPlan::fsync, &FaultPlan::fsyncError, 4, kDosWriteFault, "", ""},
+      {"fsync=1:5@@c.img", &FaultPlan::fsync, &FaultPlan::fsyncError, 1, kDosAccessDenied, "", "c.img"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FaultPlan plan;
+    std::string error;
+    ASSERT_TRUE(ParseFaultPlan(c.text, &plan, &error)) << error;
+    EXPECT_EQ((plan.*c.kind).count, c.count);
+    EXPECT_EQ(plan.*c.error, c.dosError);
+    EXPECT_EQ((plan.*c.kind).name, c.name);
+    EXPECT_EQ((plan.*c.kind).hostName, c.hostName);
+  }
+  FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(ParseFaultPlan("read=2@@copy.img,write=9:kill@@c.img", &plan, &error)) << error;
+  EXPECT_EQ(plan.readHostFilter, "copy.img");
+  EXPECT_EQ(plan.readNameFilter, "");
+  EXPECT_EQ(plan.writeHostFilter, "c.img");
+  EXPECT_TRUE(plan.killWrite);
+  for (const char* bad : {"rename=0", "unlink=1:", "mkdir=1:256", "fsync=x", "rename=1@", "fsync=1@@",
+                          "open=1@@X", "rename=1@@X", "close=1@@X", "mkdir=1:kill"}) {
+    EXPECT_FALSE(ParseFaultPlan(bad, &plan, &error)) << bad;
+    EXPECT_EQ(error.rfind("ZKMEDIA_FAULTS", 0), 0u) << error;
+  }
+}
+
 // A kill at the Nth write ends the program by SIGKILL before that write
 // reaches the file: the writes before it are there, nothing of it.
 TEST(FaultyDosDeathTest, KillsAtThePlannedWriteBeforeItHappens) {
@@ -95,8 +139,8 @@ TEST(FaultyDosDeathTest, KillsAtThePlannedWriteBeforeItHappens) {
   plan.failWrite = 2;
   plan.killWrite = true;
   plan.writeNameFilter = "data";
-  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
-  Dos& dos = *faulty;
+  FaultScope faults(plan);
+  Dos& dos = pc.dos();
   int data = 0, other = 0;
   ASSERT_EQ(dos.Open("C:\\DATA.BIN", kOpenReadWrite, &data), kDosOk);
   ASSERT_EQ(dos.Open("C:\\OTHER.BIN", kOpenReadWrite, &other), kDosOk);
@@ -128,8 +172,7 @@ TEST(FaultyDos, FailsExactlyThePlannedCalls) {
   plan.failWrite = 1;
   plan.shortWrite = true;
   plan.failClose = 3;
-  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
-  ScopedDos scope(*faulty);
+  FaultScope faults(plan);
   Dos& dos = System();
 
   // Opens of other names do not count.
@@ -171,8 +214,8 @@ TEST(FaultyDos, ReadAndWriteFiltersCountOnlyHandlesOfTheNamedFile) {
   plan.readNameFilter = "win.ini";
   plan.failWrite = 2;
   plan.writeNameFilter = "new.txt";
-  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
-  Dos& dos = *faulty;
+  FaultScope faults(plan);
+  Dos& dos = pc.dos();
 
   int other = 0, named = 0;
   ASSERT_EQ(dos.Open("C:\\DATA.BIN", kOpenReadWrite, &other), kDosOk);
@@ -212,35 +255,35 @@ TEST(FaultyDos, ReusedHandleNumberForgetsTheClosedFile) {
   plan.failWrite = 1;
   plan.shortWrite = true;
   plan.writeNameFilter = "PLQ";
-  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
+  FaultScope faults(plan);
   int h = 0, again = 0;
-  ASSERT_EQ(faulty->Open("C:\\PLQ.SET", kOpenRead, &h), kDosOk);
-  ASSERT_EQ(faulty->Close(h), kDosOk);
-  ASSERT_EQ(faulty->Open("C:\\OTHER.TXT", kOpenReadWrite, &again), kDosOk);
+  ASSERT_EQ(pc.dos().Open("C:\\PLQ.SET", kOpenRead, &h), kDosOk);
+  ASSERT_EQ(pc.dos().Close(h), kDosOk);
+  ASSERT_EQ(pc.dos().Open("C:\\OTHER.TXT", kOpenReadWrite, &again), kDosOk);
   char buffer[8];
   std::uint32_t done = 0;
-  EXPECT_EQ(faulty->Read(again, buffer, 5, &done), kDosOk);
-  EXPECT_EQ(faulty->Write(again, "abcd", 4, &done), kDosOk);
+  EXPECT_EQ(pc.dos().Read(again, buffer, 5, &done), kDosOk);
+  EXPECT_EQ(pc.dos().Write(again, "abcd", 4, &done), kDosOk);
   EXPECT_EQ(done, 4u);
-  ASSERT_EQ(faulty->Close(again), kDosOk);
-  ASSERT_EQ(faulty->Open("C:\\PLQ.SET", kOpenReadWrite, &h), kDosOk);
-  EXPECT_EQ(faulty->Read(h, buffer, 5, &done), kDosReadFault);
-  EXPECT_EQ(faulty->Write(h, "abcd", 4, &done), kDosOk);
+  ASSERT_EQ(pc.dos().Close(again), kDosOk);
+  ASSERT_EQ(pc.dos().Open("C:\\PLQ.SET", kOpenReadWrite, &h), kDosOk);
+  EXPECT_EQ(pc.dos().Read(h, buffer, 5, &done), kDosReadFault);
+  EXPECT_EQ(pc.dos().Write(h, "abcd", 4, &done), kDosOk);
   EXPECT_EQ(done, 2u);  // short
-  ASSERT_EQ(faulty->Close(h), kDosOk);
+  ASSERT_EQ(pc.dos().Close(h), kDosOk);
 }
 
 TEST(FaultyDos, WriteFailureWritesNothing) {
   VirtualPc pc;
   FaultPlan plan;
   plan.failWrite = 1;
-  std::unique_ptr<Dos> faulty = CreateFaultyDos(pc.dos(), plan);
+  FaultScope faults(plan);
   int h = 0;
-  ASSERT_EQ(faulty->Create("C:\\OUT.TXT", 0, &h), kDosOk);
+  ASSERT_EQ(pc.dos().Create("C:\\OUT.TXT", 0, &h), kDosOk);
   std::uint32_t done = 9;
-  EXPECT_EQ(faulty->Write(h, "abc", 3, &done), kDosWriteFault);
+  EXPECT_EQ(pc.dos().Write(h, "abc", 3, &done), kDosWriteFault);
   EXPECT_EQ(done, 0u);
-  ASSERT_EQ(faulty->Close(h), kDosOk);
+  ASSERT_EQ(pc.dos().Close(h), kDosOk);
   EXPECT_EQ(pc.ReadFile('C', "OUT.TXT"), "");
 }
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "host/dos/fat/format.h"
-#include "host/dos/fault_calls.h"
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "tests/host/dos/fat/fat_judges.h"
 #include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"
@@ -137,7 +136,7 @@ TEST_F(ImageCopyTest, AFailedImageWriteStopsTheCopyAtItsFile) {
     {
       FaultPlan plan;
       plan.failWrite = n;
-      CallFaults faults(plan);
+      FaultScope faults(plan);
       outcome = Copy({{"C:\\SRC\\BIG.BIN", "D:\\BIG.BIN"}});
     }
     pc.Boot();

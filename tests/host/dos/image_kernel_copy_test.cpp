@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/host_calls.h"
+#include "host/dos/calls/host_calls.h"
 #include "tests/host/dos/fat/fat_judges.h"
 #include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "host/dos/faults.h"
+#include "host/dos/faulty_memory.h"
 #include "host/dos/memory.h"
 #include "host/dos/virtual_pc.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/dos/forwarding_dos.h"
 #include "tests/support/virtual_pc.h"
 
@@ -72,8 +72,8 @@ TEST(WriteFileWhole, AFailureLeavesTheOldFileAsItWas) {
     if (c.readOnly) {
       ASSERT_EQ(pc.dos().SetAttributes("C:\\WINDOWS\\WIN.INI", kAttrReadOnly), kDosOk);
     }
-    auto faulty = CreateFaultyDos(pc.dos(), c.plan);
-    EXPECT_EQ(WriteFileWhole(*faulty, "C:\\WINDOWS\\WIN.INI", std::string(5000, 'x')), c.error);
+    FaultScope faults(c.plan);
+    EXPECT_EQ(WriteFileWhole(pc.dos(), "C:\\WINDOWS\\WIN.INI", std::string(5000, 'x')), c.error);
     EXPECT_EQ(pc.ReadFile('C', "WINDOWS/WIN.INI"), old);
     EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS/WIN.$$$"));
     if (c.readOnly) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/copy_queue.h"
 #include "host/stf/inf_source.h"
@@ -181,8 +181,7 @@ TEST_F(CopyTest, AFileThatCannotBeReadOrWrittenFailsTheCopy) {
                         Case{"disk full", shortWrite, "the disk is full"}}) {
     SCOPED_TRACE(c.name);
     Watcher w;
-    auto faulty = host::dos::CreateFaultyDos(pc.dos(), c.plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(c.plan);
     EXPECT_EQ(host::stf::RunCopy(queue.files(), w), host::stf::kCopyFailed);
     ASSERT_EQ(w.reasons.size(), 1u);
     EXPECT_NE(w.reasons[0].find(c.reason), std::string::npos) << w.reasons[0];

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/stf/setup_toolkit.h"
 #include "tests/host/stf/toolkit_fixture.h"
 
@@ -88,8 +88,7 @@ TEST(Toolkit, DestinationCreateAndWritable) {
   host::dos::FaultPlan refuse;
   refuse.failOpen = 1;
   refuse.openNameFilter = "~WRT";
-  auto faulty = host::dos::CreateFaultyDos(t.pc.dos(), refuse);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(refuse);
   EXPECT_EQ(DestinationWritable("C:\\A\\B"), 0);
   EXPECT_TRUE(Holds(t.Transcript(), "toolkit DestinationWritable failed \"cannot create a file in C:\\\\A\\\\B"));
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/win16/windows.h"
 #include "tests/host/win16/fake_front_end.h"
 #include "tests/support/virtual_pc.h"
@@ -126,8 +126,7 @@ TEST_F(ProfileTest, AFailedWriteLeavesWinIniAsItWas) {
     host::dos::FaultPlan plan;
     plan.failWrite = 1;
     plan.shortWrite = shortWrite;
-    std::unique_ptr<host::dos::Dos> faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(plan);
     EXPECT_FALSE(WriteProfileString("Zelkon", nullptr, nullptr));
     EXPECT_EQ(WinIni(), before);
     EXPECT_FALSE(fs::exists(pc.Root('C') / "WINDOWS" / "WIN.$$$"));

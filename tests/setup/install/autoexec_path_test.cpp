@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "tests/setup/install/memory_exhaustion.h"
 #include "tests/support/pc_files.h"
 #include "tests/support/virtual_pc.h"
@@ -308,8 +308,7 @@ TEST(AutoexecBadInput, AFailedReadChangesNothing) {
   pc.WriteFile('C', "AUTOEXEC.BAT", file);
   host::dos::FaultPlan plan;
   plan.failRead = 2;  // the file's second buffer
-  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(plan);
   EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), -1);
   EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.BAT", file}}));
 }
@@ -387,8 +386,7 @@ TEST(AutoexecBadInput, FailedWritesLeaveEveryFileWholeOrAsItWas) {
     plan.failClose = c.failClose;
     plan.failOpen = c.failOpen;
     plan.openNameFilter = "$$$";
-    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(plan);
     int result = c.op == Op::kAdd ? AddToAutoexecPath("C:\\ZKWIN", c.fApply) : RemoveFromAutoexecPath("C:\\ZKWIN", c.fApply);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), c.after);
@@ -413,8 +411,7 @@ TEST(AutoexecBadInput, NoFileOrOneThatCannotBeOpened) {
     host::dos::FaultPlan plan;
     plan.failWrite = 1;
     plan.shortWrite = true;
-    auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-    host::dos::ScopedDos scope(*faulty);
+    host::dos::FaultScope faults(plan);
     EXPECT_EQ(AddToAutoexecPath("C:\\ZKWIN", 1), AUTOEXEC_SUGGESTED_INSTEAD);
     EXPECT_EQ(zktest::FilesBelow(pc.Root('C')), (Files{{"AUTOEXEC.ZKW", "PATH C:\\ZKWIN\r\n"}}));
   }

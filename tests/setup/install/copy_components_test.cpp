@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "host/stf/setup_toolkit.h"
 #include "setup/resources.h"
 #include "tests/setup/install/install_fixture.h"
@@ -83,8 +83,7 @@ TEST(CopyComponents, AnUnwritableDestination) {
   host::dos::FaultPlan refuse;
   refuse.failOpen = 1;
   refuse.openNameFilter = "~WRT";
-  auto faulty = host::dos::CreateFaultyDos(t.pc.dos(), refuse);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(refuse);
   EXPECT_EQ(t.Copy(), COPY_ERR_WRITABLE);
   EXPECT_TRUE(fs::is_directory(t.pc.Root('C') / "ZKWIN"));  // created in the step before: it stays
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 #include "lib/path.h"
 #include "tests/setup/install/memory_exhaustion.h"
 #include "tests/support/virtual_pc.h"
@@ -187,8 +187,7 @@ TEST(ProfileFaults, AFailedReadFailsTheLoad) {
   pc.WriteFile('C', "IN.SET", file);
   host::dos::FaultPlan plan;
   plan.failRead = 2;
-  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(plan);
 
   ProfileDocument* document = ProfileCreate();
   EXPECT_LT(ProfileLoad(document, "C:\\IN.SET"), 0);
@@ -201,8 +200,7 @@ TEST(ProfileFaults, AFailedWriteFailsTheSave) {
   zktest::VirtualPc pc;
   host::dos::FaultPlan plan;
   plan.failWrite = 1;
-  auto faulty = host::dos::CreateFaultyDos(pc.dos(), plan);
-  host::dos::ScopedDos scope(*faulty);
+  host::dos::FaultScope faults(plan);
 
   ProfileDocument* document = ProfileCreate();
   ProfileSet(document, "A", "1");

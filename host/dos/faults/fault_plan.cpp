@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos/faults.h"
+#include "host/dos/faults/faults.h"
 
 namespace host::dos {
 namespace {
@@ -24,6 +24,12 @@ bool Fail(std::string* error, std::string_view item, const char* why) {
   return false;
 }
 
+// Where an item's "@name" and "@@name" go; null: the call takes none.
+struct Filters {
+  std::string* name = nullptr;
+  std::string* hostName = nullptr;
+};
+
 }  // namespace
 
 bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error) {
@@ -39,27 +45,52 @@ bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error
     std::string_view key = item.substr(0, eq);
     std::string_view value = item.substr(eq + 1);
 
-    std::string* filter = key == "open"    ? &result.openNameFilter
-                          : key == "read"  ? &result.readNameFilter
-                          : key == "write" ? &result.writeNameFilter
-                                           : nullptr;
+    // The calls that fail with a DOS error of the plan's choosing.
+    FaultAt* named = key == "rename"   ? &result.rename
+                     : key == "unlink" ? &result.unlink
+                     : key == "mkdir"  ? &result.mkdir
+                     : key == "fsync"  ? &result.fsync
+                                       : nullptr;
+    int* chosenError = key == "open"     ? &result.openError
+                       : key == "rename" ? &result.renameError
+                       : key == "unlink" ? &result.unlinkError
+                       : key == "mkdir"  ? &result.mkdirError
+                       : key == "fsync"  ? &result.fsyncError
+                                         : nullptr;
+    Filters filters;
+    if (key == "open") filters.name = &result.openNameFilter;
+    if (key == "read") filters = {&result.readNameFilter, &result.readHostFilter};
+    if (key == "write") filters = {&result.writeNameFilter, &result.writeHostFilter};
+    if (named != nullptr) filters.name = &named->name;
+    if (key == "fsync") filters.hostName = &named->hostName;
+
     std::size_t at = value.find('@');
     if (at != std::string_view::npos) {
-      if (filter == nullptr) return Fail(error, item, "only open, read and write take @name");
-      *filter = std::string(value.substr(at + 1));
+      if (filters.name == nullptr) {
+        return Fail(error, item, "only open, read, write, rename, unlink, mkdir and fsync take @name");
+      }
+      std::string_view name = value.substr(at + 1);
+      std::string* filter = filters.name;
+      if (!name.empty() && name[0] == '@') {
+        if (filters.hostName == nullptr) return Fail(error, item, "only read, write and fsync take @@name");
+        filter = filters.hostName;
+        name.remove_prefix(1);
+      }
+      *filter = std::string(name);
       if (filter->empty()) return Fail(error, item, "empty name after @");
       value = value.substr(0, at);
     }
 
-    if (key == "open") {
+    if (chosenError != nullptr) {
       std::size_t colon = value.find(':');
       if (colon != std::string_view::npos) {
-        if (!ParseCount(value.substr(colon + 1), &result.openError) || result.openError > 255) {
+        if (!ParseCount(value.substr(colon + 1), chosenError) || *chosenError > 255) {
           return Fail(error, item, "the error after : must be a DOS error number");
         }
         value = value.substr(0, colon);
       }
-      if (!ParseCount(value, &result.failOpen)) return Fail(error, item, "the count must be a number from 1");
+      int* count = named != nullptr ? &named->count : &result.failOpen;
+      if (!ParseCount(value, count)) return Fail(error, item, "the count must be a number from 1");
     } else if (key == "write") {
       std::size_t colon = value.find(':');
       if (colon != std::string_view::npos) {
@@ -77,7 +108,9 @@ bool ParseFaultPlan(const std::string& text, FaultPlan* plan, std::string* error
                     : key == "close" ? &result.failClose
                     : key == "alloc" ? &result.failAlloc
                                      : nullptr;
-      if (target == nullptr) return Fail(error, item, "unknown call (open, read, write, close, alloc)");
+      if (target == nullptr) {
+        return Fail(error, item, "unknown call (open, read, write, close, rename, unlink, mkdir, fsync, alloc)");
+      }
       if (!ParseCount(value, target)) return Fail(error, item, "the count must be a number from 1");
     }
   }
