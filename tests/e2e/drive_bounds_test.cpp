@@ -42,7 +42,7 @@ TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
                             "end status=0"}))
       << run.transcript;
   EXPECT_FALSE(pc.ExistsC("ZELKON"));
-  EXPECT_EQ(e2e::ReadHost(outside), "kept outside");
+  EXPECT_EQ(zktest::ReadWhole(outside), "kept outside");
   struct stat st;
   ASSERT_EQ(::stat(outside.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0440u);

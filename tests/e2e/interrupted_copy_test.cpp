@@ -65,7 +65,7 @@ TEST(InterruptedCopy, EverySignalStopsTheScriptRunCleanly) {
     EXPECT_FALSE(pc.ExistsC("WINDOWS/WIN.INI"));
     EXPECT_FALSE(pc.ExistsC("ZKWIN/WIN.DIR"));
     // The copy ends as a cancelled one, and nothing is shown after it.
-    std::vector<std::string> lines = e2e::Lines(e2e::ReadHost(transcript));
+    std::vector<std::string> lines = e2e::Lines(zktest::ReadWhole(transcript));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "copy end result=48");
     EXPECT_EQ(lines.back(), "end status=3");

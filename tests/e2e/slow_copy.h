@@ -23,7 +23,7 @@ inline std::string SlowFileName(int i) {
 // Adds the files to the [install] section of the media's INF.
 inline void MakeCopySlow(const SetupPc& pc) {
   fs::path inf = pc.Media() / "zkwin.inf";
-  std::string text = ReadHost(inf);
+  std::string text = zktest::ReadWhole(inf);
   std::string lines;
   for (int i = 0; i < kSlowFiles; ++i) {
     std::string name = SlowFileName(i);
@@ -50,7 +50,7 @@ inline SlowCopyResult CheckSlowFiles(const SetupPc& pc, const std::string& desti
     std::string name = SlowFileName(i);
     if (!pc.ExistsC(destination + "/" + name)) continue;
     ++result.present;
-    if (pc.ReadC(destination + "/" + name) != ReadHost(pc.Media() / name)) result.incomplete.push_back(name);
+    if (pc.ReadC(destination + "/" + name) != zktest::ReadWhole(pc.Media() / name)) result.incomplete.push_back(name);
   }
   return result;
 }

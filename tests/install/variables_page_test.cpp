@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 #include "host/dos/variable_names.h"
 
 namespace {
@@ -20,12 +22,7 @@ using host::dos::IsKnownVariable;
 using host::dos::VariableName;
 using host::dos::VariableNames;
 
-std::string ReadPage(const std::string& name) {
-  std::ifstream in(std::string(ZK_SOURCE_DIR) + "/docs/man/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadPage(const std::string& name) { return zktest::ReadWhole(std::string(ZK_SOURCE_DIR) + "/docs/man/" + name); }
 
 // The text as it reads, for the names in it: scdoc's escaped underscores
 // as underscores.

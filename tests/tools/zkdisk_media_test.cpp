@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace fs = std::filesystem;
 using namespace fattest;
@@ -36,12 +36,12 @@ TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
       std::string upper;
       for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       SCOPED_TRACE(upper);
-      EXPECT_EQ(MtoolsRead(image, upper, scratch), ReadHostFile(entry.path()));
+      EXPECT_EQ(MtoolsRead(image, upper, scratch), zktest::ReadWhole(entry.path()));
     }
   }
   // The zelkon INF with the disk lines of the diskettes: each disk at the
   // root, known by its label.
-  std::string inf = ReadHostFile(source / "zkwin.inf");
+  std::string inf = zktest::ReadWhole(source / "zkwin.inf");
   const std::string directoryDisks = "2 = DISK2, \"Zelkon for Windows Disk 2\"\n";
   ASSERT_NE(inf.find(directoryDisks), std::string::npos);
   const std::string onDiskette = MtoolsRead(images / "DISK1.IMG", "ZKWIN.INF", scratch);

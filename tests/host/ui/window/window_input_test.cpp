@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 #include "host/ui/window/icon_file.h"
 #include "host/ui/window/window_keys.h"
 #include "host/ui/window/window_scale.h"
@@ -154,8 +156,8 @@ TEST(WindowScale, WindowPointsToScreenPoints) {
 }
 
 std::vector<unsigned char> ProgramIcon() {
-  std::ifstream in(std::string(ZK_SOURCE_DIR) + "/setup/tev_stf.ico", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = zktest::ReadWhole(std::string(ZK_SOURCE_DIR) + "/setup/tev_stf.ico");
+  return {bytes.begin(), bytes.end()};
 }
 
 TEST(WindowIcon, TheProgramsIconDecodes) {

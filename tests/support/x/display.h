@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/x_image.h"
-#include "tests/e2e/x_tool.h"
+#include "tests/support/x/rgb_image.h"
+#include "tests/support/x/xdotool.h"
 
 namespace xtest {
 
