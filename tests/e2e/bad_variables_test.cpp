@@ -52,7 +52,7 @@ TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
   std::string uncreatable = (pc.root() / "no-such-dir" / "rec.rsp").string();
   std::string noPictures = (pc.root() / "no-such-dir" / "pictures").string();
   e2e::fs::path aFile = pc.root() / "a-file";
-  std::ofstream(aFile) << "not a directory\n";
+  zktest::WriteWhole(aFile, "not a directory\n");
   struct Case {
     std::vector<std::string> vars;
     std::vector<std::string> said;  // parts of the one message

@@ -2,8 +2,6 @@
 // virtual PC with the sample CD-ROM on drive E:.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 

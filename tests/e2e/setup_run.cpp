@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <regex>
-#include <sstream>
 
 namespace e2e {
 

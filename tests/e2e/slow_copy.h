@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/setup_run.h"
@@ -29,12 +28,12 @@ inline void MakeCopySlow(const SetupPc& pc) {
     std::string name = SlowFileName(i);
     lines += "1, " + name + "\n";
     fs::path file = pc.Media() / name;
-    std::ofstream(file, std::ios::binary) << name << '\n';
+    zktest::WriteWhole(file, name + '\n');
     fs::resize_file(file, kSlowFileBytes);  // sparse: cheap to make, full size to copy
   }
   const std::string anchor = "1, APPNOTE.WRI\n";
   text.insert(text.find(anchor) + anchor.size(), lines);
-  std::ofstream(inf, std::ios::binary) << text;
+  zktest::WriteWhole(inf, text);
 }
 
 // The added files in the destination (a directory below C:): how many

@@ -5,9 +5,7 @@
 // to the same transcript.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 #include "tests/support/files.h"

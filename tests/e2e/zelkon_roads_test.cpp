@@ -2,8 +2,6 @@
 // virtual PC: the transcript in order and the files the run left.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 

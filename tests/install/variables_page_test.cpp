@@ -5,7 +5,6 @@
 // variables the table knows, but for a name shown being refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>

@@ -6,8 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/host/ui/tui_fixtures.h"
 #include "tests/support/files.h"

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 
 #include <SDL2/SDL_keyboard.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
