@@ -1,6 +1,7 @@
 // The one way tests run a child: what it is given (argument words, the
 // whole environment, working directory, standard input) and what comes
-// back (its output apart or together, exit status or signal, the limit).
+// back (its output apart or together, exit status or signal, peak memory,
+// the limit).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -47,6 +48,7 @@ TEST(Child, GivesTheProgramWhatItIsGivenAndTellsHowItEnded) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.signal, c.signal);
     EXPECT_FALSE(run.timedOut);
+    EXPECT_GT(run.peakKiB, 0);  // the memory tests' measure
   }
 }
 
