@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
@@ -26,18 +25,13 @@ std::string Heading(const std::string& name) {
   return h + "- ";
 }
 
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using zktest::ReadWhole;
+using zktest::WriteWhole;
 
-std::string Get(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-zktest::ProgramResult RunFlopver(const fs::path& drive, const zktest::TempDir& other, const std::string& input) {
-  return zktest::RunProgram(kBinary, kBinary, {"a:", "-q"},
-                            {"ZKMEDIA_DRIVE_A=" + drive.string(), "ZKMEDIA_DRIVE_C=" + other.path().string()}, input);
+zktest::ChildResult RunFlopver(const fs::path& drive, const zktest::TempDir& other, const std::string& input) {
+  return zktest::RunChild({.argv = {kBinary, "a:", "-q"},
+                           .env = {"ZKMEDIA_DRIVE_A=" + drive.string(), "ZKMEDIA_DRIVE_C=" + other.path().string()},
+                           .input = input});
 }
 
 TEST(FlopverAliases, ACopyLackingOneLongNamedFileComparesTheRest) {
@@ -53,14 +47,14 @@ TEST(FlopverAliases, ACopyLackingOneLongNamedFileComparesTheRest) {
       {"longname_19.txt", "LON~9NR2.TXT"}, {"longname_20.txt", "LON~T95K.TXT"},
   };
   zktest::TempDir original, copy, other;
-  for (const auto& [name, alias] : files) Put(original.path() / name, "contents of " + name + "\n");
-  zktest::ProgramResult r = RunFlopver(original.path(), other, "TWENTY\n");
+  for (const auto& [name, alias] : files) WriteWhole(original.path() / name, "contents of " + name + "\n");
+  zktest::ChildResult r = RunFlopver(original.path(), other, "TWENTY\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
 
   std::vector<std::string> aliases;
   for (const auto& [name, alias] : files) aliases.push_back(alias);
   std::sort(aliases.begin(), aliases.end());
-  const std::string check = Get(original.path() / "DISKFILE.CHK");
+  const std::string check = ReadWhole(original.path() / "DISKFILE.CHK");
   std::size_t at = 0;
   for (const std::string& alias : aliases) {
     at = check.find(Heading(alias), at);
@@ -83,7 +77,7 @@ TEST(FlopverAliases, ACopyLackingOneLongNamedFileComparesTheRest) {
   EXPECT_EQ(r.exitCode, 0);
 
   // With that file back but altered (its length kept), only it fails.
-  Put(copy.path() / "longname_1.txt", "CONTENTS of longname_1.txt\n");
+  WriteWhole(copy.path() / "longname_1.txt", "CONTENTS of longname_1.txt\n");
   r = RunFlopver(copy.path(), other, "");
   EXPECT_EQ(r.exitCode, 7) << r.out;
   EXPECT_NE(r.out.find(Heading("LON~J3NG.TXT") + "Calculating CRC-32 and MD5 \n\tCRC-32: "), std::string::npos)

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
@@ -52,31 +52,25 @@ class Flopver : public ::testing::Test {
  protected:
   fs::path Root() const { return drive_.path(); }
 
-  void Put(const std::string& name, const std::string& bytes) {
-    fs::create_directories((Root() / name).parent_path());
-    std::ofstream(Root() / name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Root() / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Put(const std::string& name, const std::string& bytes) { zktest::WriteWhole(Root() / name, bytes); }
+  std::string Get(const std::string& name) const { return zktest::ReadWhole(Root() / name); }
   void PutCheck(const std::string& text) { Put("DISKFILE.CHK", text); }
   std::string Check() const { return Get("DISKFILE.CHK"); }
 
-  zktest::ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
+  zktest::ChildResult Run(const std::vector<std::string>& args, const std::string& input = "",
                             const std::vector<std::string>& extraEnv = {}, const std::string& argv0 = kBinary) {
     // C: would be the current directory: keep it inside the test too.
     std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    return zktest::RunProgram(kBinary, argv0, args, env, input);
+    std::vector<std::string> argv{argv0};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return zktest::RunChild({.argv = argv, .program = kBinary, .env = env, .input = input});
   }
 
   // A comparison run of drive A: that should print `body` between the
   // "Comparing" line and the verdict.
   void ExpectComparison(const std::string& body, int exitCode, const std::vector<std::string>& extraEnv = {}) {
-    zktest::ProgramResult r = Run({"a:"}, "", extraEnv);
+    zktest::ChildResult r = Run({"a:"}, "", extraEnv);
     EXPECT_EQ(r.out, kBanner + kComparing + body);
     EXPECT_EQ(r.exitCode, exitCode);
   }
@@ -87,7 +81,7 @@ class Flopver : public ::testing::Test {
 
 TEST_F(Flopver, WorkedExampleBothWays) {
   Put("ABC.TXT", "abc");
-  zktest::ProgramResult r = Run({"a:"}, "SAMPLE DISK 1\n");
+  zktest::ChildResult r = Run({"a:"}, "SAMPLE DISK 1\n");
   EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + kDone);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: SAMPLE DISK 1");
@@ -120,7 +114,7 @@ TEST_F(Flopver, UsageWithoutDriveTouchesNothing) {
       "\n"
       "\n   -q      Suppresses the CRC-32/MD5 status display";
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}, {"a", "xyz"}}) {
-    zktest::ProgramResult r = Run(args);
+    zktest::ChildResult r = Run(args);
     EXPECT_EQ(r.out, kBanner + usage);
     EXPECT_EQ(r.exitCode, 1);
   }
@@ -141,7 +135,7 @@ TEST_F(Flopver, BannerPadsShortNamesAndCutsLongOnes) {
        "cccccccc -- FlopVerify    CRC-32/MD5 disk duplication checker    Version"},
   };
   for (const Case& c : cases) {
-    zktest::ProgramResult r = Run({}, "", {}, c.argv0);
+    zktest::ChildResult r = Run({}, "", {}, c.argv0);
     EXPECT_EQ(r.out.substr(0, c.shown.size() + 10), c.shown + " 92.0505\n\n") << c.argv0;
   }
 }
@@ -158,7 +152,7 @@ TEST_F(Flopver, QuietOptionsAndDriveAsTyped) {
                         {{"q:", "-q", "b:"}, "b:"}};  // the last drive argument wins
   for (const Case& c : cases) {
     fs::remove(Root() / "DISKFILE.CHK");
-    zktest::ProgramResult r = Run(c.args, "Q\n", {"ZKMEDIA_DRIVE_B=" + Root().string()});
+    zktest::ChildResult r = Run(c.args, "Q\n", {"ZKMEDIA_DRIVE_B=" + Root().string()});
     EXPECT_EQ(r.out, kBanner + "Creating DISKFILE.CHK on drive " + c.drive + "\n" + Heading("ABC.TXT") +
                          "Generating CRC-32 - Done\n" + kPrompt + kDone);
     EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: Q");
@@ -169,7 +163,7 @@ TEST_F(Flopver, QuietOptionsAndDriveAsTyped) {
 }
 
 TEST_F(Flopver, EmptyDisketteAndEmptyLabel) {
-  zktest::ProgramResult r = Run({"a:"}, "\n");
+  zktest::ChildResult r = Run({"a:"}, "\n");
   EXPECT_EQ(r.out, kBanner + kCreating + kPrompt + kDone);
   EXPECT_EQ(Check(), "DISKETTE LABEL: ");
   ExpectComparison(Label("") + kDone, 0);
@@ -180,7 +174,7 @@ TEST_F(Flopver, WhatTheWalkRecords) {
   Put(".hidden", "secret");
   Put("SUB/INNER.TXT", "inner");
   Put("averylongname.html", "world\n");
-  zktest::ProgramResult r = Run({"a:", "-q"}, "L\n");
+  zktest::ChildResult r = Run({"a:", "-q"}, "L\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   // The long name is recorded under its stable 8.3 alias, which sorts
   // first; no extension gives a trailing dot; hidden files and
@@ -271,7 +265,7 @@ TEST_F(Flopver, AddedAndDeletedFilesAndTheLastFailureWins) {
   ExpectComparison(Compared("ABC.TXT") + NotFound("NEW.TXT") + Label("L") + Failed("File not found."), 3);
 
   Put("ABC.TXT", "abd");  // a mismatch (7) before the missing record (3)
-  zktest::ProgramResult r = Run({"a:", "-q"});
+  zktest::ChildResult r = Run({"a:", "-q"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_NE(r.out.find("\tCRC-32: AB40D461 does not match"), std::string::npos);
   EXPECT_NE(r.out.find(Failed("File not found.")), std::string::npos);
@@ -313,14 +307,14 @@ TEST_F(Flopver, LongLabelKeepsItsFirst99Characters) {
   Put("ABC.TXT", "abc");
   std::string typed;
   for (int i = 0; i < 150; i++) typed += static_cast<char>('A' + i % 26);
-  zktest::ProgramResult r = Run({"a:"}, typed + "\n");
+  zktest::ChildResult r = Run({"a:"}, typed + "\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: " + typed.substr(0, 99));
   ExpectComparison(Compared("ABC.TXT") + Label(typed.substr(0, 50)) + kDone, 0);
 }
 
 TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
-  zktest::ProgramResult r = Run({"q:"});  // no such drive in this machine
+  zktest::ChildResult r = Run({"q:"});  // no such drive in this machine
   EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
   EXPECT_NE(r.out.find("\nCheck file q:\\DISKFILE.CHK could not be created: "), std::string::npos) << r.out;
   EXPECT_EQ(r.exitCode, 11);
@@ -343,7 +337,7 @@ TEST_F(Flopver, CheckFileThatCannotBeMadeOrOpened) {
 
 // A drive whose directory is missing has no diskette in it.
 TEST_F(Flopver, AbsentDisketteIsNotReady) {
-  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_DRIVE_A=" + (other_.path() / "gone").string()});
+  zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_DRIVE_A=" + (other_.path() / "gone").string()});
   EXPECT_EQ(r.out, kBanner + "\nCheck file a:\\DISKFILE.CHK could not be created: the drive is not ready (no "
                              "diskette in it?).\n");
   EXPECT_EQ(r.exitCode, 11);
@@ -359,7 +353,7 @@ TEST_F(Flopver, CreationRunThatCannotWalkLeavesNoCheckFile) {
   int walksRefused = 0;
   for (int n = 1; n <= 12; n++) {
     fs::remove(Root() / "DISKFILE.CHK");
-    zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=alloc=" + std::to_string(n)});
+    zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=alloc=" + std::to_string(n)});
     if (r.out.find(kCreating + "\nNot enough memory\n") == std::string::npos) continue;
     SCOPED_TRACE(n);
     walksRefused++;
@@ -372,7 +366,7 @@ TEST_F(Flopver, CreationRunThatCannotWalkLeavesNoCheckFile) {
 TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
-  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
+  zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
   EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + " could not be opened" + kPrompt +
                        Failed("File could not be opened."));
   EXPECT_EQ(r.exitCode, 9);
@@ -386,7 +380,7 @@ TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
 TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
-  zktest::ProgramResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
+  zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
   EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + "Generating CRC-32  00% could not be read\n" +
                        Created("HELLO.TXT") + kPrompt + Failed("File could not be read."));
   EXPECT_EQ(r.exitCode, 13);
@@ -415,7 +409,7 @@ TEST_F(Flopver, CheckFileThatCannotBeReadEndsTheComparison) {
   int checkFaults = 0;
   for (int n = 1; n <= 12; n++) {
     SCOPED_TRACE(n);
-    zktest::ProgramResult r = Run({"a:"}, "", {"ZKMEDIA_FAULTS=read=" + std::to_string(n) + "@DISKFILE.CHK"});
+    zktest::ChildResult r = Run({"a:"}, "", {"ZKMEDIA_FAULTS=read=" + std::to_string(n) + "@DISKFILE.CHK"});
     if (r.exitCode == 0) continue;  // past the last read of the check file
     checkFaults++;
     EXPECT_EQ(r.exitCode, 14) << r.out;
@@ -441,12 +435,13 @@ TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
                "\r\nFILE: ZED.TXT      - File Length: 00000003 - CRC-32: 352441C2  MD5: "
                "9FA874C90B5B31D1039D3A3A3487A58D\r\nDISKETTE LABEL: L");
     }
-    zktest::LiveProgram run(kBinary, {"a:"},
-                            {"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()});
+    zktest::Child run({.argv = {kBinary, "a:"},
+                       .env = {"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()},
+                       .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
     fs::resize_file(Root() / "BIG.BIN", 1000);
     run.Send("L\n");
-    zktest::ProgramResult r = run.Finish();
+    zktest::ChildResult r = run.Finish();
     EXPECT_NE(r.out.find(" could not be read\n" + (fCreate ? Created("ZED.TXT") : Compared("ZED.TXT"))),
               std::string::npos)
         << r.out.substr(0, 300);
@@ -465,7 +460,7 @@ TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
 TEST_F(Flopver, FilesPastTwoGibibytes) {
   Put("BIG.BIN", "");
   fs::resize_file(Root() / "BIG.BIN", (std::uint64_t{1} << 31) + 1000);
-  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  zktest::ChildResult r = Run({"a:"}, "L\n");
   EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
   std::string check = Check();
   EXPECT_EQ(check.substr(0, 61), Heading("BIG.BIN") + "File Length: 800003E8 - CRC-32: 4DDD4364");
@@ -492,7 +487,7 @@ TEST_F(Flopver, FilesOfFourGibibytesAreTooLarge) {
   fs::resize_file(Root() / "AAA.BIN", std::uint64_t{1} << 32);
   Put("ABC.TXT", "abc");
   const std::string tooLarge = Heading("AAA.BIN") + "too large for DISKFILE.CHK\n";
-  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  zktest::ChildResult r = Run({"a:"}, "L\n");
   EXPECT_EQ(r.out, kBanner + kCreating + tooLarge + Created("ABC.TXT") + kPrompt +
                        Failed("File too large for DISKFILE.CHK."));
   EXPECT_EQ(r.exitCode, 15);
@@ -509,11 +504,11 @@ TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(sig);
     fs::remove(Root() / "DISKFILE.CHK");
-    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    zktest::Child run({.argv = {kBinary, "a:"}, .env = env, .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_TRUE(run.WaitFor(kPrompt));
     EXPECT_TRUE(fs::exists(Root() / "DISKFILE.CHK"));
     run.Signal(sig);
-    zktest::ProgramResult r = run.Finish();
+    zktest::ChildResult r = run.Finish();
     EXPECT_EQ(r.exitCode, 128 + sig);
     EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
   }
@@ -526,10 +521,10 @@ TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
     const std::string recorded = kAbcRecord + Heading("BIG.BIN") + "File Length: 40000000 - CRC-32: 00000000\r\n" +
                                  "DISKETTE LABEL: L";
     if (!fCreate) PutCheck(recorded);
-    zktest::LiveProgram run(kBinary, {"a:"}, env);
+    zktest::Child run({.argv = {kBinary, "a:"}, .env = env, .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
     run.Signal(SIGTERM);
-    zktest::ProgramResult r = run.Finish();
+    zktest::ChildResult r = run.Finish();
     EXPECT_EQ(r.exitCode, 128 + SIGTERM);
     EXPECT_EQ(fs::exists(Root() / "DISKFILE.CHK"), !fCreate);
     if (!fCreate) {
@@ -549,19 +544,19 @@ TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
                             "ZKMEDIA_FAULTS=write=1:fail@DISKFILE.CHK"}) {
     SCOPED_TRACE(fault);
     fs::remove(Root() / "DISKFILE.CHK");
-    zktest::ProgramResult r = Run({"a:"}, "L\n", {fault});
+    zktest::ChildResult r = Run({"a:"}, "L\n", {fault});
     EXPECT_EQ(r.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + Failed("Check file could not be written."));
     EXPECT_EQ(r.exitCode, 12);
     EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
   }
-  zktest::ProgramResult again = Run({"a:"}, "L\n");
+  zktest::ChildResult again = Run({"a:"}, "L\n");
   EXPECT_EQ(again.out, kBanner + kCreating + Created("ABC.TXT") + kPrompt + kDone);
   EXPECT_EQ(Check(), kAbcRecord + "DISKETTE LABEL: L");
 
   // Enough records that the buffer is written during the walk.
   for (int i = 0; i < 8; i++) Put("F" + std::to_string(i) + ".TXT", "x");
   fs::remove(Root() / "DISKFILE.CHK");
-  zktest::ProgramResult r = Run({"a:", "-q"}, "L\n", {"ZKMEDIA_FAULTS=write=1"});
+  zktest::ChildResult r = Run({"a:", "-q"}, "L\n", {"ZKMEDIA_FAULTS=write=1"});
   EXPECT_EQ(r.exitCode, 12);
   EXPECT_NE(r.out.find(Failed("Check file could not be written.")), std::string::npos);
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
@@ -575,7 +570,7 @@ TEST_F(Flopver, PercentageOfLargeFiles) {
     f.seekp(length - 1);
     f.put('\0');
   }
-  zktest::ProgramResult r = Run({"a:"}, "L\n");
+  zktest::ChildResult r = Run({"a:"}, "L\n");
   std::string display = " 00%";
   char text[16];
   for (std::uint64_t n = 16000; n <= length; n += 16000) {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/fat/fat_judges.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
+#include "tests/support/judges/fat_tools.h"
+#include "tests/support/judges/iso_images.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -21,10 +22,10 @@ const std::string kBin = std::string(ZK_BINARY_DIR) + "/bin/";
 
 class FlopverFaultAim : public ::testing::Test {
  protected:
-  zktest::ProgramResult Flopver(const fs::path& driveA, const std::string& faults, const std::string& input = "") {
+  zktest::ChildResult Flopver(const fs::path& driveA, const std::string& faults, const std::string& input = "") {
     std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + driveA.string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
     if (!faults.empty()) env.push_back("ZKMEDIA_FAULTS=" + faults);
-    return zktest::RunProgram(kBin + "flopver", kBin + "flopver", {"a:", "-q"}, env, input);
+    return zktest::RunChild({.argv = {"flopver", "a:", "-q"}, .program = kBin + "flopver", .env = env, .input = input});
   }
   zktest::TempDir dir_;
   zktest::TempDir other_;
@@ -32,9 +33,9 @@ class FlopverFaultAim : public ::testing::Test {
 
 TEST_F(FlopverFaultAim, ReadFaultAtNameStrikesTheSameFileOnEveryKindOfDrive) {
   const fs::path tree = dir_.path() / "disk";
-  isotest::PutFile(tree / "LICENSE.TXT", "license\n");
-  isotest::PutFile(tree / "README.TXT", "read me\n");
-  isotest::PutFile(tree / "SETUP.EXE", std::string(300000, 'x'));
+  zktest::WriteWhole(tree / "LICENSE.TXT", "license\n");
+  zktest::WriteWhole(tree / "README.TXT", "read me\n");
+  zktest::WriteWhole(tree / "SETUP.EXE", std::string(300000, 'x'));
   ASSERT_EQ(Flopver(tree, "", "DISK 1\n").exitCode, 0);
 
   const fs::path fat = dir_.path() / "disk.img";
@@ -45,7 +46,7 @@ TEST_F(FlopverFaultAim, ReadFaultAtNameStrikesTheSameFileOnEveryKindOfDrive) {
   ASSERT_EQ(made.status, 0) << made.output;
   isotest::MakeIso("genisoimage", "", tree, cd);
 
-  const zktest::ProgramResult onHost = Flopver(tree, "read=1@README");
+  const zktest::ChildResult onHost = Flopver(tree, "read=1@README");
   EXPECT_NE(onHost.out.find("FILE: README.TXT   - Calculating CRC-32 and MD5  could not be read\n"),
             std::string::npos)
       << onHost.out;
@@ -53,7 +54,7 @@ TEST_F(FlopverFaultAim, ReadFaultAtNameStrikesTheSameFileOnEveryKindOfDrive) {
   EXPECT_EQ(onHost.exitCode, 13);
   for (const fs::path& image : {fat, cd}) {
     SCOPED_TRACE(image.filename().string());
-    const zktest::ProgramResult r = Flopver(image, "read=1@README");
+    const zktest::ChildResult r = Flopver(image, "read=1@README");
     EXPECT_EQ(r.out, onHost.out);
     EXPECT_EQ(r.exitCode, 13);
   }

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/child.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
 using fattest::Quote;
-using fattest::ReadHostFile;
 using fattest::RunResult;
-using fattest::WriteHostFile;
 
 namespace {
 
@@ -33,9 +31,9 @@ class FlopverImage : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(Dir() / "somedir" / "SUB");
-    WriteHostFile(Dir() / "somedir" / "ABC.TXT", "abc");
-    WriteHostFile(Dir() / "somedir" / "HELLO.TXT", "hello\n");
-    WriteHostFile(Dir() / "somedir" / "SUB" / "INNER.TXT", "not recorded");
+    zktest::WriteWhole(Dir() / "somedir" / "ABC.TXT", "abc");
+    zktest::WriteWhole(Dir() / "somedir" / "HELLO.TXT", "hello\n");
+    zktest::WriteWhole(Dir() / "somedir" / "SUB" / "INNER.TXT", "not recorded");
   }
   const fs::path& Dir() const { return dir_.path(); }
 
@@ -48,7 +46,7 @@ class FlopverImage : public ::testing::Test {
     RunResult r = Sh(line);
     ASSERT_EQ(r.status, 0) << line << "\n" << r.output;
   }
-  std::string Image(const std::string& name) const { return ReadHostFile(Dir() / name); }
+  std::string Image(const std::string& name) const { return zktest::ReadWhole(Dir() / name); }
   void ExpectClean(const std::string& name) { fattest::ExpectClean(Dir() / name); }
 
   // The recipe's first steps: a labelled 1.44M image holding somedir, with
@@ -133,7 +131,7 @@ TEST_F(FlopverImage, FullImageCannotTakeTheCheckFile) {
   // Every cluster of a 1.44M diskette (2847 of 512 bytes) taken by one file.
   MustSh("zkdisk format full.img 1.44M");
   fs::create_directories(Dir() / "fill");
-  WriteHostFile(Dir() / "fill" / "BIG.DAT", fattest::Pattern(2847 * 512, 5));
+  zktest::WriteWhole(Dir() / "fill" / "BIG.DAT", fattest::Pattern(2847 * 512, 5));
   MustSh("zkdisk put full.img fill");
   RunResult r = Sh("echo L | ZKMEDIA_DRIVE_A=full.img flopver a: -q");
   EXPECT_EQ(r.status, 12) << r.output;
@@ -157,8 +155,8 @@ TEST_F(FlopverImage, FullImageCannotTakeTheCheckFile) {
 // runs; the names DOS can open are recorded as before.
 TEST_F(FlopverImage, NamesWithControlBytesAreShownEscaped) {
   fs::create_directories(Dir() / "odd");
-  WriteHostFile(Dir() / "odd" / "ABC.TXT", "abc");
-  WriteHostFile(Dir() / "odd" / "ESXCYNL.TXT", "odd");
+  zktest::WriteWhole(Dir() / "odd" / "ABC.TXT", "abc");
+  zktest::WriteWhole(Dir() / "odd" / "ESXCYNL.TXT", "odd");
   MustSh("zkdisk format odd.img 1.44M");
   MustSh("zkdisk put odd.img odd");
   // ESC c resets a terminal; the newline would start a forged line.
@@ -166,7 +164,7 @@ TEST_F(FlopverImage, NamesWithControlBytesAreShownEscaped) {
   std::size_t entry = image.find("ESXCYNL TXT");
   ASSERT_NE(entry, std::string::npos);
   image.replace(entry, 11, "ES\x1b" "c\nNL TXT");
-  WriteHostFile(Dir() / "odd.img", image);
+  zktest::WriteWhole(Dir() / "odd.img", image);
 
   const std::string shown = "FILE: ES\\033c\\012NL.TXT -  could not be opened";
   RunResult r = Sh("echo L | ZKMEDIA_DRIVE_A=odd.img flopver a: -q");
@@ -194,14 +192,14 @@ TEST_F(FlopverImage, ImageInUseIsSaidToBeInUse) {
   const std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + (Dir() / "copy.img").string(),
                                      "ZKMEDIA_DRIVE_C=" + (Dir() / "somedir").string()};
   {
-    zktest::LiveProgram first(kBin + "flopver", {"a:", "-q"}, env);
+    zktest::Child first({.argv = {kBin + "flopver", "a:", "-q"}, .env = env, .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_TRUE(first.WaitFor("LABEL: ")) << first.output();
-    zktest::ProgramResult second = zktest::RunProgram(kBin + "flopver", "flopver", {"a:", "-q"}, env, "L\n");
+    zktest::ChildResult second = zktest::RunChild({.argv = {"flopver", "a:", "-q"}, .program = kBin + "flopver", .env = env, .input = "L\n"});
     EXPECT_EQ(second.exitCode, 11) << second.out;
     EXPECT_NE(second.out.find(refused), std::string::npos) << second.out;
     EXPECT_EQ(second.out.find("no diskette"), std::string::npos) << second.out;
     first.Send("DISK 1\n");
-    zktest::ProgramResult done = first.Finish();
+    zktest::ChildResult done = first.Finish();
     EXPECT_EQ(done.exitCode, 0) << done.out;
   }
   RunResult check = Sh("mcopy -i copy.img ::DISKFILE.CHK -");
@@ -213,7 +211,7 @@ TEST_F(FlopverImage, ImageInUseIsSaidToBeInUse) {
   int fd = ::open((Dir() / "copy.img").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  zktest::ProgramResult held = zktest::RunProgram(kBin + "flopver", "flopver", {"a:", "-q"}, env, "");
+  zktest::ChildResult held = zktest::RunChild({.argv = {"flopver", "a:", "-q"}, .program = kBin + "flopver", .env = env});
   ::close(fd);
   EXPECT_EQ(held.exitCode, 11) << held.out;
   // A drive in use cannot even say whether the check file is there.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/child.h"
+#include "tests/support/judges/iso_images.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -27,9 +27,9 @@ std::string Compared(const std::string& name) {
 
 class FlopverCd : public ::testing::Test {
  protected:
-  zktest::ProgramResult Run(const fs::path& driveA, const std::string& input = "") {
+  zktest::ChildResult Run(const fs::path& driveA, const std::string& input = "") {
     std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + driveA.string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
-    return zktest::RunProgram(kBinary, kBinary, {"a:", "-q"}, env, input);
+    return zktest::RunChild({.argv = {kBinary, "a:", "-q"}, .env = env, .input = input});
   }
   fs::path Tree() const { return dir_.path() / "disk"; }
   fs::path Image() const { return dir_.path() / "disk.iso"; }
@@ -38,11 +38,11 @@ class FlopverCd : public ::testing::Test {
 };
 
 TEST_F(FlopverCd, CheckFileRecordedOnTheHostVerifiesTheCd) {
-  PutFile(Tree() / "README.TXT", "read me\n");
-  PutFile(Tree() / "SETUP.EXE", std::string(300000, 'x'));
-  PutFile(Tree() / "LICENSE", "license\n");
-  PutFile(Tree() / "SUB" / "IGNORED.TXT", "subdirectories are not checked");
-  zktest::ProgramResult r = Run(Tree(), "NOVX CD\n");
+  zktest::WriteWhole(Tree() / "README.TXT", "read me\n");
+  zktest::WriteWhole(Tree() / "SETUP.EXE", std::string(300000, 'x'));
+  zktest::WriteWhole(Tree() / "LICENSE", "license\n");
+  zktest::WriteWhole(Tree() / "SUB" / "IGNORED.TXT", "subdirectories are not checked");
+  zktest::ChildResult r = Run(Tree(), "NOVX CD\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   MakeIso("genisoimage", "-V NOVX", Tree(), Image());
 
@@ -53,7 +53,7 @@ TEST_F(FlopverCd, CheckFileRecordedOnTheHostVerifiesTheCd) {
   EXPECT_EQ(r.exitCode, 0);
 
   // The same CD, a file changed on it: the comparison finds it.
-  PutFile(Tree() / "README.TXT", "read me!\n");
+  zktest::WriteWhole(Tree() / "README.TXT", "read me!\n");
   MakeIso("genisoimage", "-V NOVX", Tree(), Image());
   r = Run(Image());
   EXPECT_NE(r.out.find("File Length: 00000009 does not match"), std::string::npos) << r.out;
@@ -61,9 +61,9 @@ TEST_F(FlopverCd, CheckFileRecordedOnTheHostVerifiesTheCd) {
 }
 
 TEST_F(FlopverCd, CreationRunOnACdIsWriteProtected) {
-  PutFile(Tree() / "README.TXT", "read me\n");
+  zktest::WriteWhole(Tree() / "README.TXT", "read me\n");
   MakeIso("genisoimage", "", Tree(), Image());
-  zktest::ProgramResult r = Run(Image(), "LABEL\n");
+  zktest::ChildResult r = Run(Image(), "LABEL\n");
   EXPECT_EQ(r.out, kBanner +
                        "\nCheck file a:\\DISKFILE.CHK could not be created: access denied (is the diskette "
                        "write-protected?).\n");
@@ -71,12 +71,12 @@ TEST_F(FlopverCd, CreationRunOnACdIsWriteProtected) {
 }
 
 TEST_F(FlopverCd, DamagedCdStopsBeforeTheProgramRuns) {
-  PutFile(Tree() / "README.TXT", "read me\n");
+  zktest::WriteWhole(Tree() / "README.TXT", "read me\n");
   MakeIso("genisoimage", "", Tree(), Image());
-  std::string bytes = ReadBytes(Image());
+  std::string bytes = zktest::ReadWhole(Image());
   bytes[kRootRecord] = 0;
-  WriteBytes(Image(), bytes);
-  zktest::ProgramResult r = Run(Image());
+  zktest::WriteWhole(Image(), bytes);
+  zktest::ChildResult r = Run(Image());
   EXPECT_EQ(r.err, "zkmedia: ZKMEDIA_DRIVE_A: " + Image().string() +
                        ": a damaged CD image (ISO 9660): bad root directory record\n");
   EXPECT_EQ(r.out, "");

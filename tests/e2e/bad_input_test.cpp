@@ -93,7 +93,7 @@ TEST(BadInput, DestinationThatCannotBeRead) {
   pc.WriteC("ZKWIN/KEEP.TXT", "keep");
   ASSERT_EQ(pc.MakeCImage("32M", true), "");
   ASSERT_TRUE(e2e::LoopDirectoryChain(pc.CImage(), "ZKWIN      "));
-  const std::string before = e2e::ReadHost(pc.CImage());
+  const std::string before = zktest::ReadWhole(pc.CImage());
   e2e::SetupResult run = pc.Run(
       "expect ASKPATH\ntype 156 C:\\ZKWIN\nclick OK\nexpect Directory exists.\nclick Yes\nexpect MAINMENU\n"
       "click OK\nexpect ZKWIN directory is not writeable. Change the rights.\nclick OK\nexpect MAINMENU\n"
@@ -106,7 +106,7 @@ TEST(BadInput, DestinationThatCannotBeRead) {
                               "message exclamation owner=main title=\"Zelkon Installation\" \"ZKWIN directory is "
                               "not writeable. Change the rights.\""}))
       << run.transcript;
-  EXPECT_EQ(e2e::ReadHost(pc.CImage()), before);
+  EXPECT_EQ(zktest::ReadWhole(pc.CImage()), before);
 }
 
 // A path longer than the field: the field takes 77 characters, and the

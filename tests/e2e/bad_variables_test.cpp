@@ -29,11 +29,11 @@ int LinesOf(const std::string& text) {
 
 // Runs the Zelkon build with the environment of `pc` and extra variables
 // placed first (the first of two equal names wins), standard input `input`.
-zktest::ProgramResult RunWith(const SetupPc& pc, const std::vector<std::string>& extra,
+zktest::ChildResult RunWith(const SetupPc& pc, const std::vector<std::string>& extra,
                               const std::string& input = "") {
   std::vector<std::string> env = extra;
   for (const auto& [name, value] : pc.Environment()) env.push_back(name + "=" + value);
-  return zktest::RunProgram(pc.Binary(), pc.Binary(), {"A:\\"}, env, input);
+  return zktest::RunChild({.argv = {pc.Binary(), "A:\\"}, .env = env, .input = input});
 }
 
 TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
@@ -52,7 +52,7 @@ TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
   std::string uncreatable = (pc.root() / "no-such-dir" / "rec.rsp").string();
   std::string noPictures = (pc.root() / "no-such-dir" / "pictures").string();
   e2e::fs::path aFile = pc.root() / "a-file";
-  std::ofstream(aFile) << "not a directory\n";
+  zktest::WriteWhole(aFile, "not a directory\n");
   struct Case {
     std::vector<std::string> vars;
     std::vector<std::string> said;  // parts of the one message
@@ -84,7 +84,7 @@ TEST(BadVariables, UnusableValuesStopBeforeTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.vars.back()) ? c.vars.back() : c.said.back());
-    zktest::ProgramResult run = RunWith(pc, c.vars);
+    zktest::ChildResult run = RunWith(pc, c.vars);
     EXPECT_EQ(run.exitCode, 125) << run.err;
     for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     EXPECT_EQ(LinesOf(run.err), 1) << run.err;
@@ -108,7 +108,7 @@ TEST(BadVariables, ResponsesUpToTheLimitAndFromAPipePlay) {
   }
   ASSERT_EQ(e2e::fs::file_size(full), std::size_t{1} << 20);
   // Both play to their end: the cancel they answer.
-  zktest::ProgramResult run = RunWith(pc, {"ZKMEDIA_RESPONSES=" + full.string()});
+  zktest::ChildResult run = RunWith(pc, {"ZKMEDIA_RESPONSES=" + full.string()});
   EXPECT_EQ(run.exitCode, 7) << run.err;
 
   run = RunWith(pc, {"ZKMEDIA_RESPONSES=/dev/stdin"}, responses);

@@ -10,7 +10,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/image_drive.h"
-#include "tests/e2e/kill_judges.h"
+#include "tests/support/judges/kill_findings.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -53,13 +53,13 @@ TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
   // FAT16 in 4 MB: one-sector clusters, so the files span the clusters
   // the mutations touch.
   fattest::MustRun("mkfs.fat -F 16 -s 1 -C " + fattest::Quote(base) + " 4096 >/dev/null");
-  fattest::WriteHostFile(dir.path() / "a", fattest::Pattern(5000, 1));
-  fattest::WriteHostFile(dir.path() / "b", fattest::Pattern(9000, 2));
+  zktest::WriteWhole(dir.path() / "a", fattest::Pattern(5000, 1));
+  zktest::WriteWhole(dir.path() / "b", fattest::Pattern(9000, 2));
   fattest::MustRun("mcopy -i " + fattest::Quote(base) + " " + fattest::Quote(dir.path() / "a") + " ::/A.BIN");
   fattest::MustRun("mmd -i " + fattest::Quote(base) + " ::/SUB");
   fattest::MustRun("mcopy -i " + fattest::Quote(base) + " " + fattest::Quote(dir.path() / "b") + " ::/SUB/B.BIN");
   fattest::MustRun("mcopy -i " + fattest::Quote(base) + " " + fattest::Quote(dir.path() / "a") + " ::/SUB/C.BIN");
-  const std::string bytes = fattest::ReadHostFile(base);
+  const std::string bytes = zktest::ReadWhole(base);
 
   auto u16 = [&](std::size_t at) {
     return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
@@ -100,7 +100,7 @@ TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
     std::string damaged = bytes;
     for (unsigned edits = pick(1, 3); edits > 0; edits--) mutate(damaged);
     const fs::path image = dir.path() / ("fuzz" + std::to_string(i) + ".img");
-    fattest::WriteHostFile(image, damaged);
+    zktest::WriteWhole(image, damaged);
     std::string before;
     const std::set<std::string> kindsBefore = e2e::FsckKinds(image, &before);
     SCOPED_TRACE("mutation " + std::to_string(i) + "; fsck.fat before:\n" + before);
@@ -110,7 +110,7 @@ TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
     switch (host::dos::OpenImageDrive(image.string(), &drive, &reason)) {
       case host::dos::ImageOpening::kRefused:
         refused++;
-        EXPECT_EQ(fattest::ReadHostFile(image), damaged) << "a refused image was written";
+        EXPECT_EQ(zktest::ReadWhole(image), damaged) << "a refused image was written";
         continue;
       case host::dos::ImageOpening::kDamaged: {
         readOnly++;
@@ -118,7 +118,7 @@ TEST(DamagedImageFuzz, RefusedReadOnlyOrWrittenWithoutNewFindings) {
         EXPECT_EQ(drive->Create({{}, "NEW.BIN"}, 0x20, &file), host::dos::kDosWriteProtect) << reason;
         EXPECT_EQ(drive->MakeDirectory({{}, "NEWDIR"}), host::dos::kDosWriteProtect);
         drive.reset();
-        EXPECT_EQ(fattest::ReadHostFile(image), damaged) << "a read-only image was written";
+        EXPECT_EQ(zktest::ReadWhole(image), damaged) << "a read-only image was written";
         continue;
       }
       case host::dos::ImageOpening::kInUse:

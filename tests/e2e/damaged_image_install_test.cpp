@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tests/e2e/image_judges.h"
+#include "tests/e2e/full_install.h"
 #include "tests/host/dos/fat/fat_patch.h"
 
 namespace {
@@ -55,10 +55,10 @@ TEST(DamagedImageInstall, OpensReadOnlyAndOverwritesNothing) {
     e2e::SetupResult first = pc.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"});
     ASSERT_EQ(first.exitCode, 0) << first.err << first.transcript;
 
-    std::string bytes = fattest::ReadHostFile(pc.CImage());
+    std::string bytes = zktest::ReadWhole(pc.CImage());
     fattest::Fat16Bytes volume(bytes);
     damage.apply(volume);
-    fattest::WriteHostFile(pc.CImage(), bytes);
+    zktest::WriteWhole(pc.CImage(), bytes);
 
     e2e::SetupResult again = pc.Run(kReinstall, {"A:\\"});
     EXPECT_NE(again.err.find(std::string("zkmedia: ZKMEDIA_DRIVE_C: c.img is damaged (") + damage.found +
@@ -68,8 +68,8 @@ TEST(DamagedImageInstall, OpensReadOnlyAndOverwritesNothing) {
     EXPECT_EQ(again.transcript.find("Installation complete."), std::string::npos) << again.transcript;
     EXPECT_NE(again.transcript.find("(DOS error 19)"), std::string::npos) << again.transcript;
     EXPECT_EQ(again.out.find("Installation complete."), std::string::npos) << again.out;
-    EXPECT_TRUE(fattest::ReadHostFile(pc.CImage()) == bytes) << "the damaged image was written";
-    EXPECT_TRUE(e2e::MtoolsBytes(pc.MtoolsImage(), "DOCS/LETTER00.TXT", pc.root()) == kLetter)
+    EXPECT_TRUE(zktest::ReadWhole(pc.CImage()) == bytes) << "the damaged image was written";
+    EXPECT_TRUE(fattest::MtoolsBytes(pc.MtoolsImage(), "DOCS/LETTER00.TXT", pc.root()) == kLetter)
         << "LETTER00.TXT lost its bytes";
   }
 }

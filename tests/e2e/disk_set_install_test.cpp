@@ -4,10 +4,10 @@
 // disk, and sets that are refused at start.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 #include "tests/e2e/disk_set_pc.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST(DiskSetInstall, BadSetsStopTheRunNamingTheVariable) {
        [](SetupPc& pc) {
          e2e::PutDisksOnA(pc, {1, 2});
          const e2e::fs::path junk = pc.root() / "JUNK.IMG";
-         std::ofstream(junk) << std::string(4096, 'x');
+         zktest::WriteWhole(junk, std::string(4096, 'x'));
          pc.Set("ZKMEDIA_DRIVE_A_2", junk.string());
        },
        "ZKMEDIA_DRIVE_A_2: "},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/setup_run.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace e2e {
 
@@ -53,7 +53,7 @@ inline std::map<std::string, std::string> TreeOfC(const SetupPc& pc, const std::
     return tree;
   }
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
-    if (entry.is_regular_file()) tree[fs::relative(entry.path(), out).generic_string()] = ReadHost(entry.path());
+    if (entry.is_regular_file()) tree[fs::relative(entry.path(), out).generic_string()] = zktest::ReadWhole(entry.path());
   }
   fs::remove_all(out);
   return tree;
@@ -67,7 +67,7 @@ inline std::map<std::string, std::string> TreeOfHostC(const SetupPc& pc, const s
   for (const auto& entry : fs::recursive_directory_iterator(top)) {
     if (entry.is_regular_file()) {
       tree[fs::path(relative).filename().string() + "/" + fs::relative(entry.path(), top).generic_string()] =
-          ReadHost(entry.path());
+          zktest::ReadWhole(entry.path());
     }
   }
   return tree;

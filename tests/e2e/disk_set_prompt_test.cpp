@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "host/ui/picture/png_file.h"
+#include "tests/support/files.h"
 #include "tests/e2e/disk_set_pc.h"
 
 namespace {
@@ -84,7 +85,7 @@ void PutDirectoriesOnA(SetupPc& pc, const std::function<std::string(std::string)
     std::ofstream(disk / ("DISK" + std::to_string(n) + ".TAG")) << "disk " << n << "\n";
     pc.Set(n == 1 ? "ZKMEDIA_DRIVE_A" : "ZKMEDIA_DRIVE_A_" + std::to_string(n), disk.string());
   }
-  std::string inf = e2e::ReadHost(pc.root() / "D1" / "zkwin.inf");
+  std::string inf = zktest::ReadWhole(pc.root() / "D1" / "zkwin.inf");
   inf = std::regex_replace(inf, std::regex("2 = DISK2, "), "2 = ., ");
   inf = std::regex_replace(inf, std::regex("3 = DISK3, "), "3 = ., ");
   inf = std::regex_replace(inf, std::regex("(\\n[123] = [^\\n]*Disk ([123])\")"), "$1, tag=DISK$2.TAG");

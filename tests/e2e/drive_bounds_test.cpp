@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 
@@ -28,7 +26,7 @@ TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
   ASSERT_EQ(run.exitCode, 0) << run.err << run.transcript;
 
   const fs::path outside = pc.root() / "OUTSIDE.TXT";
-  std::ofstream(outside, std::ios::binary) << "kept outside";
+  zktest::WriteWhole(outside, "kept outside");
   const bool xattrs = ::setxattr(outside.c_str(), "user.DOSATTRIB", "0x6", 3, 0) == 0;
   ASSERT_EQ(::chmod(outside.c_str(), 0440), 0);
   fs::create_hard_link(outside, pc.C() / "ZELKON" / "SAMPLES" / "LINKED.ZKG");
@@ -42,7 +40,7 @@ TEST(DriveBounds, RemovalTakesAHardLinkButNotTheFileOutside) {
                             "end status=0"}))
       << run.transcript;
   EXPECT_FALSE(pc.ExistsC("ZELKON"));
-  EXPECT_EQ(e2e::ReadHost(outside), "kept outside");
+  EXPECT_EQ(zktest::ReadWhole(outside), "kept outside");
   struct stat st;
   ASSERT_EQ(::stat(outside.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0440u);

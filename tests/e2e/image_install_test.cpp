@@ -4,7 +4,7 @@
 // result judged by fsck.fat and mtools.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/image_judges.h"
+#include "tests/e2e/full_install.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ TEST(ImageInstall, FullInstallIntoAHardDiskImage) {
     std::map<std::string, std::string> wanted = e2e::FullInstallResult(pc);
     std::set<std::string> names;
     for (const auto& [name, bytes] : wanted) names.insert(name);
-    EXPECT_EQ(e2e::MtoolsFiles(pc.MtoolsImage()), names);
+    EXPECT_EQ(fattest::MtoolsFiles(pc.MtoolsImage()), names);
     for (const auto& [name, bytes] : wanted)
-      EXPECT_EQ(e2e::MtoolsBytes(pc.MtoolsImage(), name, pc.root()), bytes) << name;
+      EXPECT_EQ(fattest::MtoolsBytes(pc.MtoolsImage(), name, pc.root()), bytes) << name;
   }
 }
 

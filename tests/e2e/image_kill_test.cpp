@@ -15,8 +15,8 @@
 #include <random>
 #include <regex>
 
-#include "tests/e2e/image_judges.h"
-#include "tests/e2e/kill_judges.h"
+#include "tests/e2e/full_install.h"
+#include "tests/support/judges/kill_findings.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ class ImageKill : public ::testing::Test {
     pc_.WriteC("WINDOWS/WIN.INI", e2e::kImageWinIni);
     pc_.WriteC("AUTOEXEC.BAT", e2e::kImageAutoexec);
     ASSERT_EQ(pc_.MakeCImage("32M"), "");
-    pristine_ = fattest::ReadHostFile(pc_.CImage());
+    pristine_ = zktest::ReadWhole(pc_.CImage());
     wanted_ = e2e::FullInstallResult(pc_);
   }
 
-  void Fresh() { e2e::WriteSparse(pc_.CImage(), pristine_); }
+  void Fresh() { zktest::WriteSparse(pc_.CImage(), pristine_); }
 
   // One run with a write fault plan (empty: none); its exit code.
   int RunWithFaults(const std::string& plan) {
@@ -126,7 +126,7 @@ TEST_F(ImageKill, KilledBySignalAtRandomTimes) {
   std::vector<std::string> env = pc_.RunEnvironment(e2e::SampleResponses("zelkon_full.rsp"));
   auto start = std::chrono::steady_clock::now();
   {
-    zktest::LiveProgram whole(pc_.Binary(), {"A:\\"}, env);
+    zktest::Child whole({.argv = {pc_.Binary(), "A:\\"}, .env = env, .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_EQ(whole.Finish().exitCode, 0);
   }
   auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -141,7 +141,7 @@ TEST_F(ImageKill, KilledBySignalAtRandomTimes) {
     long after = delay(random);
     int code;
     {
-      zktest::LiveProgram run(pc_.Binary(), {"A:\\"}, env);
+      zktest::Child run({.argv = {pc_.Binary(), "A:\\"}, .env = env, .keepInput = true, .output = zktest::ChildOutput::kTogether});
       ::usleep(static_cast<useconds_t>(after));
       run.Signal(SIGKILL);
       code = run.Finish().exitCode;
@@ -162,12 +162,12 @@ TEST(KillFindings, PassOnlyWhatAKillMayLeave) {
   zktest::TempDir dir;
   const fs::path clean = dir.path() / "clean.img";
   fattest::MustRun("mkfs.fat -F 16 -C " + fattest::Quote(clean) + " 16384 >/dev/null");
-  fattest::WriteHostFile(dir.path() / "a", fattest::Pattern(5000, 1));
-  fattest::WriteHostFile(dir.path() / "b", fattest::Pattern(3000, 2));
+  zktest::WriteWhole(dir.path() / "a", fattest::Pattern(5000, 1));
+  zktest::WriteWhole(dir.path() / "b", fattest::Pattern(3000, 2));
   fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "a") + " ::/A.BIN");
   fattest::MustRun("mmd -i " + fattest::Quote(clean) + " ::/SUB");
   fattest::MustRun("mcopy -i " + fattest::Quote(clean) + " " + fattest::Quote(dir.path() / "b") + " ::/SUB/B.BIN");
-  const std::string bytes = fattest::ReadHostFile(clean);
+  const std::string bytes = zktest::ReadWhole(clean);
 
   // The layout, from the boot sector; A.BIN is the root's first entry,
   // SUB its second.
@@ -218,7 +218,7 @@ TEST(KillFindings, PassOnlyWhatAKillMayLeave) {
     Image damaged = bytes;
     c.apply(damaged);
     fs::path image = dir.path() / "damaged.img";
-    fattest::WriteHostFile(image, damaged);
+    zktest::WriteWhole(image, damaged);
     std::string findings = KillFindings(image);
     if (!c.refusal)
       EXPECT_EQ(findings, "");

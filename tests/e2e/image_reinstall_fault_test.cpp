@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "tests/e2e/image_judges.h"
-#include "tests/e2e/kill_judges.h"
+#include "tests/e2e/full_install.h"
+#include "tests/support/judges/kill_findings.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class ImageReinstall : public ::testing::Test {
     pc_.WriteC("WINDOWS/PMGROUPS.INI", kUserGroups);
     ASSERT_EQ(pc_.MakeCImage("32M"), "");
     ASSERT_EQ(Install("", false).exitCode, 0);
-    installed_ = fattest::ReadHostFile(pc_.CImage());
+    installed_ = zktest::ReadWhole(pc_.CImage());
     old_ = Files_();
     ASSERT_NE(old_["WINDOWS/PMGROUPS.INI"].find(kUserGroups), std::string::npos);
     ASSERT_TRUE(old_.count("ZKWIN/ZKWIN.EXE"));
@@ -79,7 +79,7 @@ class ImageReinstall : public ::testing::Test {
 
   // The reinstall struck as `plan` says, over the first install's image.
   Left Reinstall(const std::string& plan) {
-    e2e::WriteSparse(pc_.CImage(), installed_);
+    zktest::WriteSparse(pc_.CImage(), installed_);
     Left left;
     e2e::SetupResult run = Install(plan);
     left.exitCode = run.exitCode;
@@ -126,7 +126,7 @@ TEST_F(ImageReinstall, StruckAtEveryWriteOfTheImage) {
     Judge(whole, false);
   }
   const int writes = e2e::WritesOfRun([&](int n) {
-    e2e::WriteSparse(pc_.CImage(), installed_);
+    zktest::WriteSparse(pc_.CImage(), installed_);
     return Install("write=" + std::to_string(n) + ":kill@@c.img").exitCode == 128 + SIGKILL;
   });
   ASSERT_GT(writes, 0) << "no write of the image was counted";
@@ -178,7 +178,7 @@ class ImageStoppedMidCopy : public ::testing::Test {
     fs::copy(pc_.Media(), pc_.C() / "INSTALL", fs::copy_options::recursive);
     ASSERT_EQ(pc_.MakeCImage("32M", true), "");
     ASSERT_EQ(pc_.Run(e2e::SampleResponses("zelkon_full.rsp"), {"A:\\"}).exitCode, 0);
-    installed_ = fattest::ReadHostFile(pc_.CImage());
+    installed_ = zktest::ReadWhole(pc_.CImage());
     oldExe_ = Exe();
     ASSERT_FALSE(oldExe_.empty());
   }
@@ -186,18 +186,18 @@ class ImageStoppedMidCopy : public ::testing::Test {
   // The reinstall from `source` struck as `plan` says, over the first
   // install's image; whether it left the copy's temporary there.
   bool Reinstall(const std::string& source, const std::string& plan) {
-    e2e::WriteSparse(pc_.CImage(), installed_);
+    zktest::WriteSparse(pc_.CImage(), installed_);
     pc_.Set("ZKMEDIA_FAULTS", plan);
     run_ = pc_.Run(kReinstall, {source});
     pc_.Unset("ZKMEDIA_FAULTS");
-    return e2e::MtoolsFiles(pc_.MtoolsImage()).count("ZKWIN/~STF0000.TMP") != 0;
+    return fattest::MtoolsFiles(pc_.MtoolsImage()).count("ZKWIN/~STF0000.TMP") != 0;
   }
 
   std::string Exe() {
     const fs::path out = pc_.root() / "zkwin.exe";
     fs::remove(out);
     fattest::Shell("mcopy -n -i " + pc_.MtoolsImage() + " ::/ZKWIN/ZKWIN.EXE " + out.string());
-    return fattest::ReadHostFile(out);
+    return zktest::ReadWhole(out);
   }
 
   void ExpectNamed(const std::string& line) {
@@ -232,7 +232,7 @@ TEST_F(ImageStoppedMidCopy, DamageFoundKeepsTheTemporary) {
 TEST_F(ImageStoppedMidCopy, AFailedRemovalKeepsTheTemporary) {
   const std::string source = "read=1@zkwin.ex_";
   const int writes = e2e::WritesOfRun([&](int m) {
-    e2e::WriteSparse(pc_.CImage(), installed_);
+    zktest::WriteSparse(pc_.CImage(), installed_);
     pc_.Set("ZKMEDIA_FAULTS", source + ",write=" + std::to_string(m) + ":kill@@c.img");
     const bool killed = pc_.Run(kReinstall, {"A:\\"}).exitCode == 128 + SIGKILL;
     pc_.Unset("ZKMEDIA_FAULTS");

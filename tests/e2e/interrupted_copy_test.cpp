@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/e2e/slow_copy.h"
+#include "tests/support/files.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -29,8 +30,9 @@ bool CopyUnderWay(const SetupPc& pc, const std::string& destination) {
 // responses in the virtual PC; the transcript goes to `transcript` if given.
 zktest::PtyOptions SlowInstall(const SetupPc& pc, const char* threads, const e2e::fs::path* transcript) {
   e2e::fs::path responses = pc.root() / "run.rsp";
-  std::ofstream(responses) << "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
-                              "expect Installation complete.\nclick OK\n";
+  zktest::WriteWhole(responses,
+                     "expect ASKPATH\nclick OK\nexpect MAINMENU\nclick OK\n"
+                     "expect Installation complete.\nclick OK\n");
   zktest::PtyOptions options;
   options.argv = {pc.Binary(), "A:\\"};
   options.env = pc.Environment();
@@ -65,7 +67,7 @@ TEST(InterruptedCopy, EverySignalStopsTheScriptRunCleanly) {
     EXPECT_FALSE(pc.ExistsC("WINDOWS/WIN.INI"));
     EXPECT_FALSE(pc.ExistsC("ZKWIN/WIN.DIR"));
     // The copy ends as a cancelled one, and nothing is shown after it.
-    std::vector<std::string> lines = e2e::Lines(e2e::ReadHost(transcript));
+    std::vector<std::string> lines = e2e::Lines(zktest::ReadWhole(transcript));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "copy end result=48");
     EXPECT_EQ(lines.back(), "end status=3");

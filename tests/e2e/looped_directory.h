@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace e2e {
 
@@ -16,11 +17,7 @@ namespace e2e {
 // --whole); `name` is the directory's 11-byte entry name ("ZKWIN      ").
 // False when the boot sector or the entry is not as expected.
 inline bool LoopDirectoryChain(const std::filesystem::path& volume, const std::string& name) {
-  std::string bytes;
-  {
-    std::ifstream in(volume, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string bytes = zktest::ReadWhole(volume);
   auto u8 = [&](std::size_t at) -> std::uint32_t {
     return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
   };

@@ -14,7 +14,7 @@ using e2e::SetupPc;
 
 TEST(NovxCdImage, FullInstallFromTheIsoMatchesTheDirectory) {
   const std::string image = std::string(ZK_BINARY_DIR) + "/media/novx.iso";
-  const std::string before = e2e::ReadHost(image);
+  const std::string before = zktest::ReadWhole(image);
   ASSERT_FALSE(before.empty()) << image;
 
   SetupPc fromDirectory(Build::kNovx);
@@ -32,7 +32,7 @@ TEST(NovxCdImage, FullInstallFromTheIsoMatchesTheDirectory) {
   }
   EXPECT_EQ(fromImage.ReadC("WINDOWS/PLQ.SET"), fromDirectory.ReadC("WINDOWS/PLQ.SET"));
   EXPECT_EQ(fromImage.ReadC("WINDOWS/PMGROUPS.INI"), fromDirectory.ReadC("WINDOWS/PMGROUPS.INI"));
-  EXPECT_EQ(e2e::ReadHost(image), before);
+  EXPECT_EQ(zktest::ReadWhole(image), before);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // virtual PC with the sample CD-ROM on drive E:.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 
@@ -253,7 +251,7 @@ end status=0
   EXPECT_EQ(pc.FilesBelowC("DEST"), (std::vector<std::string>{"DATA/FAMILY.IDX", "KEEP", "NOVXSET.EXE", "PLQ.EXE",
                                                                "PLQ.SET", "README.WRI"}));
   // The CD's settings as they are on the CD: no settings step follows.
-  EXPECT_EQ(pc.ReadC("DEST/PLQ.SET"), e2e::ReadHost(pc.Media() / "program/plq.set"));
+  EXPECT_EQ(pc.ReadC("DEST/PLQ.SET"), zktest::ReadWhole(pc.Media() / "program/plq.set"));
   EXPECT_EQ(e2e::ChangesOutside(before, pc.Take(), {"c/DEST"}), std::set<std::string>{});
 }
 

@@ -5,24 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace e2e {
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-  // Read at its size in one go: images of tens of megabytes pass here.
-  std::error_code error;
-  auto size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(error ? 0 : size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+using zktest::ReadWhole;
 
 }  // namespace
 
@@ -37,12 +26,10 @@ SetupPc::SetupPc(Build build) : build_(build), root_(base_.path()) {
 }
 
 void SetupPc::WriteC(const std::string& relative, const std::string& bytes) const {
-  fs::path path = C() / relative;
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  zktest::WriteWhole(C() / relative, bytes);
 }
 
-std::string SetupPc::ReadC(const std::string& relative) const { return Slurp(C() / relative); }
+std::string SetupPc::ReadC(const std::string& relative) const { return ReadWhole(C() / relative); }
 
 std::vector<std::string> SetupPc::FilesBelowC(const std::string& relative) const {
   std::vector<std::string> names;
@@ -72,7 +59,7 @@ zktest::PtyOptions SetupPc::AtTheTerminal() const {
 
 std::vector<std::string> SetupPc::RunEnvironment(const std::string& responses) const {
   fs::path rsp = root_ / "run.rsp";
-  std::ofstream(rsp, std::ios::binary) << responses;
+  zktest::WriteWhole(rsp, responses);
   std::vector<std::string> env;
   for (const auto& [name, value] : env_) env.push_back(name + "=" + value);
   env.push_back("ZKMEDIA_RESPONSES=" + rsp.string());
@@ -85,7 +72,9 @@ std::string SetupPc::MakeCImage(const std::string& size, bool whole) {
   std::vector<std::string> format{"format", CImage().string(), size};
   if (whole) format.push_back("--whole");
   for (const std::vector<std::string>& args : {format, {"put", CImage().string(), C().string()}}) {
-    zktest::ProgramResult run = zktest::RunProgram(zkdisk, zkdisk, args, {}, "");
+    std::vector<std::string> argv{zkdisk};
+    argv.insert(argv.end(), args.begin(), args.end());
+    zktest::ChildResult run = zktest::RunChild({.argv = argv});
     if (run.exitCode != 0) return "zkdisk " + args[0] + " failed (" + std::to_string(run.exitCode) + "): " + run.err;
   }
   wholeImage_ = whole;
@@ -122,13 +111,15 @@ SetupResult SetupPc::Run(const std::string& responses, const std::vector<std::st
   fs::path transcript = root_ / "transcript.txt";
   fs::remove(transcript);
   std::vector<std::string> env = RunEnvironment(responses);
-  zktest::ProgramResult run = zktest::RunProgram(Binary(), Binary(), args, env, "");
+  std::vector<std::string> argv{Binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  zktest::ChildResult run = zktest::RunChild({.argv = argv, .env = env});
   SetupResult result;
   result.exitCode = run.exitCode;
   result.out = run.out;
   result.err = run.err;
   static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+( unsized=[0-9]+)?");
-  const std::string written = Slurp(transcript);
+  const std::string written = ReadWhole(transcript);
   for (std::sregex_iterator at(written.begin(), written.end(), kCounts), end; at != end; ++at) {
     result.copyBegins.push_back(at->str());
   }
@@ -142,7 +133,7 @@ Snapshot SetupPc::Take() const {
   Snapshot snapshot;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     std::string name = fs::relative(entry.path(), root_).generic_string();
-    snapshot[name] = entry.is_directory() ? "<dir>" : Slurp(entry.path());
+    snapshot[name] = entry.is_directory() ? "<dir>" : ReadWhole(entry.path());
   }
   return snapshot;
 }
@@ -170,31 +161,8 @@ std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& aft
   return outside;
 }
 
-std::string ReadHost(const fs::path& path) { return Slurp(path); }
-
-void WriteSparse(const fs::path& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  static const char kZeros[4096] = {};
-  for (std::size_t at = 0; at < bytes.size(); at += sizeof kZeros) {
-    std::size_t length = std::min(sizeof kZeros, bytes.size() - at);
-    if (std::memcmp(bytes.data() + at, kZeros, length) == 0) continue;
-    if (::pwrite(fd, bytes.data() + at, length, static_cast<off_t>(at)) != static_cast<ssize_t>(length)) break;
-  }
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
-  }
-  ::close(fd);
-}
-
 std::string SampleResponses(const std::string& name) {
-  return Slurp(fs::path(ZK_BINARY_DIR) / "media" / "responses" / name);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return ReadWhole(fs::path(ZK_BINARY_DIR) / "media" / "responses" / name);
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {

@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/pty.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/virtual_pc.h"
 
 namespace e2e {
@@ -98,16 +100,10 @@ std::set<std::string> Changes(const Snapshot& before, const Snapshot& after);
 std::set<std::string> ChangesOutside(const Snapshot& before, const Snapshot& after,
                                      const std::vector<std::string>& allowed);
 
-// A host file's bytes (empty when it cannot be read).
-std::string ReadHost(const fs::path& path);
-// Writes `bytes` as the whole of a host file, leaving holes where 4 KiB
-// blocks are zero: disk images are mostly empty, and tests write many.
-void WriteSparse(const fs::path& path, const std::string& bytes);
 // A sample response file of the build tree (media/responses/<name>).
 std::string SampleResponses(const std::string& name);
 
-// The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string& text);
+using zktest::Lines;
 // True when `wanted` occur in `lines` in this order (not necessarily together).
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
 int Count(const std::vector<std::string>& lines, const std::string& line);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/setup_run.h"
@@ -23,18 +22,18 @@ inline std::string SlowFileName(int i) {
 // Adds the files to the [install] section of the media's INF.
 inline void MakeCopySlow(const SetupPc& pc) {
   fs::path inf = pc.Media() / "zkwin.inf";
-  std::string text = ReadHost(inf);
+  std::string text = zktest::ReadWhole(inf);
   std::string lines;
   for (int i = 0; i < kSlowFiles; ++i) {
     std::string name = SlowFileName(i);
     lines += "1, " + name + "\n";
     fs::path file = pc.Media() / name;
-    std::ofstream(file, std::ios::binary) << name << '\n';
+    zktest::WriteWhole(file, name + '\n');
     fs::resize_file(file, kSlowFileBytes);  // sparse: cheap to make, full size to copy
   }
   const std::size_t anchor = text.find("\n", text.find("1, APPNOTE.WRI"));  // the end of its line
   text.insert(anchor + 1, lines);
-  std::ofstream(inf, std::ios::binary) << text;
+  zktest::WriteWhole(inf, text);
 }
 
 // The added files in the destination (a directory below C:): how many
@@ -50,7 +49,7 @@ inline SlowCopyResult CheckSlowFiles(const SetupPc& pc, const std::string& desti
     std::string name = SlowFileName(i);
     if (!pc.ExistsC(destination + "/" + name)) continue;
     ++result.present;
-    if (pc.ReadC(destination + "/" + name) != ReadHost(pc.Media() / name)) result.incomplete.push_back(name);
+    if (pc.ReadC(destination + "/" + name) != zktest::ReadWhole(pc.Media() / name)) result.incomplete.push_back(name);
   }
   return result;
 }

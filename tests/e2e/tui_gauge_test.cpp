@@ -45,7 +45,7 @@ TEST(TuiGauge, KeysTypedBeforeTheGaugeOpensDoNotCancelTheCopy) {
     std::optional<int> status = pty.Wait();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << pty.screen().Text();
-    EXPECT_EQ(pc.ReadC("ZKWIN/ZKWIN.EXE"), e2e::ReadHost(pc.Media() / "zkwin.ex_"));
+    EXPECT_EQ(pc.ReadC("ZKWIN/ZKWIN.EXE"), zktest::ReadWhole(pc.Media() / "zkwin.ex_"));
     EXPECT_TRUE(pc.ExistsC("ZKWIN/SAMPLES/SAMPLE2.ZKG"));
   }
 }

@@ -40,7 +40,7 @@ TEST(TuiInstall, FullInstallWithTheKeyboard) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << pty.screen().Text();
 
-  EXPECT_EQ(pc.ReadC("ZELKON/ZKWIN.EXE"), e2e::ReadHost(pc.Media() / "zkwin.ex_"));
+  EXPECT_EQ(pc.ReadC("ZELKON/ZKWIN.EXE"), zktest::ReadWhole(pc.Media() / "zkwin.ex_"));
   EXPECT_EQ(pc.ReadC("ZELKON/WIN.DIR"), "C:\\WINDOWS\n");
   EXPECT_TRUE(pc.ExistsC("ZELKON/SAMPLES/SAMPLE2.ZKG"));
   EXPECT_NE(pc.ReadC("WINDOWS/PMGROUPS.INI").find("Zelkon for Windows=c:\\zelkon\\ZKWIN.EXE\r\n"),

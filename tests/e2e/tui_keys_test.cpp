@@ -5,11 +5,10 @@
 // to the same transcript.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
+#include "tests/support/files.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -34,12 +33,7 @@ bool Focused(zktest::Pty& pty, const char* label) {
   return at.first >= 0 && pty.screen().At(at.first, at.second).reverse;
 }
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using zktest::ReadWhole;
 
 TEST(TuiKeys, PathFieldCaretAndTypingOverTheSelection) {
   SetupPc pc(Build::kZelkon);
@@ -247,13 +241,13 @@ TEST(TuiKeys, ARecordingReplaysToTheSameTranscript) {
   ASSERT_EQ(*status, 0) << pty->screen().Text();
 
   SetupPc replay(Build::kZelkon);
-  e2e::SetupResult run = replay.Run(Slurp(record), {"A:\\"});
-  ASSERT_EQ(run.exitCode, 0) << run.err << Slurp(record);
+  e2e::SetupResult run = replay.Run(ReadWhole(record), {"A:\\"});
+  ASSERT_EQ(run.exitCode, 0) << run.err << ReadWhole(record);
   static const std::regex kCounts("copy begin files=[0-9]+ bytes=[0-9]+");
-  std::string liveText = std::regex_replace(Slurp(liveTranscript), kCounts, "copy begin");
-  EXPECT_EQ(e2e::Lines(liveText), e2e::Lines(run.transcript)) << Slurp(record);
-  EXPECT_NE(Slurp(liveTranscript).find("action type 156 \"c:\\\\zk\"\naction click OK\n"), std::string::npos)
-      << Slurp(liveTranscript);
+  std::string liveText = std::regex_replace(ReadWhole(liveTranscript), kCounts, "copy begin");
+  EXPECT_EQ(e2e::Lines(liveText), e2e::Lines(run.transcript)) << ReadWhole(record);
+  EXPECT_NE(ReadWhole(liveTranscript).find("action type 156 \"c:\\\\zk\"\naction click OK\n"), std::string::npos)
+      << ReadWhole(liveTranscript);
 }
 
 }  // namespace

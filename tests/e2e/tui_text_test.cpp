@@ -56,10 +56,10 @@ TEST(TuiText, TypedCharactersAreStoredInCodePage1252) {
   ASSERT_TRUE(pty.WaitForText("Select an Install Option")) << pty.screen().Text();
   pty.Send(keys::kEnter);
   ASSERT_TRUE(pty.WaitForText("Could not create ZKWIN directory.")) << pty.screen().Text();
-  std::vector<std::string> lines = e2e::Lines(e2e::ReadHost(pc.root() / "transcript.txt"));
+  std::vector<std::string> lines = e2e::Lines(zktest::ReadWhole(pc.root() / "transcript.txt"));
   EXPECT_TRUE(e2e::InOrder(lines, {"action type 156 \"c:\\\\ZEL\\351KON\"",
                                    "toolkit DestinationCreate failed \"cannot make c:\\\\ZEL\\351KON (DOS error 3)\""}))
-      << e2e::ReadHost(pc.root() / "transcript.txt");
+      << zktest::ReadWhole(pc.root() / "transcript.txt");
   EXPECT_FALSE(pc.ExistsC("ZEL\xE9KON"));
   EXPECT_FALSE(pc.ExistsC("ZEL\xC3\xA9KON"));
 }

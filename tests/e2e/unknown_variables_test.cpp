@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/child.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -41,7 +41,10 @@ TEST(UnknownVariables, EveryProgramRefusesAMisspeltName) {
     for (const Name& name : names) {
       SCOPED_TRACE(std::string(program.name) + " " + program.args.front() + " " + name.entry);
       const std::vector<std::string> env = {"ZKMEDIA_UI=script", "ZKMEDIA_DRIVE_A=" + media, name.entry};
-      zktest::ProgramResult run = zktest::RunProgram(Bin(program.name), program.name, program.args, env, "LABEL\n");
+      std::vector<std::string> argv{program.name};
+      argv.insert(argv.end(), program.args.begin(), program.args.end());
+      zktest::ChildResult run =
+          zktest::RunChild({.argv = argv, .program = Bin(program.name), .env = env, .input = "LABEL\n"});
       EXPECT_EQ(run.exitCode, 125);
       EXPECT_EQ(run.err, name.said);
       EXPECT_EQ(run.out, "");
@@ -54,7 +57,7 @@ TEST(UnknownVariables, EveryProgramRefusesAMisspeltName) {
 TEST(UnknownVariables, ANameAnyProgramReadsIsAcceptedByAll) {
   const std::vector<std::string> env = {"ZKMEDIA_UI=script", "ZKMEDIA_WINVER=3.0", "ZKMEDIA_RESPONSES=/nonexistent",
                                         "ZKMEDIA_ENV_PATH=C:\\DOS"};
-  zktest::ProgramResult run = zktest::RunProgram(Bin("flopver"), "flopver", {}, env, "");
+  zktest::ChildResult run = zktest::RunChild({.argv = {"flopver"}, .program = Bin("flopver"), .env = env});
   EXPECT_EQ(run.exitCode, 1) << run.err;  // its usage: no drive given
   EXPECT_EQ(run.err, "");
 }

@@ -110,9 +110,9 @@ TEST_F(WindowInstall, FullInstallByMouseAndKeys) {
   // What the install left: the product in C:\ZELKON and its group, nothing
   // else changed.
   EXPECT_EQ(pc.FilesBelowC("ZELKON"), kFullInstallFiles);
-  EXPECT_EQ(pc.ReadC("ZELKON/ZKWIN.EXE"), e2e::ReadHost(pc.Media() / "zkwin.ex_"));
+  EXPECT_EQ(pc.ReadC("ZELKON/ZKWIN.EXE"), zktest::ReadWhole(pc.Media() / "zkwin.ex_"));
   EXPECT_EQ(pc.ReadC("ZELKON/WIN.DIR"), "C:\\WINDOWS\n");
-  EXPECT_EQ(pc.ReadC("ZELKON/FONTS/DSFONT.FNT"), e2e::ReadHost(pc.Media() / "disk3/cpusa/dsfont.fnt"));
+  EXPECT_EQ(pc.ReadC("ZELKON/FONTS/DSFONT.FNT"), zktest::ReadWhole(pc.Media() / "disk3/cpusa/dsfont.fnt"));
   EXPECT_TRUE(pc.ExistsC("ZELKON/SAMPLES/SAMPLE2.ZKG"));
   EXPECT_NE(pc.ReadC("WINDOWS/PMGROUPS.INI").find("Zelkon for Windows=c:\\zelkon\\ZKWIN.EXE\r\n"),
             std::string::npos);

@@ -78,7 +78,7 @@ TEST_F(WindowRecording, ReplayedByTheScriptGivesTheSameRun) {
       << windowTranscript;
   EXPECT_FALSE(pc.ExistsC("CUSTOM/SAMPLES"));
 
-  const std::string recording = e2e::ReadHost(run.recording());
+  const std::string recording = zktest::ReadWhole(run.recording());
   ASSERT_FALSE(recording.empty()) << "nothing was recorded";
   SetupPc replay(Build::kZelkon);
   e2e::SetupResult played = replay.Run(recording, {"A:\\"});

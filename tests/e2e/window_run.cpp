@@ -1,22 +1,13 @@
 #include "tests/e2e/window_run.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "setup/resources.h"
-
-extern char** environ;
 
 namespace e2e {
 
@@ -40,16 +31,6 @@ const host::win16::DialogResource* Template(const std::string& dialog) {
   ADD_FAILURE() << "the Zelkon build has no dialog " << dialog;
   return nullptr;
 }
-
-// Our own variables, and those that would send the program elsewhere, are
-// the run's to give.
-bool Inherited(const char* entry) {
-  for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZKMEDIA_"})
-    if (std::strncmp(entry, name, std::strlen(name)) == 0) return false;
-  return true;
-}
-
-std::string Slurp(const std::filesystem::path& path) { return ReadHost(path); }
 
 }  // namespace
 
@@ -137,9 +118,10 @@ WindowRun::WindowRun(const SetupPc& pc, const std::string& display, const std::v
       recording_(record ? dir_.path() / "recording.rsp" : std::filesystem::path()),
       output_(dir_.path() / "output.txt") {
   std::filesystem::create_directories(pictures_);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (Inherited(*e)) env.emplace_back(*e);
+  // Our own variables, and those that would send the program elsewhere,
+  // are the run's to give.
+  std::vector<std::string> env =
+      zktest::InheritedEnvironment({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZKMEDIA_"});
   for (const auto& [name, value] : pc.Environment())
     if (name != "ZKMEDIA_UI") env.push_back(name + "=" + value);
   env.push_back("DISPLAY=" + display);
@@ -148,55 +130,20 @@ WindowRun::WindowRun(const SetupPc& pc, const std::string& display, const std::v
   env.push_back("ZKMEDIA_TRANSCRIPT=" + transcript_.string());
   if (record) env.push_back("ZKMEDIA_RECORD=" + recording_.string());
 
-  const std::string binary = pc.Binary();
-  std::vector<std::string> words{binary};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ADD_FAILURE() << "cannot make " << output_ << ": " << std::strerror(errno);
-    return;
-  }
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0) ::dup2(null, 0);  // no terminal: the window is the only way in
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that was killed
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(out);
-  if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+  std::vector<std::string> argv{pc.Binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // No terminal: the window is the only way in.
+  program_ = std::make_unique<zktest::Child>(zktest::ChildOptions{
+      .argv = argv, .env = env, .output = zktest::ChildOutput::kFile, .outputFile = output_});
+  if (!program_->started()) ADD_FAILURE() << pc.Binary() << ": " << program_->error();
 }
 
-WindowRun::~WindowRun() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-}
+WindowRun::~WindowRun() = default;
 
 std::optional<int> WindowRun::Wait(std::chrono::seconds limit) {
-  if (status_ || pid_ <= 0) return status_;
-  const auto until = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return status_;
-    }
-    if ((done < 0 && errno != EINTR) || Clock::now() >= until) return std::nullopt;
-    std::this_thread::sleep_for(kPoll);
-  }
+  if (status_ || !program_->started()) return status_;
+  status_ = program_->Wait(limit);
+  return status_;
 }
 
 std::vector<std::string> WindowRun::PictureFiles() const {
@@ -250,8 +197,8 @@ std::optional<Picture> WindowRun::NewestPicture() const {
   return picture;
 }
 
-std::string WindowRun::Transcript() const { return Slurp(transcript_); }
-std::string WindowRun::Output() const { return Slurp(output_); }
+std::string WindowRun::Transcript() const { return zktest::ReadWhole(transcript_); }
+std::string WindowRun::Output() const { return zktest::ReadWhole(output_); }
 
 std::filesystem::path WindowRun::KeepDir() const {
   std::filesystem::path here = dir_.path();

@@ -6,19 +6,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/setup_run.h"
-#include "tests/e2e/x_display.h"
-#include "tests/e2e/x_image.h"
-#include "tests/e2e/x_tool.h"
+#include "tests/support/child.h"
+#include "tests/support/x/display.h"
+#include "tests/support/x/rgb_image.h"
+#include "tests/support/x/xdotool.h"
 
 namespace e2e {
 
@@ -79,7 +80,7 @@ class WindowRun {
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return program_->started(); }
   // The exit status (0-255, or 128+signal); nullopt when the program has
   // not ended within the limit (a guard against a hang).
   std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(120));
@@ -106,7 +107,7 @@ class WindowRun {
  private:
   zktest::TempDir dir_;
   std::filesystem::path pictures_, transcript_, recording_, output_;
-  pid_t pid_ = -1;
+  std::unique_ptr<zktest::Child> program_;
   std::optional<int> status_;
 };
 

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "tests/e2e/window_run.h"
-#include "tests/e2e/x_display.h"
-#include "tests/e2e/x_server.h"
-#include "tests/e2e/x_tool.h"
+#include "tests/support/x/display.h"
+#include "tests/support/x/xvfb_server.h"
+#include "tests/support/x/xdotool.h"
 
 namespace e2e {
 

@@ -2,8 +2,6 @@
 // virtual PC: the transcript in order and the files the run left.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/setup_run.h"
 
@@ -74,8 +72,8 @@ TEST(ZelkonRoads, FullInstallOnWindows31) {
                                 "action click 106\naction click OK\ncopy begin\ncopy end result=0\n" +
                                 GroupLines("c:\\zkwin") + kComplete + "\naction click OK\nend status=0\n");
   EXPECT_EQ(pc.FilesBelowC("ZKWIN"), kFullInstallFiles);
-  EXPECT_EQ(pc.ReadC("ZKWIN/ZKWIN.EXE"), e2e::ReadHost(pc.Media() / "zkwin.ex_"));
-  EXPECT_EQ(pc.ReadC("ZKWIN/FONTS/DSFONT.FNT"), e2e::ReadHost(pc.Media() / "disk3/cpusa/dsfont.fnt"));
+  EXPECT_EQ(pc.ReadC("ZKWIN/ZKWIN.EXE"), zktest::ReadWhole(pc.Media() / "zkwin.ex_"));
+  EXPECT_EQ(pc.ReadC("ZKWIN/FONTS/DSFONT.FNT"), zktest::ReadWhole(pc.Media() / "disk3/cpusa/dsfont.fnt"));
   EXPECT_EQ(pc.ReadC("ZKWIN/WIN.DIR"), "C:\\WINDOWS\n");
   EXPECT_EQ(pc.ReadC("WINDOWS/PMGROUPS.INI"), GroupFile("c:\\zkwin"));
   // Windows 3.1: no PATH question, AUTOEXEC.BAT and WIN.INI untouched.
@@ -165,7 +163,7 @@ TEST(ZelkonRoads, CustomInstall) {
             (std::vector<std::string>{"APPNOTE.WRI", "DSGRAB.ICO", "DSGRAB.PIF", "FILTERS/PCL4.FLT",
                                       "FONTS/DSFONT.FNT", "QTVWIN.EXE", "README.WRI", "WIN.DIR", "ZKSETUP.EXE",
                                       "ZKWIN.EXE", "ZKWIN1.DAT", "ZKWIN2.DAT", "ZKWIN3.DAT"}));
-  EXPECT_EQ(pc.ReadC("ZKWIN/FONTS/DSFONT.FNT"), e2e::ReadHost(pc.Media() / "disk3/cp850/dsfont.fnt"));
+  EXPECT_EQ(pc.ReadC("ZKWIN/FONTS/DSFONT.FNT"), zktest::ReadWhole(pc.Media() / "disk3/cp850/dsfont.fnt"));
   EXPECT_EQ(pc.ReadC("WINDOWS/PMGROUPS.INI"), GroupFile("c:\\zkwin"));
 }
 
@@ -197,7 +195,7 @@ copy end result=0
   std::vector<std::string> files = pc.FilesBelowC("SERVER/ZKWIN");
   EXPECT_NE(std::find(files.begin(), files.end(), "SYSTEM/ZKCOMMON.DLL"), files.end());
   EXPECT_EQ(files.size(), kFullInstallFiles.size() + 1);
-  EXPECT_EQ(pc.ReadC("SERVER/ZKWIN/FONTS/DSFONT.FNT"), e2e::ReadHost(pc.Media() / "disk3/cp850/dsfont.fnt"));
+  EXPECT_EQ(pc.ReadC("SERVER/ZKWIN/FONTS/DSFONT.FNT"), zktest::ReadWhole(pc.Media() / "disk3/cp850/dsfont.fnt"));
   EXPECT_EQ(pc.ReadC("WINDOWS/PMGROUPS.INI"), GroupFile("C:\\SERVER\\ZKWIN"));
   EXPECT_EQ(e2e::ChangesOutside(before, pc.Take(), {"c/SERVER", "c/WINDOWS/PMGROUPS.INI"}),
             std::set<std::string>{});

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/child.h"
 #include "zkmedia/version.h"
 
 namespace {
@@ -16,9 +16,11 @@ namespace fs = std::filesystem;
 
 std::string BinaryPath(const std::string& name) { return std::string(ZK_BINARY_DIR) + "/bin/" + name; }
 
-zktest::ProgramResult RunTool(const std::string& name, const std::vector<std::string>& args,
+zktest::ChildResult RunTool(const std::string& name, const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}) {
-  return zktest::RunProgram(BinaryPath(name), name, args, env, "");
+  std::vector<std::string> argv{name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return zktest::RunChild({.argv = argv, .program = BinaryPath(name), .env = env});
 }
 
 const char* const kPrograms[] = {"_tev_stf", "_tev_stf_novx", "flopver", "zkdisk", "rcview"};
@@ -26,7 +28,7 @@ const char* const kPrograms[] = {"_tev_stf", "_tev_stf_novx", "flopver", "zkdisk
 TEST(InfoOptions, VersionIsOneLineOnStandardOutput) {
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
-    zktest::ProgramResult r = RunTool(program, {"--version"});
+    zktest::ChildResult r = RunTool(program, {"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string(program) + " (zkmedia) " ZK_PROJECT_VERSION "\n");
     EXPECT_EQ(r.err, "");
@@ -46,7 +48,7 @@ TEST(InfoOptions, HelpIsUsageOnStandardOutputWithNewlines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    zktest::ProgramResult r = RunTool(c.program, {"--help"});
+    zktest::ChildResult r = RunTool(c.program, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find(c.mustHold), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--version"), std::string::npos);
@@ -67,12 +69,12 @@ TEST(InfoOptions, ToolsListTheirExitStatuses) {
 // A usage error stays one: standard error, status 2.
 TEST(InfoOptions, ZkdiskUsageErrorsStayOnStandardError) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate"}, {"ls"}}) {
-    zktest::ProgramResult r = RunTool("zkdisk", args);
+    zktest::ChildResult r = RunTool("zkdisk", args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("usage: zkdisk", 0), 0u) << r.err;
   }
-  zktest::ProgramResult r = RunTool("rcview", {"--frobnicate"});
+  zktest::ChildResult r = RunTool("rcview", {"--frobnicate"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
 }
@@ -84,7 +86,7 @@ TEST(InfoOptions, SetupAnswersFirstWordBeforeTheEnvironment) {
   const std::vector<std::string> badEnv = {"ZKMEDIA_COPY_THREADS=9"};
   for (const char* program : {"_tev_stf", "_tev_stf_novx"}) {
     SCOPED_TRACE(program);
-    zktest::ProgramResult help = RunTool(program, {"--help", "C:\\DEST"}, badEnv);
+    zktest::ChildResult help = RunTool(program, {"--help", "C:\\DEST"}, badEnv);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
     EXPECT_EQ(RunTool(program, {"--version", "--help"}, badEnv).exitCode, 0);
@@ -113,11 +115,11 @@ TEST_F(FlopverInfo, AnswersAnywhereWithoutTouchingTheDrive) {
   const std::string banner = "flopver -- FlopVerify    CRC-32/MD5 disk duplication checker     Version 92.0505\n\n";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"a:", "--help"}, {"--help", "a:"}, {"-q", "a:", "--help", "--version"}}) {
-    zktest::ProgramResult r = RunTool("flopver", args, Env());
+    zktest::ChildResult r = RunTool("flopver", args, Env());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind(banner + "Usage: flopver <drive> [-q]\n", 0), 0u) << r.out;
   }
-  zktest::ProgramResult v = RunTool("flopver", {"a:", "--version", "--help"}, Env());
+  zktest::ChildResult v = RunTool("flopver", {"a:", "--version", "--help"}, Env());
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_EQ(v.out, "flopver (zkmedia) " ZK_PROJECT_VERSION "\n");
   EXPECT_FALSE(fs::exists(dir_ / "disk" / "DISKFILE.CHK"));
@@ -128,7 +130,7 @@ TEST_F(FlopverInfo, AnswersAnywhereWithoutTouchingTheDrive) {
 
 // Without a drive: the banner and the original usage, no final newline, 1.
 TEST_F(FlopverInfo, NoDriveKeepsTheOriginalUsage) {
-  zktest::ProgramResult r = RunTool("flopver", {"-q"}, Env());
+  zktest::ChildResult r = RunTool("flopver", {"-q"}, Env());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out.rfind("flopver -- FlopVerify", 0), 0u);
   EXPECT_NE(r.out.find("Usage: flopver <drive> [-q]\n\n   FlopVer is a floppy"), std::string::npos);

@@ -5,12 +5,13 @@
 // variables the table knows, but for a name shown being refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 #include "host/dos/variable_names.h"
 
@@ -20,12 +21,7 @@ using host::dos::IsKnownVariable;
 using host::dos::VariableName;
 using host::dos::VariableNames;
 
-std::string ReadPage(const std::string& name) {
-  std::ifstream in(std::string(ZK_SOURCE_DIR) + "/docs/man/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadPage(const std::string& name) { return zktest::ReadWhole(std::string(ZK_SOURCE_DIR) + "/docs/man/" + name); }
 
 // The text as it reads, for the names in it: scdoc's escaped underscores
 // as underscores.

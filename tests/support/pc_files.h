@@ -3,11 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace zktest {
@@ -19,9 +18,7 @@ inline PcFiles FilesBelow(const std::filesystem::path& root) {
   PcFiles files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[std::filesystem::relative(entry.path(), root).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
+    files[std::filesystem::relative(entry.path(), root).generic_string()] = ReadWhole(entry.path());
   }
   return files;
 }

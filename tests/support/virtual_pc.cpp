@@ -1,10 +1,12 @@
 // A virtual PC of temporary directories for tests.
 #include "tests/support/virtual_pc.h"
 
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/files.h"
 
 namespace zktest {
 
@@ -75,19 +77,14 @@ void VirtualPc::Boot() {
 
 std::filesystem::path VirtualPc::WriteFile(char letter, const std::string& relative, const std::string& bytes) {
   std::filesystem::path path = Root(letter) / relative;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!WriteWhole(path, bytes)) throw std::runtime_error("cannot write " + path.string());
   return path;
 }
 
 std::string VirtualPc::ReadFile(char letter, const std::string& relative) const {
-  std::ifstream in(Root(letter) / relative, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + (Root(letter) / relative).string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::filesystem::path path = Root(letter) / relative;
+  if (::access(path.c_str(), R_OK) != 0) throw std::runtime_error("cannot read " + path.string());
+  return ReadWhole(path);
 }
 
 }  // namespace zktest

@@ -2,8 +2,8 @@
 // every error names the file, the line and the reason.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 #include "tools/rc/rc_compiler.h"
 
@@ -13,7 +13,7 @@ class RcCompilerTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
     std::string path = (dir_.path() / name).string();
-    std::ofstream(path, std::ios::binary) << text;
+    zktest::WriteWhole(path, text);
     return path;
   }
   bool Compile(const std::string& text) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace zktest {
 

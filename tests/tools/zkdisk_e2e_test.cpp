@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace fs = std::filesystem;
 using namespace fattest;
@@ -34,7 +34,7 @@ class ZkdiskTest : public ::testing::Test {
 
   void WriteStamped(const fs::path& path, const std::string& bytes, std::time_t when) {
     fs::create_directories(path.parent_path());
-    WriteHostFile(path, bytes);
+    zktest::WriteWhole(path, bytes);
     struct timespec times[2] = {{when, 0}, {when, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
   }
@@ -99,7 +99,7 @@ TEST_F(ZkdiskTest, TreePutInReadsBackThroughMtoolsWithNamesAndDates) {
       fs::remove(out);
       RunResult copy = Shell("mcopy -n -m -i " + target + " '::/" + prefix + f.dos + "' " + Quote(out));
       ASSERT_EQ(copy.status, 0) << copy.output;
-      EXPECT_EQ(ReadHostFile(out), expected);
+      EXPECT_EQ(zktest::ReadWhole(out), expected);
       struct stat info {};
       ::stat(out.c_str(), &info);
       std::time_t want = f.when < LocalTime(1980, 1, 1, 0, 0, 0) ? LocalTime(1980, 1, 1, 0, 0, 0) : f.when / 2 * 2;
@@ -112,8 +112,8 @@ TEST_F(ZkdiskTest, TreePutInReadsBackThroughMtoolsWithNamesAndDates) {
     fs::remove_all(back);
     RunResult get = Zkdisk("get " + Quote(image) + " '/" + prefix + "SUB' " + Quote(back));
     ASSERT_EQ(get.status, 0) << get.output;
-    EXPECT_EQ(ReadHostFile(back / "SUB" / "DATA.BIN"), Pattern(30000, 3));
-    EXPECT_EQ(ReadHostFile(back / "SUB" / "DEEPER" / "X.1"), Pattern(512, 4));
+    EXPECT_EQ(zktest::ReadWhole(back / "SUB" / "DATA.BIN"), Pattern(30000, 3));
+    EXPECT_EQ(zktest::ReadWhole(back / "SUB" / "DEEPER" / "X.1"), Pattern(512, 4));
     EXPECT_EQ(fs::file_size(back / "SUB" / "DEEPER" / "OLD.DAT"), 77u);
   }
 }
@@ -122,8 +122,8 @@ TEST_F(ZkdiskTest, LsListsEntriesInOnDiskOrderWithTheirFields) {
   fs::path image = dir_ / "disk.img";
   ASSERT_EQ(Zkdisk("format " + Quote(image) + " 720K --label ZK").status, 0);
   // mtools writes the entries, so their order is not ours.
-  WriteHostFile(dir_ / "b", "bb");
-  WriteHostFile(dir_ / "a", "a");
+  zktest::WriteWhole(dir_ / "b", "bb");
+  zktest::WriteWhole(dir_ / "a", "a");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "b") + " ::/ZULU.TXT");
   MustRun("mmd -i " + Quote(image) + " ::/DIR");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "a") + " ::/ALPHA");
@@ -170,13 +170,13 @@ TEST_F(ZkdiskTest, ErrorsNameTheFileAndExitCodesTellThemApart) {
   fs::path image = dir_ / "disk.img";
   ASSERT_EQ(Zkdisk("format " + Quote(image) + " 360K").status, 0);
   fs::create_directories(dir_ / "bad" / "ok");
-  WriteHostFile(dir_ / "bad" / "ok" / "fine.txt", "x");
-  WriteHostFile(dir_ / "bad" / "ok" / "much too long.text", "x");
+  zktest::WriteWhole(dir_ / "bad" / "ok" / "fine.txt", "x");
+  zktest::WriteWhole(dir_ / "bad" / "ok" / "much too long.text", "x");
   fs::create_directories(dir_ / "twins");
-  WriteHostFile(dir_ / "twins" / "NAME.TXT", "1");
-  WriteHostFile(dir_ / "twins" / "name.txt", "2");
+  zktest::WriteWhole(dir_ / "twins" / "NAME.TXT", "1");
+  zktest::WriteWhole(dir_ / "twins" / "name.txt", "2");
   fs::path garbage = dir_ / "garbage.img";
-  WriteHostFile(garbage, Pattern(100000, 9));
+  zktest::WriteWhole(garbage, Pattern(100000, 9));
   // 64 directories below the root are as deep as a listing walks; 65 are not.
   std::string deep;
   for (int level = 1; level <= 65; level++) deep += (level > 1 ? "/" : "") + std::string("D") + std::to_string(level);
@@ -234,7 +234,7 @@ class CheckTest : public ZkdiskTest {
     WriteStamped(dir_ / "tree" / "A.BIN", Pattern(1500, 1), LocalTime(2000, 1, 1, 0, 0, 0));
     WriteStamped(dir_ / "tree" / "B.BIN", Pattern(100, 2), LocalTime(2000, 1, 1, 0, 0, 0));
     ASSERT_EQ(Zkdisk("put " + Quote(image_) + " " + Quote(dir_ / "tree")).status, 0);
-    bytes_ = ReadHostFile(image_);
+    bytes_ = zktest::ReadWhole(image_);
   }
   void SetFat(unsigned copy, unsigned cluster, unsigned value) {
     std::size_t at = 512 + copy * 9 * 512 + cluster * 3 / 2;
@@ -280,7 +280,7 @@ TEST_F(CheckTest, DamageIsReportedWithExitOne) {
     RunResult clean = Zkdisk("check " + Quote(image_));
     EXPECT_EQ(clean.status, 0) << clean.output;
     d.apply(*this);
-    WriteHostFile(image_, bytes_);
+    zktest::WriteWhole(image_, bytes_);
     // fsck.fat agrees that something is wrong.
     RunResult judge = Shell("fsck.fat -n " + Quote(image_));
     std::size_t lines = 0;
@@ -296,10 +296,10 @@ TEST_F(CheckTest, DamageIsReportedWithExitOne) {
 // would spread, but writes one with only what a kill may leave.
 TEST_F(CheckTest, PutRefusesDamagedImagesOnly) {
   fs::create_directories(dir_ / "more");
-  WriteHostFile(dir_ / "more" / "C.BIN", Pattern(700, 3));
+  zktest::WriteWhole(dir_ / "more" / "C.BIN", Pattern(700, 3));
   MakeImage();
   SetBoth(100, 0xFFF);  // lost: not damage
-  WriteHostFile(image_, bytes_);
+  zktest::WriteWhole(image_, bytes_);
   RunResult lost = Zkdisk("check " + Quote(image_));
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.output, image_.string() + ": 1 lost clusters: marked in use but in no file (first at cluster 100)\n" +
@@ -308,7 +308,7 @@ TEST_F(CheckTest, PutRefusesDamagedImagesOnly) {
 
   MakeImage();
   SetRoot(1, 26, 3, 2);  // B.BIN starts inside A.BIN's chain
-  WriteHostFile(image_, bytes_);
+  zktest::WriteWhole(image_, bytes_);
   RunResult crossed = Zkdisk("check " + Quote(image_));
   EXPECT_EQ(crossed.status, 1);
   EXPECT_NE(crossed.output.find(": \\B.BIN: cross-linked with \\A.BIN at cluster 3 (damage)\n"), std::string::npos)
@@ -319,17 +319,17 @@ TEST_F(CheckTest, PutRefusesDamagedImagesOnly) {
   EXPECT_EQ(put.status, 2);
   EXPECT_EQ(put.output, "zkdisk: " + image_.string() +
                             ": is damaged (cross-linked: \\B.BIN, \\A.BIN); not written: run fsck.fat\n");
-  EXPECT_TRUE(ReadHostFile(image_) == bytes_);
+  EXPECT_TRUE(zktest::ReadWhole(image_) == bytes_);
 }
 
 TEST_F(CheckTest, TruncatedOrBadBootSectorIsUnusable) {
   MakeImage();
-  WriteHostFile(image_, bytes_.substr(0, 700000));
+  zktest::WriteWhole(image_, bytes_.substr(0, 700000));
   RunResult truncated = Zkdisk("check " + Quote(image_));
   EXPECT_EQ(truncated.status, 2) << truncated.output;
   EXPECT_NE(truncated.output.find("truncated"), std::string::npos) << truncated.output;
   bytes_[13] = 3;  // sectors per cluster
-  WriteHostFile(image_, bytes_);
+  zktest::WriteWhole(image_, bytes_);
   RunResult bad = Zkdisk("check " + Quote(image_));
   EXPECT_EQ(bad.status, 2) << bad.output;
   EXPECT_NE(bad.output.find("bad boot sector"), std::string::npos) << bad.output;

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace zkdisktest {
 
@@ -32,7 +32,7 @@ class ZkdiskTest : public ::testing::Test {
 
   void WriteStamped(const std::filesystem::path& path, const std::string& bytes, std::time_t when) {
     std::filesystem::create_directories(path.parent_path());
-    fattest::WriteHostFile(path, bytes);
+    zktest::WriteWhole(path, bytes);
     struct timespec times[2] = {{when, 0}, {when, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
   }

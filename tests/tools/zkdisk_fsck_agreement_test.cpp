@@ -31,12 +31,12 @@ class FsckAgreement : public ::testing::Test {
   void SetUp() override {
     base_ = dir_.path() / "base.img";
     fattest::MustRun("mkfs.fat -F 16 -C " + Quote(base_) + " 16384 >/dev/null");
-    fattest::WriteHostFile(dir_.path() / "a", fattest::Pattern(5000, 1));
-    fattest::WriteHostFile(dir_.path() / "b", fattest::Pattern(3000, 2));
+    zktest::WriteWhole(dir_.path() / "a", fattest::Pattern(5000, 1));
+    zktest::WriteWhole(dir_.path() / "b", fattest::Pattern(3000, 2));
     fattest::MustRun("mcopy -i " + Quote(base_) + " " + Quote(dir_.path() / "a") + " ::/A.BIN");
     fattest::MustRun("mmd -i " + Quote(base_) + " ::/SUB");
     fattest::MustRun("mcopy -i " + Quote(base_) + " " + Quote(dir_.path() / "b") + " ::/SUB/B.BIN");
-    bytes_ = fattest::ReadHostFile(base_);
+    bytes_ = zktest::ReadWhole(base_);
   }
 
   // Both verdicts on `image`, with what each said.
@@ -128,7 +128,7 @@ TEST_F(FsckAgreement, CraftedSmallVolumes) {
     Fat16Bytes volume(damaged);
     c.apply(damaged, volume);
     fs::path image = dir_.path() / "damaged.img";
-    fattest::WriteHostFile(image, damaged);
+    zktest::WriteWhole(image, damaged);
     Agree(image, c.name);
   }
 }
@@ -160,13 +160,13 @@ TEST_F(FsckAgreement, DeepTreeAndLargeVolumes) {
     at = c;
   }
   volume16.SetFat(at, 0xFFFF);
-  fattest::WriteHostFile(dir_.path() / "endless.img", endless);
+  zktest::WriteWhole(dir_.path() / "endless.img", endless);
   Agree(dir_.path() / "endless.img", "a directory chained through every cluster");
 
   // A 2047M C: whose ZKWIN directory's chain points to itself.
   fs::path looping = dir_.path() / "c.img", tree = dir_.path() / "tree";
   fs::create_directories(tree / "ZKWIN");
-  fattest::WriteHostFile(tree / "ZKWIN" / "ZKWIN.EXE", fattest::Pattern(40000, 3));
+  zktest::WriteWhole(tree / "ZKWIN" / "ZKWIN.EXE", fattest::Pattern(40000, 3));
   fattest::MustRun(Quote(kZkdisk) + " format " + Quote(looping) + " 2047M --whole");
   fattest::MustRun(Quote(kZkdisk) + " put " + Quote(looping) + " " + Quote(tree));
   std::string head(2 * 1024 * 1024, '\0');

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +21,12 @@ class ZkdiskGet : public zkdisktest::ZkdiskTest {
   // Overwrites the 11 name bytes of the directory entry whose name bytes
   // are `stored` now.
   void PatchName(const fs::path& image, const std::string& stored, const std::string& patched) {
-    std::string bytes = ReadHostFile(image);
+    std::string bytes = zktest::ReadWhole(image);
     std::size_t at = bytes.find(stored);
     ASSERT_NE(at, std::string::npos) << stored;
     ASSERT_EQ(bytes.find(stored, at + 1), std::string::npos) << stored;
     bytes.replace(at, 11, patched);
-    WriteHostFile(image, bytes);
+    zktest::WriteWhole(image, bytes);
   }
 };
 
@@ -44,8 +44,8 @@ TEST_F(ZkdiskGet, NamesThatAreNotDosNamesAreSkippedAndNothingLandsOutsideTheTarg
   fs::remove(escaped);
 
   fs::path image = MakeImage(dir_, "evil.img", 1440);
-  WriteHostFile(dir_ / "escaped", "outside");
-  WriteHostFile(dir_ / "good", "good bytes");
+  zktest::WriteWhole(dir_ / "escaped", "outside");
+  zktest::WriteWhole(dir_ / "good", "good bytes");
   MustRun("mmd -i " + Quote(image) + " ::/EVILDIR");
   MustRun("mmd -i " + Quote(image) + " ::/TMP");
   for (const char* dir : {"EVILDIR", "TMP"})
@@ -65,8 +65,8 @@ TEST_F(ZkdiskGet, NamesThatAreNotDosNamesAreSkippedAndNothingLandsOutsideTheTarg
   EXPECT_NE(get.output.find("zkdisk: \\/tmp: not a valid DOS 8.3 name"), std::string::npos) << get.output;
   EXPECT_NE(get.output.find("zkdisk: \\DE\\177.TXT: not a valid DOS 8.3 name"), std::string::npos) << get.output;
   EXPECT_NE(get.output.find("zkdisk: \\..: not a valid DOS 8.3 name"), std::string::npos) << get.output;
-  EXPECT_EQ(ReadHostFile(dir_ / "out" / "GOOD.TXT"), "good bytes");
-  EXPECT_EQ(ReadHostFile(dir_ / "out" / "TMP" / (base + ".TXT")), "outside");
+  EXPECT_EQ(zktest::ReadWhole(dir_ / "out" / "GOOD.TXT"), "good bytes");
+  EXPECT_EQ(zktest::ReadWhole(dir_ / "out" / "TMP" / (base + ".TXT")), "outside");
   std::size_t made = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out")) made += entry.exists() ? 1 : 0;
   EXPECT_EQ(made, 3u);
@@ -79,10 +79,10 @@ TEST_F(ZkdiskGet, ExistingFilesAndLinksInTheTarget) {
   fs::path image = dir_ / "disk.img";
   ASSERT_EQ(Zkdisk("format " + Quote(image) + " 1.44M").status, 0);
   fs::create_directories(dir_ / "tree" / "SUB");
-  WriteHostFile(dir_ / "tree" / "KEEP.TXT", "image keep");
-  WriteHostFile(dir_ / "tree" / "LINK.TXT", "image link");
-  WriteHostFile(dir_ / "tree" / "NEW.TXT", "image new");
-  WriteHostFile(dir_ / "tree" / "SUB" / "INNER.TXT", "image inner");
+  zktest::WriteWhole(dir_ / "tree" / "KEEP.TXT", "image keep");
+  zktest::WriteWhole(dir_ / "tree" / "LINK.TXT", "image link");
+  zktest::WriteWhole(dir_ / "tree" / "NEW.TXT", "image new");
+  zktest::WriteWhole(dir_ / "tree" / "SUB" / "INNER.TXT", "image inner");
   ASSERT_EQ(Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "tree")).status, 0);
 
   for (bool overwrite : {false, true}) {
@@ -95,15 +95,15 @@ TEST_F(ZkdiskGet, ExistingFilesAndLinksInTheTarget) {
     fs::create_directories(real);
     fs::create_directories(elsewhere);
     fs::create_directory_symlink(real, dir_ / "target");
-    WriteHostFile(real / "KEEP.TXT", "host keep");
-    WriteHostFile(dir_ / "victim", "victim");
+    zktest::WriteWhole(real / "KEEP.TXT", "host keep");
+    zktest::WriteWhole(dir_ / "victim", "victim");
     fs::create_symlink(dir_ / "victim", real / "LINK.TXT");
     fs::create_directory_symlink(elsewhere, real / "SUB");
 
     RunResult get = Zkdisk("get " + Quote(image) + " / " + Quote(dir_ / "target") + (overwrite ? " --overwrite" : ""));
     EXPECT_EQ(get.status, overwrite ? 0 : 1) << get.output;
-    EXPECT_EQ(ReadHostFile(real / "NEW.TXT"), "image new");
-    EXPECT_EQ(ReadHostFile(dir_ / "victim"), "victim");
+    EXPECT_EQ(zktest::ReadWhole(real / "NEW.TXT"), "image new");
+    EXPECT_EQ(zktest::ReadWhole(dir_ / "victim"), "victim");
     EXPECT_TRUE(fs::is_empty(elsewhere));
     const std::string target = (dir_ / "target").string();
     for (const char* name : {"/KEEP.TXT", "/LINK.TXT", "/SUB"}) {
@@ -111,13 +111,13 @@ TEST_F(ZkdiskGet, ExistingFilesAndLinksInTheTarget) {
       EXPECT_EQ(told, !overwrite) << name << "\n" << get.output;
     }
     if (overwrite) {
-      EXPECT_EQ(ReadHostFile(real / "KEEP.TXT"), "image keep");
+      EXPECT_EQ(zktest::ReadWhole(real / "KEEP.TXT"), "image keep");
       EXPECT_FALSE(fs::is_symlink(real / "LINK.TXT"));
-      EXPECT_EQ(ReadHostFile(real / "LINK.TXT"), "image link");
+      EXPECT_EQ(zktest::ReadWhole(real / "LINK.TXT"), "image link");
       EXPECT_FALSE(fs::is_symlink(real / "SUB"));
-      EXPECT_EQ(ReadHostFile(real / "SUB" / "INNER.TXT"), "image inner");
+      EXPECT_EQ(zktest::ReadWhole(real / "SUB" / "INNER.TXT"), "image inner");
     } else {
-      EXPECT_EQ(ReadHostFile(real / "KEEP.TXT"), "host keep");
+      EXPECT_EQ(zktest::ReadWhole(real / "KEEP.TXT"), "host keep");
       EXPECT_TRUE(fs::is_symlink(real / "LINK.TXT"));
       EXPECT_TRUE(fs::is_symlink(real / "SUB"));
     }

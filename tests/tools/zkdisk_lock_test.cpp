@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/child.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;
@@ -29,25 +29,26 @@ TEST_F(ZkdiskLock, EveryCommandRefusesAnImageAnotherProgramHolds) {
   fs::path image = dir_ / "a.img";
   fs::create_directories(dir_ / "tree");
   fs::create_directories(dir_ / "c");
-  WriteHostFile(dir_ / "tree" / "ABC.TXT", "abc");
+  zktest::WriteWhole(dir_ / "tree" / "ABC.TXT", "abc");
   ASSERT_EQ(Here("format a.img 1.44M").status, 0);
   ASSERT_EQ(Here("put a.img tree").status, 0);
-  WriteHostFile(dir_ / "tree" / "NEW0.BIN", Pattern(20000, 1));
+  zktest::WriteWhole(dir_ / "tree" / "NEW0.BIN", Pattern(20000, 1));
 
-  zktest::LiveProgram flopver(kFlopver, {"a:"},
-                              {"ZKMEDIA_DRIVE_A=" + image.string(), "ZKMEDIA_DRIVE_C=" + (dir_ / "c").string()});
+  zktest::Child flopver({.argv = {kFlopver, "a:"},
+                         .env = {"ZKMEDIA_DRIVE_A=" + image.string(), "ZKMEDIA_DRIVE_C=" + (dir_ / "c").string()},
+                         .keepInput = true, .output = zktest::ChildOutput::kTogether});
   ASSERT_TRUE(flopver.WaitFor("LABEL: ")) << flopver.output();
-  const std::string held = ReadHostFile(image);
+  const std::string held = zktest::ReadWhole(image);
   for (const char* args : {"put a.img tree", "format a.img 1.44M", "ls a.img", "check a.img", "get a.img / out"}) {
     SCOPED_TRACE(args);
     RunResult refused = Here(args);
     EXPECT_EQ(refused.status, 1) << refused.output;
     EXPECT_EQ(refused.output, "zkdisk: a.img: in use by another program\n");
-    EXPECT_EQ(ReadHostFile(image), held);
+    EXPECT_EQ(zktest::ReadWhole(image), held);
   }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
   flopver.Send("DISK ONE\n");
-  zktest::ProgramResult done = flopver.Finish();
+  zktest::ChildResult done = flopver.Finish();
   EXPECT_EQ(done.exitCode, 0) << done.out;
   ExpectClean(image);
   EXPECT_EQ(MtoolsRead(image, "ABC.TXT", dir_), "abc");
@@ -62,16 +63,16 @@ TEST_F(ZkdiskLock, EveryCommandRefusesAnImageAnotherProgramHolds) {
 TEST_F(ZkdiskLock, AnImageWithoutWriteBitsIsNotWritten) {
   fs::path image = dir_ / "a.img";
   fs::create_directories(dir_ / "tree");
-  WriteHostFile(dir_ / "tree" / "ABC.TXT", "abc");
+  zktest::WriteWhole(dir_ / "tree" / "ABC.TXT", "abc");
   ASSERT_EQ(Here("format a.img 720K --label KEEP").status, 0);
   ::chmod(image.c_str(), 0444);
-  const std::string before = ReadHostFile(image);
+  const std::string before = zktest::ReadWhole(image);
   for (const char* args : {"format a.img 1.44M", "format a.img 720K --label OTHER", "put a.img tree"}) {
     SCOPED_TRACE(args);
     RunResult refused = Here(args);
     EXPECT_EQ(refused.status, 2) << refused.output;
     EXPECT_EQ(refused.output, "zkdisk: a.img: cannot be written\n");
-    EXPECT_EQ(ReadHostFile(image), before);
+    EXPECT_EQ(zktest::ReadWhole(image), before);
   }
   struct stat info {};
   ::stat(image.c_str(), &info);

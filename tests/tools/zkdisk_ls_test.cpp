@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;
@@ -17,13 +17,13 @@ using ZkdiskLs = zkdisktest::ZkdiskTest;
 
 TEST_F(ZkdiskLs, TerminalControlsInNamesAreEscaped) {
   fs::path image = MakeImage(dir_, "disk.img", 720);
-  WriteHostFile(dir_ / "f", "f");
+  zktest::WriteWhole(dir_ / "f", "f");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(dir_ / "f") + " ::/AB.TXT");
-  std::string bytes = ReadHostFile(image);
+  std::string bytes = zktest::ReadWhole(image);
   std::size_t at = bytes.find("AB      TXT");
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 8, "\x1b[2J\nX\xe9Y");
-  WriteHostFile(image, bytes);
+  zktest::WriteWhole(image, bytes);
 
   RunResult ls = Zkdisk("ls " + Quote(image));
   EXPECT_EQ(ls.status, 0) << ls.output;
@@ -38,8 +38,8 @@ TEST_F(ZkdiskLs, AnUnrecognisedImageNamesBothKindsItLookedFor) {
   // A CD image cut off inside its first volume descriptor.
   std::string broken(32772, '\0');
   broken.replace(32768, 4, "\x01" "CD0");
-  WriteHostFile(dir_ / "broken-cd.img", broken);
-  WriteHostFile(dir_ / "garbage.img", Pattern(100000, 9));
+  zktest::WriteWhole(dir_ / "broken-cd.img", broken);
+  zktest::WriteWhole(dir_ / "garbage.img", Pattern(100000, 9));
   for (const char* name : {"broken-cd.img", "garbage.img"}) {
     SCOPED_TRACE(name);
     RunResult ls = Zkdisk("ls " + Quote(dir_ / name));

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 
 namespace fs = std::filesystem;
 using namespace fattest;
@@ -36,12 +36,12 @@ TEST(ZelkonDiskImages, MtoolsListsEachWithItsLabelAndFiles) {
       std::string upper;
       for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       SCOPED_TRACE(upper);
-      EXPECT_EQ(MtoolsRead(image, upper, scratch), ReadHostFile(entry.path()));
+      EXPECT_EQ(MtoolsRead(image, upper, scratch), zktest::ReadWhole(entry.path()));
     }
   }
   // The zelkon INF of the directory media, with each file's size, and the
   // disk lines of the diskettes: each disk at the root, known by its label.
-  std::string inf = ReadHostFile(fs::path(ZK_BINARY_DIR) / "media" / "zelkon" / "zkwin.inf");
+  std::string inf = zktest::ReadWhole(fs::path(ZK_BINARY_DIR) / "media" / "zelkon" / "zkwin.inf");
   ASSERT_NE(inf.find("2, ZKWIN2.DAT, size=" + std::to_string(fs::file_size(source / "disk2" / "zkwin2.dat")) + "\n"),
             std::string::npos)
       << inf;

@@ -4,15 +4,12 @@
 // creation run each stay under a fixed bound of peak memory (a bound, not
 // a timing; measured in the plain build, where the sanitizers' own memory
 // does not count).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "tests/support/child.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/virtual_pc.h"
 #include "tests/tools/zkdisk_big_images.h"
-#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -33,33 +30,12 @@ struct Peak {
 // tells its peak resident memory.
 Peak Measure(const std::string& binary, const std::vector<std::string>& args, const std::vector<std::string>& env,
              const std::string& input) {
-  int in[2];
-  if (pipe(in) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(in[0]);
-    close(in[1]);
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(binary.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  close(in[0]);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
-  }
-  close(in[1]);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), args.begin(), args.end());
+  zktest::ChildResult run =
+      zktest::RunChild({.argv = argv, .env = env, .input = input, .output = zktest::ChildOutput::kDropped});
+  if (!run.started) return {};
+  return {run.peakKiB, run.exitCode};
 }
 
 TEST(BoundedMemory, ListCheckAndCheckFileCreationOnOversizedMetadata) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;
@@ -22,19 +22,19 @@ TEST_F(ZkdiskPut, AReplaceThatDoesNotFitBesideTheOldFileIsRefusedBeforeWriting) 
   const std::string old = Pattern(1 << 20, 1);
   fs::create_directories(dir_ / "one");
   fs::create_directories(dir_ / "two");
-  WriteHostFile(dir_ / "one" / "BIG.BIN", old);
-  WriteHostFile(dir_ / "two" / "BIG.BIN", Pattern(1536 * 1024, 2));
+  zktest::WriteWhole(dir_ / "one" / "BIG.BIN", old);
+  zktest::WriteWhole(dir_ / "two" / "BIG.BIN", Pattern(1536 * 1024, 2));
   ASSERT_EQ(Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "one")).status, 0);
-  const std::string before = ReadHostFile(image);
+  const std::string before = zktest::ReadWhole(image);
 
   RunResult put = Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "two"));
   EXPECT_EQ(put.status, 1) << put.output;
   EXPECT_EQ(put.output, "zkdisk: BIG.BIN: the image is full\n");
-  EXPECT_EQ(ReadHostFile(image), before);
+  EXPECT_EQ(zktest::ReadWhole(image), before);
 
   // A new file that does not fit: no part of it stays, under any name.
   fs::create_directories(dir_ / "three");
-  WriteHostFile(dir_ / "three" / "NEW.BIN", Pattern(500 * 1024, 3));
+  zktest::WriteWhole(dir_ / "three" / "NEW.BIN", Pattern(500 * 1024, 3));
   put = Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "three"));
   EXPECT_EQ(put.status, 1) << put.output;
   EXPECT_EQ(put.output, "zkdisk: NEW.BIN: the image is full\n");
@@ -46,7 +46,7 @@ TEST_F(ZkdiskPut, AReplaceThatDoesNotFitBesideTheOldFileIsRefusedBeforeWriting) 
 
   // One that fits replaces it, and the temporary is gone.
   const std::string small = Pattern(100000, 4);
-  WriteHostFile(dir_ / "two" / "BIG.BIN", small);
+  zktest::WriteWhole(dir_ / "two" / "BIG.BIN", small);
   ASSERT_EQ(Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "two")).status, 0);
   EXPECT_EQ(MtoolsRead(image, "BIG.BIN", dir_), small);
   ls = Zkdisk("ls " + Quote(image));
@@ -60,7 +60,7 @@ TEST_F(ZkdiskPut, AFullRootDirectoryIsSaidSo) {
   fs::path image = dir_ / "disk.img";
   ASSERT_EQ(Zkdisk("format " + Quote(image) + " 160K").status, 0);
   fs::create_directories(dir_ / "tree");
-  for (int i = 0; i < 65; i++) WriteHostFile(dir_ / "tree" / ("F" + std::to_string(100 + i) + ".TXT"), "x");
+  for (int i = 0; i < 65; i++) zktest::WriteWhole(dir_ / "tree" / ("F" + std::to_string(100 + i) + ".TXT"), "x");
   RunResult put = Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "tree"));
   EXPECT_EQ(put.status, 1) << put.output;
   EXPECT_EQ(put.output, "zkdisk: F164.TXT: cannot be created: the root directory is full\n");
@@ -77,7 +77,7 @@ TEST_F(ZkdiskPut, TheTemporarysNameIsRefusedInTheTree) {
   fs::path image = dir_ / "disk.img";
   ASSERT_EQ(Zkdisk("format " + Quote(image) + " 360K").status, 0);
   fs::create_directories(dir_ / "tree");
-  WriteHostFile(dir_ / "tree" / "~zkput.tmp", "x");
+  zktest::WriteWhole(dir_ / "tree" / "~zkput.tmp", "x");
   RunResult put = Zkdisk("put " + Quote(image) + " " + Quote(dir_ / "tree"));
   EXPECT_EQ(put.status, 1) << put.output;
   EXPECT_NE(put.output.find("~zkput.tmp: the name put writes through (~ZKPUT.TMP)"), std::string::npos)

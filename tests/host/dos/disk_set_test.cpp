@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/dos/virtual_pc.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 
@@ -63,13 +63,13 @@ class DiskChange : public ::testing::Test {
     three_ = dir_.path() / "three";
     fs::create_directories(one_);
     fs::create_directories(three_);
-    fattest::WriteHostFile(one_ / "ONE.TXT", "one");
-    fattest::WriteHostFile(one_ / "A.TXT", "a");
-    fattest::WriteHostFile(one_ / "B.TXT", "b");
+    zktest::WriteWhole(one_ / "ONE.TXT", "one");
+    zktest::WriteWhole(one_ / "A.TXT", "a");
+    zktest::WriteWhole(one_ / "B.TXT", "b");
     fs::create_directories(one_ / "SUB");
-    fattest::WriteHostFile(three_ / "THREE.TXT", "three");
+    zktest::WriteWhole(three_ / "THREE.TXT", "three");
     image_ = fattest::MakeImage(dir_.path(), "disk2.img", 1440, "-n DISK2");
-    fattest::WriteHostFile(dir_.path() / "DISK2.TAG", "tag");
+    zktest::WriteWhole(dir_.path() / "DISK2.TAG", "tag");
     fattest::MustRun("mcopy -i " + fattest::Quote(image_) + " " + fattest::Quote(dir_.path() / "DISK2.TAG") + " ::/");
     config_.driveRoots[0] = one_.string();
     config_.moreMembers[0] = {image_.string(), three_.string()};
@@ -137,8 +137,8 @@ TEST_F(DiskChange, TheNewDiskStartsAtItsRootWithNoSearchOfTheOldOneLeft) {
   FindData onA{};
   ASSERT_EQ(dos_->FindFirst("A:\\*.TXT", 0, &onA), kDosOk);
   FindData onC{};
-  fattest::WriteHostFile(dir_.path() / "c" / "P.TXT", "p");
-  fattest::WriteHostFile(dir_.path() / "c" / "Q.TXT", "q");
+  zktest::WriteWhole(dir_.path() / "c" / "P.TXT", "p");
+  zktest::WriteWhole(dir_.path() / "c" / "Q.TXT", "q");
   ASSERT_EQ(dos_->FindFirst("C:\\*.TXT", 0, &onC), kDosOk);
 
   ASSERT_EQ(dos_->ChangeDisk(0, 3), kDosOk);

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/files.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/host/dos/find_helpers.h"
 #include "tests/support/virtual_pc.h"
 
@@ -32,8 +33,8 @@ using namespace host::dos;
 namespace fs = std::filesystem;
 using fattest::MustRun;
 using fattest::Quote;
-using fattest::ReadHostFile;
-using fattest::WriteHostFile;
+using zktest::ReadWhole;
+using zktest::WriteWhole;
 
 enum class Kind { kHostDirectory, kFatImage, kCdImage, kProtectedFat };
 
@@ -65,10 +66,10 @@ constexpr time_t kWhen = 961076730;
 void MakeTree(const fs::path& root) {
   fs::create_directories(root / "DIR");
   fs::create_directories(root / "FULL");
-  WriteHostFile(root / "FULL" / "X.TXT", "x");
-  WriteHostFile(root / "FILE.TXT", "hello world");
-  WriteHostFile(root / "RO.TXT", "read only");
-  WriteHostFile(root / "longfilename.text", "long name");
+  WriteWhole(root / "FULL" / "X.TXT", "x");
+  WriteWhole(root / "FILE.TXT", "hello world");
+  WriteWhole(root / "RO.TXT", "read only");
+  WriteWhole(root / "longfilename.text", "long name");
   struct utimbuf times {kWhen, kWhen};
   ASSERT_EQ(::utime((root / "FILE.TXT").c_str(), &times), 0);
   ASSERT_EQ(::chmod((root / "RO.TXT").c_str(), 0444), 0);
@@ -100,12 +101,12 @@ std::string Hex(unsigned value) {
 // Everything of a medium that a change could touch: an image's bytes, or
 // every entry below a host directory with its mode and bytes.
 std::string Snapshot(const fs::path& medium) {
-  if (!fs::is_directory(medium)) return ReadHostFile(medium);
+  if (!fs::is_directory(medium)) return ReadWhole(medium);
   std::set<std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(medium)) {
     std::string line = fs::relative(entry.path(), medium).generic_string() + " " +
                        Hex(static_cast<unsigned>(entry.status().permissions()) & 0777);
-    if (entry.is_regular_file()) line += " " + ReadHostFile(entry.path());
+    if (entry.is_regular_file()) line += " " + ReadWhole(entry.path());
     entries.insert(line);
   }
   std::string all;

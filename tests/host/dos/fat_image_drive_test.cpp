@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "host/dos/calls/host_calls.h"
 #include "host/dos/image_drive.h"
 #include "tests/host/dos/drive_path_text.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -85,7 +84,7 @@ struct Image {
   void ExpectClean() const {
     if (base == 0) return fattest::ExpectClean(path);
     fs::path volume = path.string() + ".volume";
-    WriteHostFile(volume, ReadHostFile(path).substr(base));
+    zktest::WriteWhole(volume, zktest::ReadWhole(path).substr(base));
     fattest::ExpectClean(volume);
     fs::remove(volume);
   }
@@ -164,9 +163,9 @@ TEST(FatImageDrive, ListGivesTheEntriesInTheirOrderOnDisk) {
   fs::path image = MakeImage(dir.path(), "order.img", 1440, "-n ZKLABEL");
   fs::path host = dir.path() / "in";
   fs::create_directories(host);
-  WriteHostFile(host / "zebra.txt", Pattern(1234, 4));
-  WriteHostFile(host / "apple.txt", "a");
-  WriteHostFile(host / "mango.txt", "mm");
+  zktest::WriteWhole(host / "zebra.txt", Pattern(1234, 4));
+  zktest::WriteWhole(host / "apple.txt", "a");
+  zktest::WriteWhole(host / "mango.txt", "mm");
   for (const char* name : {"zebra.txt", "apple.txt", "mango.txt"}) MustRun("mcopy -i " + Quote(image) + " " + Quote(host / name) + " ::/");
   MustRun("mmd -i " + Quote(image) + " ::/SUB");
   MustRun("mcopy -i " + Quote(image) + " " + Quote(host / "mango.txt") + " ::/SUB/B.TXT");
@@ -295,8 +294,8 @@ TEST(ImageDrive, AnImageWithoutWritePermissionIsWriteProtected) {
 // reason, and stays as it was.
 TEST(ImageDrive, WhatIsNotAnImageIsRefusedByName) {
   zktest::TempDir dir;
-  std::string floppy = ReadHostFile(MakeImage(dir.path(), "base.img", 1440));
-  std::string fat32 = ReadHostFile(MakeImage(dir.path(), "fat32.img", 40000, "-F 32"));
+  std::string floppy = zktest::ReadWhole(MakeImage(dir.path(), "base.img", 1440));
+  std::string fat32 = zktest::ReadWhole(MakeImage(dir.path(), "fat32.img", 40000, "-F 32"));
   MustRun("gzip -c " + Quote(dir.path() / "base.img") + " > " + Quote(dir.path() / "base.gz"));
   std::string vhd = floppy + std::string(512, '\0');
   vhd.replace(floppy.size(), 8, "conectix");
@@ -309,7 +308,7 @@ TEST(ImageDrive, WhatIsNotAnImageIsRefusedByName) {
     const char* reason;
   } cases[] = {
       {"FAT32", fat32, "FAT32"},
-      {"gzip", ReadHostFile(dir.path() / "base.gz"), "gzip"},
+      {"gzip", zktest::ReadWhole(dir.path() / "base.gz"), "gzip"},
       {"VHD", vhd, "VHD"},
       {"random bytes", noise, "no FAT or ISO 9660 volume recognised"},
       {"no FATs", badFat, "bad boot sector"},
@@ -319,11 +318,11 @@ TEST(ImageDrive, WhatIsNotAnImageIsRefusedByName) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     fs::path image = dir.path() / "refused.img";
-    WriteHostFile(image, test.bytes);
+    zktest::WriteWhole(image, test.bytes);
     std::string reason;
     EXPECT_EQ(TryOpen(image, &reason), ImageOpening::kRefused);
     EXPECT_NE(reason.find(test.reason), std::string::npos) << reason;
-    EXPECT_EQ(ReadHostFile(image), test.bytes);
+    EXPECT_EQ(zktest::ReadWhole(image), test.bytes);
   }
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
   struct Named {
@@ -341,7 +340,7 @@ TEST(ImageDrive, WhatIsNotAnImageIsRefusedByName) {
   }
   if (::geteuid() != 0) {
     fs::path locked = dir.path() / "unreadable.img";
-    WriteHostFile(locked, floppy);
+    zktest::WriteWhole(locked, floppy);
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     std::string reason;
     EXPECT_EQ(TryOpen(locked, &reason), ImageOpening::kRefused);
@@ -439,7 +438,7 @@ TEST(ImageDrive, ABlockDeviceIsHeldExclusively) {
     ~Detach() { Shell("losetup -d " + device); }
   } detach{device};
   fs::path rc = dir.path() / "mtoolsrc";
-  WriteHostFile(rc, "drive z: file=\"" + device + "\" exclusive\n");
+  zktest::WriteWhole(rc, "drive z: file=\"" + device + "\" exclusive\n");
   const std::string mtools = "MTOOLSRC=" + Quote(rc) + " ";
   {
     auto drive = MustOpen(device);
@@ -490,7 +489,7 @@ ssize_t CountingRead(int fd, void* buffer, std::size_t count, off_t offset) {
 TEST(ImageDrive, TransfersGoThroughTheHostCalls) {
   zktest::TempDir dir;
   fs::path image = MakeImage(dir.path(), "seam.img", 1440);
-  std::string before = ReadHostFile(image);
+  std::string before = zktest::ReadWhole(image);
   g_reads = 0;
   Calls().pread = CountingRead;
   auto drive = MustOpen(image);
@@ -501,7 +500,7 @@ TEST(ImageDrive, TransfersGoThroughTheHostCalls) {
   EXPECT_EQ(drive->Create(At("A.TXT"), 0, &file), kDosWriteFault);
   Calls() = LibraryCalls();
   drive.reset();
-  EXPECT_EQ(ReadHostFile(image), before);
+  EXPECT_EQ(zktest::ReadWhole(image), before);
 }
 
 }  // namespace

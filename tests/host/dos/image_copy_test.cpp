@@ -10,7 +10,7 @@
 
 #include "host/dos/fat/format.h"
 #include "host/dos/faults/faults.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"
 
@@ -111,14 +111,14 @@ TEST_F(ImageCopyTest, AFullImageStopsTheCopyAndStaysClean) {
 TEST_F(ImageCopyTest, AWriteProtectedImageTakesNothing) {
   fs::path d = Format(images.path(), "d.img", "1.44M");
   fs::permissions(d, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::string before = ReadHostFile(d);
+  const std::string before = zktest::ReadWhole(d);
   Boot(d);
   CopyOutcome outcome = Copy({{"C:\\SRC\\A.TXT", "D:\\A.TXT"}});
   EXPECT_EQ(outcome.done, 0u);
   EXPECT_EQ(outcome.stage, CopyStage::kTemporary);
   EXPECT_EQ(outcome.error, kDosWriteProtect);
   pc.Boot();
-  EXPECT_TRUE(ReadHostFile(d) == before);
+  EXPECT_TRUE(zktest::ReadWhole(d) == before);
 }
 
 // A write of the image that fails anywhere in the copy of one file (its

@@ -5,13 +5,12 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/dos/fat/format.h"
-#include "tests/host/dos/fat/fat_judges.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/judges/fat_tools.h"
+#include "tests/support/judges/iso_images.h"
 #include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 
@@ -65,7 +64,7 @@ TEST(RulesLimits, DamageOnTheWayToADirectoryIsSaidAsSuch) {
   MustRun("mmd -i " + Quote(image) + " ::/SUB");
   // The 1.44M layout mkfs.fat gives: one reserved sector, two FATs of nine
   // sectors, then the root directory.
-  std::string bytes = ReadHostFile(image);
+  std::string bytes = zktest::ReadWhole(image);
   const std::size_t root = 19 * 512;
   std::size_t entry = bytes.find("SUB        ", root);
   ASSERT_NE(entry, std::string::npos);
@@ -78,7 +77,7 @@ TEST(RulesLimits, DamageOnTheWayToADirectoryIsSaidAsSuch) {
     bytes[at] = static_cast<char>(pair & 0xFF);
     bytes[at + 1] = static_cast<char>(pair >> 8);
   }
-  WriteHostFile(image, bytes);
+  zktest::WriteWhole(image, bytes);
   zktest::VirtualPc pc;
   pc.MapDrive('A', image);
   pc.Boot();
@@ -126,7 +125,7 @@ TEST(RulesLimits, ABytePastAsciiNamesNoPath) {
   fs::path fat = MakeImage(dir.path(), "fat.img", 1440);
   MustRun("mcopy -i " + Quote(fat) + " " + Quote(pc.Root('C') / "A.TXT") + " ::/A.TXT");
   pc.MapDrive('A', fat);
-  isotest::PutFile(dir.path() / "tree" / "A.TXT", "a");
+  zktest::WriteWhole(dir.path() / "tree" / "A.TXT", "a");
   isotest::MakeIso("genisoimage", "", dir.path() / "tree", dir.path() / "cd.iso");
   pc.MapDrive('E', dir.path() / "cd.iso");
   pc.Boot();

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "host/dos/variable_names.h"
 #include "tests/support/environment_block.h"
+#include "tests/support/files.h"
 
 namespace zktest {
 namespace {
@@ -75,10 +74,7 @@ TEST(VariableNames, TableAndCodeAgree) {
       const fs::path& path = entry.path();
       if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
       if (path.stem() == "variable_names") continue;  // the table itself
-      std::ifstream in(path);
-      std::stringstream read;
-      read << in.rdbuf();
-      const std::string text = read.str();
+      const std::string text = zktest::ReadWhole(path);
       for (std::sregex_iterator m(text.begin(), text.end(), token), end; m != end; ++m) mentioned.insert(m->str());
       code += text;
     }

@@ -5,22 +5,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 #include "host/dos/dos_paths.h"
 #include "host/stf/inf_source.h"
 
 namespace {
 
-std::string SampleInf() {
-  std::ifstream in(std::string(ZK_SOURCE_DIR) + "/media/zelkon/content/zkwin.inf", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string SampleInf() { return zktest::ReadWhole(std::string(ZK_SOURCE_DIR) + "/media/zelkon/content/zkwin.inf"); }
 
 double FuzzSeconds() {
   const char* value = std::getenv("ZK_FUZZ_SECONDS");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/pty.h"
 #include "tests/support/virtual_pc.h"
 
@@ -15,13 +15,6 @@ namespace {
 namespace keys = zktest::keys;
 
 std::string Rcview() { return std::string(ZK_BINARY_DIR) + "/bin/rcview"; }
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 zktest::PtyOptions Options(std::vector<std::string> args, int rows = 24, int cols = 80) {
   zktest::PtyOptions o;
@@ -48,12 +41,12 @@ class RcviewPty : public ::testing::Test {
   // fills the transcript.
   int Replay(const std::string& args, const std::filesystem::path& responses, std::string* transcript) {
     std::filesystem::path t = dir.path() / "replay.txt";
-    std::string command = "env -i ZKMEDIA_UI=script ZKMEDIA_RESPONSES='" + responses.string() +
-                          "' ZKMEDIA_TRANSCRIPT='" + t.string() + "' '" + Rcview() + "' " + args +
-                          " </dev/null >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    *transcript = Slurp(t);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    zktest::ChildResult run = zktest::RunChild(
+        {.argv = zktest::Words(Rcview(), args),
+         .env = {"ZKMEDIA_UI=script", "ZKMEDIA_RESPONSES=" + responses.string(), "ZKMEDIA_TRANSCRIPT=" + t.string()},
+         .output = zktest::ChildOutput::kDropped});
+    *transcript = zktest::ReadWhole(t);
+    return run.exitCode;
   }
   zktest::TempDir dir;
 };
@@ -96,7 +89,7 @@ TEST_F(RcviewPty, MainMenuByKeyboardRecordedAndPlayedBack) {
   EXPECT_EQ(pty.Wait(), 0);  // OK
   ExpectRestored(pty);
 
-  EXPECT_EQ(Slurp(record),
+  EXPECT_EQ(zktest::ReadWhole(record),
             "# response file recorded at the terminal\n"
             "expect MAINMENU\n"
             "click 107\n"
@@ -127,7 +120,7 @@ TEST_F(RcviewPty, EditFieldTypedRecordedAndPlayedBack) {
   pty.Send(keys::kEscape);
   EXPECT_EQ(pty.Wait(), 1);  // Cancel
   ExpectRestored(pty);
-  EXPECT_EQ(Slurp(record),
+  EXPECT_EQ(zktest::ReadWhole(record),
             "# response file recorded at the terminal\n"
             "expect ASKPATH\n"
             "type 156 d:\\zelkon\n"
@@ -168,7 +161,7 @@ TEST_F(RcviewPty, EscapeSequencesAreReadAsKeys) {
     pty.Send(keys::kEscape);
     EXPECT_EQ(pty.Wait(), 1);
     ExpectRestored(pty);
-    EXPECT_EQ(Slurp(record),
+    EXPECT_EQ(zktest::ReadWhole(record),
               "# response file recorded at the terminal\n"
               "expect ASKPATH\n"
               "type 156 Hab RUcd XefE\n"

@@ -2,12 +2,11 @@
 // from a response file, its transcript, and the runs that must stop.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -21,23 +20,20 @@ struct RunResult {
 class RcviewTest : public ::testing::Test {
  protected:
   RunResult Rcview(const std::string& args, const std::string& responses, const std::string& extraEnv = "") {
-    std::string dir = temp.path().string();
-    std::ofstream(dir + "/r.txt") << responses;
-    std::string command = "cd '" + dir + "' && env -i ZKMEDIA_UI=script ZKMEDIA_RESPONSES=r.txt " +
-                          "ZKMEDIA_TRANSCRIPT=t.txt " + extraEnv + " '" + ZK_BINARY_DIR + "/bin/rcview' " + args +
-                          " </dev/null >out.txt 2>err.txt";
+    zktest::WriteWhole(temp.path() / "r.txt", responses);
+    std::vector<std::string> env{"ZKMEDIA_UI=script", "ZKMEDIA_RESPONSES=r.txt", "ZKMEDIA_TRANSCRIPT=t.txt"};
+    if (!extraEnv.empty()) {  // in place of the entry of its name, as env(1) sets it
+      const std::string name = extraEnv.substr(0, extraEnv.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      env.push_back(extraEnv);
+    }
+    zktest::ChildResult child = zktest::RunChild(
+        {.argv = zktest::Words(std::string(ZK_BINARY_DIR) + "/bin/rcview", args), .env = env, .cwd = temp.path()});
     RunResult run;
-    int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.transcript = Slurp(dir + "/t.txt");
-    run.errors = Slurp(dir + "/err.txt");
+    run.status = child.exitCode;
+    run.transcript = zktest::ReadWhole(temp.path() / "t.txt");
+    run.errors = child.err;
     return run;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   zktest::TempDir temp;
 };

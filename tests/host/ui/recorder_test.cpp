@@ -6,10 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/host/ui/tui_fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/virtual_pc.h"
 
 namespace host::ui {
@@ -61,10 +60,7 @@ TEST(Recorder, WritesAResponseFileAsItGoes) {
   r.MessageAnswered(m, kIdOk);
   r.CopyCancelled();
   // Flushed line by line: readable while the recorder is still open.
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_EQ(all.str(),
+  EXPECT_EQ(zktest::ReadWhole(path),
             "# response file recorded at the terminal\n"
             "expect ASKPATH\n"
             "type 156 c:\\zk\n"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 
 namespace fs = std::filesystem;
 using namespace fattest;
@@ -53,7 +53,7 @@ const Expected kCases[] = {
 void ExpectCleanVolume(const fs::path& image, std::uint64_t base) {
   if (base == 0) return ExpectClean(image);
   fs::path volume = image.string() + ".volume";
-  WriteHostFile(volume, ReadHostFile(image).substr(base));
+  zktest::WriteWhole(volume, zktest::ReadWhole(image).substr(base));
   ExpectClean(volume);
   fs::remove(volume);
 }
@@ -102,7 +102,7 @@ TEST_F(FormatTest, EveryStandardSizeIsCleanAndUsable) {
 
     // A file mtools writes in reads back through the volume.
     std::string bytes = Pattern(5000, 7);
-    WriteHostFile(dir_ / "data.bin", bytes);
+    zktest::WriteWhole(dir_ / "data.bin", bytes);
     MustRun("mcopy -i " + target + " " + Quote(dir_ / "data.bin") + " ::/DATA.BIN");
     ExpectCleanVolume(image, c.base);
     auto volume = OpenVolume(image);
@@ -125,7 +125,7 @@ TEST_F(FormatTest, LabelGoesInTheBootSectorAndTheRoot) {
     std::string target = Quote(image) + (plan.partitionStart ? "@@" + std::to_string(plan.partitionStart * 512) : "");
     RunResult label = Shell("mlabel -s -i " + target + " ::");
     EXPECT_NE(label.output.find("ZKDISK1"), std::string::npos) << label.output;
-    std::string boot = ReadHostFile(image).substr(plan.partitionStart * 512 + 43, 11);
+    std::string boot = zktest::ReadWhole(image).substr(plan.partitionStart * 512 + 43, 11);
     EXPECT_EQ(boot, "ZKDISK1    ");
     auto volume = OpenVolume(image);
     ASSERT_TRUE(volume);

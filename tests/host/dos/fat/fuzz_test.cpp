@@ -12,7 +12,7 @@
 #include <random>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -193,14 +193,14 @@ TEST(FatFuzz, MutatedImagesNeverCrashHangOrWriteAfterAFault) {
     MustRun("mmd -i " + Quote(image) + " ::/D1 ::/D1/D2");
     for (int i = 0; i < 6; i++) {
       auto host = dir.path() / "f.tmp";
-      WriteHostFile(host, Pattern(700 * i * i, i));
+      zktest::WriteWhole(host, Pattern(700 * i * i, i));
       std::string where = i % 3 == 0 ? "" : i % 3 == 1 ? "D1/" : "D1/D2/";
       MustRun("mcopy -i " + Quote(image) + " " + Quote(host) + " '::/" + where + (i == 4 ? "Long name " : "F") +
               std::to_string(i) + ".BIN'");
     }
     MustRun("mdel -i " + Quote(image) + " ::/D1/F1.BIN");
     Seed seed;
-    seed.bytes = ReadHostFile(image);
+    seed.bytes = zktest::ReadWhole(image);
     auto volume = OpenVolume(image, false);
     ASSERT_TRUE(volume);
     const auto& l = volume->layout();

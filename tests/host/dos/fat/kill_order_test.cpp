@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/host/dos/fat/striking_io.h"
 #include "tests/support/virtual_pc.h"
 
@@ -103,7 +103,7 @@ bool Allowed(const std::string& output, bool* twoNames) {
 TEST(FatKillOrder, EveryCutOffLeavesOnlyWhatAKillMay) {
   zktest::TempDir dir;
   auto base = MakeImage(dir.path(), "base.img", 720);
-  std::string fresh = ReadHostFile(base);
+  std::string fresh = zktest::ReadWhole(base);
   // How many writes the whole run makes.
   int total = 0;
   {
@@ -123,7 +123,7 @@ TEST(FatKillOrder, EveryCutOffLeavesOnlyWhatAKillMay) {
   auto image = dir.path() / "cut.img";
   for (int allowed = 0; allowed <= total; allowed++) {
     SCOPED_TRACE("writes let through: " + std::to_string(allowed));
-    WriteHostFile(image, fresh);
+    zktest::WriteWhole(image, fresh);
     Done done;
     {
       int error;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST(FatOpen, PartitionedDiskUsesItsFirstFatPartition) {
   MustRun("dd if=" + Quote(image) + " of=" + Quote(dir.path() / "part.img") + " bs=512 skip=" + std::to_string(start) +
           " status=none");
   ExpectClean(dir.path() / "part.img");
-  EXPECT_EQ(ReadHostFile(image).substr(0, 446), std::string(446, '\0'));  // the MBR untouched
+  EXPECT_EQ(zktest::ReadWhole(image).substr(0, 446), std::string(446, '\0'));  // the MBR untouched
 }
 
 // 160K and 320K diskettes of DOS 1 have no BPB: their size and the FAT's
@@ -113,9 +113,9 @@ TEST(FatOpen, EarlyDiskettesWithoutBpbOpenBySizeAndMediaByte) {
     SCOPED_TRACE(format.name);
     auto image = MakeImage(dir.path(), "early.img", format.kib, format.options);
     MustRun("mcopy -i " + Quote(image) + " /dev/null ::/EMPTY.TXT");
-    std::string bytes = ReadHostFile(image);
+    std::string bytes = zktest::ReadWhole(image);
     std::fill(bytes.begin(), bytes.begin() + 62, '\0');  // no jump, no BPB
-    WriteHostFile(image, bytes);
+    zktest::WriteWhole(image, bytes);
     std::string reason;
     auto volume = OpenVolume(image, true, nullptr, &reason);
     ASSERT_TRUE(volume) << reason;
@@ -130,7 +130,7 @@ TEST(FatOpen, EarlyDiskettesWithoutBpbOpenBySizeAndMediaByte) {
 TEST(FatOpen, OtherImagesAreRefusedByName) {
   zktest::TempDir dir;
   auto base = MakeImage(dir.path(), "base.img", 1440);
-  std::string floppy = ReadHostFile(base);
+  std::string floppy = zktest::ReadWhole(base);
   auto patched = [&](std::size_t at, const std::string& bytes) {
     std::string copy = floppy;
     copy.replace(at, bytes.size(), bytes);
@@ -139,7 +139,7 @@ TEST(FatOpen, OtherImagesAreRefusedByName) {
   std::string fat32Image;
   {
     auto fat32 = MakeImage(dir.path(), "fat32.img", 40000, "-F 32");
-    fat32Image = ReadHostFile(fat32);
+    fat32Image = zktest::ReadWhole(fat32);
   }
   MustRun("gzip -c " + Quote(base) + " > " + Quote(dir.path() / "gz"));
   std::string mbrGpt(512 * 40, '\0');
@@ -156,7 +156,7 @@ TEST(FatOpen, OtherImagesAreRefusedByName) {
       {"FAT32", fat32Image, "FAT32"},
       {"exFAT", patched(3, "EXFAT   "), "exFAT"},
       {"NTFS", patched(3, "NTFS    "), "NTFS"},
-      {"gzip", ReadHostFile(dir.path() / "gz"), "gzip"},
+      {"gzip", zktest::ReadWhole(dir.path() / "gz"), "gzip"},
       {"qcow", patched(0, "QFI\xfb"), "QCOW"},
       {"GPT", mbrGpt, "GPT"},
       {"bytes per sector", patched(11, std::string("\0\0", 2)), "bad boot sector: bytes per sector"},
@@ -170,13 +170,13 @@ TEST(FatOpen, OtherImagesAreRefusedByName) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     std::filesystem::path image = dir.path() / "refused.img";
-    WriteHostFile(image, test.bytes);
+    zktest::WriteWhole(image, test.bytes);
     int status = 0;
     std::string reason;
     EXPECT_FALSE(OpenVolume(image, true, &status, &reason));
     EXPECT_EQ(status, host::dos::kDosNotReady);
     EXPECT_NE(reason.find(test.reason), std::string::npos) << reason;
-    EXPECT_EQ(ReadHostFile(image), test.bytes);  // nothing written
+    EXPECT_EQ(zktest::ReadWhole(image), test.bytes);  // nothing written
   }
 }
 

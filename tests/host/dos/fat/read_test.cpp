@@ -7,7 +7,7 @@
 #include <map>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -20,7 +20,7 @@ using namespace fattest;
 void PutFile(const std::filesystem::path& image, const std::filesystem::path& scratch, const std::string& dosPath,
              const std::string& bytes, const char* when = "1994-03-07 10:20:30") {
   std::filesystem::path host = scratch / "put.tmp";
-  WriteHostFile(host, bytes);
+  zktest::WriteWhole(host, bytes);
   MustRun(std::string("touch -d '") + when + "' " + Quote(host));
   MustRun("mcopy -o -m -i " + Quote(image) + " " + Quote(host) + " '::/" + dosPath + "'");
 }
@@ -138,7 +138,7 @@ TEST(FatRead, DamagedChainsAreReadFaultsAndStopWrites) {
   auto fresh = MakeImage(dir.path(), "good.img", 1440);
   PutFile(fresh, dir.path(), "A.BIN", Pattern(3000, 3));  // clusters 2..7
   PutFile(fresh, dir.path(), "B.TXT", "b");               // cluster 8
-  std::string good = ReadHostFile(fresh);
+  std::string good = zktest::ReadWhole(fresh);
   const std::size_t fat = 512;
   // FAT12 entry n lies at n*3/2; cluster 4 is even: its low 12 bits.
   auto setEntry = [&](std::string& bytes, unsigned cluster, unsigned value) {
@@ -160,7 +160,7 @@ TEST(FatRead, DamagedChainsAreReadFaultsAndStopWrites) {
     std::string bytes = good;
     setEntry(bytes, test.cluster, test.value);
     auto image = dir.path() / "bad.img";
-    WriteHostFile(image, bytes);
+    zktest::WriteWhole(image, bytes);
     {
       auto volume = OpenVolume(image);
       ASSERT_TRUE(volume);
@@ -176,7 +176,7 @@ TEST(FatRead, DamagedChainsAreReadFaultsAndStopWrites) {
       ASSERT_EQ(volume->OpenFile("B.TXT", false, &file), 0);
       EXPECT_EQ(Slurp(*file), "b");
     }
-    EXPECT_EQ(ReadHostFile(image), bytes);
+    EXPECT_EQ(zktest::ReadWhole(image), bytes);
   }
 }
 
@@ -185,20 +185,20 @@ TEST(FatRead, DirectoryWithALoopingChainIsAReadFault) {
   zktest::TempDir dir;
   auto image = MakeImage(dir.path(), "dir.img", 1440);
   MustRun("mmd -i " + Quote(image) + " ::/SUB");  // cluster 2
-  std::string bytes = ReadHostFile(image);
+  std::string bytes = zktest::ReadWhole(image);
   for (std::size_t copy = 0; copy < 2; copy++) {
     std::size_t at = 512 + copy * 9 * 512 + 3;  // cluster 2 points at itself
     bytes[at] = 0x02;
     bytes[at + 1] = static_cast<char>((bytes[at + 1] & 0xF0) | 0x00);
   }
-  WriteHostFile(image, bytes);
+  zktest::WriteWhole(image, bytes);
   auto volume = OpenVolume(image);
   ASSERT_TRUE(volume);
   std::vector<EntryInfo> entries;
   EXPECT_EQ(volume->List("SUB", &entries), host::dos::kDosReadFault);
   EXPECT_EQ(volume->MakeDirectory("SUB\\X"), host::dos::kDosWriteProtect);  // found damaged at opening
   volume.reset();
-  EXPECT_EQ(ReadHostFile(image), bytes);
+  EXPECT_EQ(zktest::ReadWhole(image), bytes);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/fat/volume_check.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/host/dos/fat/fat_patch.h"
 #include "tests/support/virtual_pc.h"
 
@@ -21,12 +21,12 @@ class VolumeCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     image_ = MakeImage(dir_.path(), "base.img", 16384, "-F 16");
-    WriteHostFile(dir_.path() / "a", Pattern(5000, 1));
-    WriteHostFile(dir_.path() / "b", Pattern(3000, 2));
+    zktest::WriteWhole(dir_.path() / "a", Pattern(5000, 1));
+    zktest::WriteWhole(dir_.path() / "b", Pattern(3000, 2));
     MustRun("mcopy -i " + Quote(image_) + " " + Quote(dir_.path() / "a") + " ::/A.BIN");
     MustRun("mmd -i " + Quote(image_) + " ::/SUB");
     MustRun("mcopy -i " + Quote(image_) + " " + Quote(dir_.path() / "b") + " ::/SUB/B.BIN");
-    bytes_ = ReadHostFile(image_);
+    bytes_ = zktest::ReadWhole(image_);
   }
 
   zktest::TempDir dir_;
@@ -85,7 +85,7 @@ TEST_F(VolumeCheck, KillLeftoversStayWritableDamageOpensReadOnly) {
     std::string damaged = bytes_;
     Fat16Bytes volume(damaged);
     c.apply(damaged, volume);
-    WriteHostFile(image_, damaged);
+    zktest::WriteWhole(image_, damaged);
     auto opened = OpenVolume(image_);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->Writable(), !c.damage);
@@ -97,7 +97,7 @@ TEST_F(VolumeCheck, KillLeftoversStayWritableDamageOpensReadOnly) {
       std::unique_ptr<host::dos::fat::File> file;
       EXPECT_EQ(opened->CreateFile("NEW.TXT", 0x20, &file), host::dos::kDosWriteProtect);
       opened.reset();
-      EXPECT_TRUE(ReadHostFile(image_) == damaged);
+      EXPECT_TRUE(zktest::ReadWhole(image_) == damaged);
     }
     // Opened to read, no check runs: the volume is as read-only as asked.
     auto reading = OpenVolume(image_, false);
@@ -117,7 +117,7 @@ TEST_F(VolumeCheck, OverlongDirectoryIsHeldToTheBound) {
     at = c;
   }
   volume.SetFat(at, 0xFFFF);
-  WriteHostFile(image_, bytes_);
+  zktest::WriteWhole(image_, bytes_);
   {
     auto opened = OpenVolume(image_);
     ASSERT_TRUE(opened);

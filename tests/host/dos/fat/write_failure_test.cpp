@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/host/dos/fat/striking_io.h"
 #include "tests/support/virtual_pc.h"
 
@@ -51,7 +51,7 @@ class FatWriteFailure : public ::testing::Test {
 
   // The metadata of the image: boot sector, FAT copies and root directory.
   std::string Metadata() const {
-    std::string bytes = ReadHostFile(image_);
+    std::string bytes = zktest::ReadWhole(image_);
     auto u16 = [&](std::size_t at) {
       return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
@@ -74,7 +74,7 @@ TEST_F(FatWriteFailure, AReplaceStruckAtAnyWriteKeepsTheFileWholeUnderItsName) {
     ASSERT_EQ(Put(*volume, "SUB\\OLD.TXT", oldBytes, dos::kAttrHidden), 0);
     ASSERT_EQ(Put(*volume, "SUB\\NEW.TMP", newBytes), 0);
   }
-  const std::string before = ReadHostFile(image_);
+  const std::string before = zktest::ReadWhole(image_);
   int writes = 0;
   {
     StrikingIo* seam = nullptr;
@@ -90,7 +90,7 @@ TEST_F(FatWriteFailure, AReplaceStruckAtAnyWriteKeepsTheFileWholeUnderItsName) {
   for (Strike strike : {Strike::kKill, Strike::kFail, Strike::kShort}) {
     for (int at = 1; at <= writes; at++) {
       SCOPED_TRACE(std::string(Name(strike)) + " at write " + std::to_string(at) + " of " + std::to_string(writes));
-      WriteHostFile(image_, before);
+      zktest::WriteWhole(image_, before);
       {
         auto volume = Open(at, strike);
         const int status = volume->Replace("SUB\\NEW.TMP", "SUB\\OLD.TXT");
@@ -152,10 +152,10 @@ TEST_F(FatWriteFailure, AMetadataWriteCutShortIsPutBack) {
     auto volume = Open(0, Strike::kFail);
     ASSERT_EQ(Put(*volume, "KEEP.BIN", Pattern(6000, 4)), 0);
   }
-  const std::string before = ReadHostFile(image_);
+  const std::string before = zktest::ReadWhole(image_);
   for (const Case& c : cases) {
     int writes = 0;
-    WriteHostFile(image_, before);
+    zktest::WriteWhole(image_, before);
     {
       StrikingIo* seam = nullptr;
       auto volume = Open(0, Strike::kFail, &seam);
@@ -170,7 +170,7 @@ TEST_F(FatWriteFailure, AMetadataWriteCutShortIsPutBack) {
         std::string fsck;
       } seen[2];
       for (int i = 0; i < 2; i++) {
-        WriteHostFile(image_, before);
+        zktest::WriteWhole(image_, before);
         {
           auto volume = Open(at, i == 0 ? Strike::kFail : Strike::kShort);
           EXPECT_NE(c.operation(*volume), 0);

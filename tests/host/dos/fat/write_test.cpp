@@ -7,7 +7,7 @@
 #include <map>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/host/dos/fat/fat_volumes.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -71,7 +71,7 @@ class FatWrite : public ::testing::Test {
     }
   }
   void ExpectFatCopiesSame() {
-    std::string bytes = ReadHostFile(image_);
+    std::string bytes = zktest::ReadWhole(image_);
     auto u16 = [&](std::size_t at) {
       return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
     };
@@ -164,7 +164,7 @@ TEST_F(FatWrite, DeleteRenameAndReplace) {
   // Long names mtools wrote go with their files.
   volume_.reset();
   std::filesystem::path host = dir_.path() / "long.tmp";
-  WriteHostFile(host, "long one");
+  zktest::WriteWhole(host, "long one");
   MustRun("mcopy -i " + Quote(image_) + " " + Quote(host) + " '::/A rather long name.txt'");
   MustRun("mcopy -i " + Quote(image_) + " " + Quote(host) + " '::/Another long name.txt'");
   Reopen();
@@ -291,7 +291,7 @@ TEST_F(FatWrite, ReadOnlyImageIsWriteProtected) {
   Put("A.TXT", "a");
   volume_.reset();
   std::filesystem::permissions(image_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  std::string before = ReadHostFile(image_);
+  std::string before = zktest::ReadWhole(image_);
   Reopen();
   EXPECT_FALSE(volume_->Writable());
   std::unique_ptr<File> file;
@@ -303,7 +303,7 @@ TEST_F(FatWrite, ReadOnlyImageIsWriteProtected) {
   EXPECT_EQ(Slurp(*file), "a");
   file.reset();
   volume_.reset();
-  EXPECT_EQ(ReadHostFile(image_), before);
+  EXPECT_EQ(zktest::ReadWhole(image_), before);
 }
 
 }  // namespace

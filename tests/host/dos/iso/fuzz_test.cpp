@@ -13,7 +13,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/iso/volume.h"
 #include "host/dos/iso_image_drive.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/judges/iso_images.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -91,12 +91,12 @@ void Walk(DriveKind& drive, std::vector<std::string>& path, int depth, int* budg
 
 TEST(IsoFuzz, MutatedDescriptorsAndRecordsNeverCrashOrHang) {
   zktest::TempDir dir;
-  PutFile(dir.path() / "tree" / "A.TXT", "alpha");
-  PutFile(dir.path() / "tree" / "LONGER_NAME.TEXT", std::string(5000, 'l'));
-  for (int i = 0; i < 80; i++) PutFile(dir.path() / "tree" / "SUB" / ("F" + std::to_string(i) + ".DAT"), "f");
-  PutFile(dir.path() / "tree" / "SUB" / "DEEP" / "B.TXT", "beta");
+  zktest::WriteWhole(dir.path() / "tree" / "A.TXT", "alpha");
+  zktest::WriteWhole(dir.path() / "tree" / "LONGER_NAME.TEXT", std::string(5000, 'l'));
+  for (int i = 0; i < 80; i++) zktest::WriteWhole(dir.path() / "tree" / "SUB" / ("F" + std::to_string(i) + ".DAT"), "f");
+  zktest::WriteWhole(dir.path() / "tree" / "SUB" / "DEEP" / "B.TXT", "beta");
   MakeIso("genisoimage", "-iso-level 2 -J -R -V FUZZ", dir.path() / "tree", dir.path() / "seed.iso");
-  const std::string seed = ReadBytes(dir.path() / "seed.iso");
+  const std::string seed = zktest::ReadWhole(dir.path() / "seed.iso");
 
   std::vector<Target> targets{{16 * iso::kSectorBytes, 20 * iso::kSectorBytes}};
   {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@
 #include "host/dos/drive_kind.h"
 #include "host/dos/image_drive.h"
 #include "tests/host/dos/drive_path_text.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/judges/iso_images.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -111,10 +110,10 @@ class IsoDrive : public ::testing::TestWithParam<Maker> {
 // names, directories, dates, attributes and the label.
 TEST_P(IsoDrive, NamesDatesAndLabelAsDosSeesThem) {
   const Maker maker = GetParam();
-  PutFile(Tree() / "README", "no extension\n");
-  PutFile(Tree() / "setup.inf", "[setup]\n");
-  PutFile(Tree() / "SUB" / "DEEP" / "FILE.TXT", "deep file");
-  if (maker.longNames) PutFile(Tree() / "LONGFILENAME.TEXT", "long name");
+  zktest::WriteWhole(Tree() / "README", "no extension\n");
+  zktest::WriteWhole(Tree() / "setup.inf", "[setup]\n");
+  zktest::WriteWhole(Tree() / "SUB" / "DEEP" / "FILE.TXT", "deep file");
+  if (maker.longNames) zktest::WriteWhole(Tree() / "LONGFILENAME.TEXT", "long name");
   SetMtime(Tree() / "setup.inf", kWhen);
   MakeIso(maker.tool, std::string(maker.options) + " -V 'ZELKON CD VOLUME ONE'", Tree(), Image());
   auto drive = MustOpen(Image());
@@ -203,13 +202,13 @@ TEST_F(IsoImage, ManySectorsAndRandomReads) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.DAT", i);
     names.push_back(name);
-    PutFile(Tree() / "MANY" / name, name);
+    zktest::WriteWhole(Tree() / "MANY" / name, name);
   }
   std::mt19937 random(12);
   std::string large(5 * 1024 * 1024 + 123, '\0');
   for (char& c : large) c = static_cast<char>(random());
-  PutFile(Tree() / "LARGE.BIN", large);
-  PutFile(Tree() / "SECRET.TXT", "hidden");
+  zktest::WriteWhole(Tree() / "LARGE.BIN", large);
+  zktest::WriteWhole(Tree() / "SECRET.TXT", "hidden");
   Make("-iso-level 2 -hidden SECRET.TXT");
   auto drive = MustOpen(Image());
   ASSERT_TRUE(drive);
@@ -244,11 +243,11 @@ TEST_F(IsoImage, ManySectorsAndRandomReads) {
 // A CD cannot be written: every change, and opening a file for writing,
 // gives the write-protect error, and the image is left as it was.
 TEST_F(IsoImage, EveryChangeIsWriteProtected) {
-  PutFile(Tree() / "A.TXT", "a");
-  PutFile(Tree() / "SUB" / "B.TXT", "b");
+  zktest::WriteWhole(Tree() / "A.TXT", "a");
+  zktest::WriteWhole(Tree() / "SUB" / "B.TXT", "b");
   Make();
   ::chmod(Image().c_str(), 0644);  // writable to the host: the CD still is not
-  const std::string before = ReadBytes(Image());
+  const std::string before = zktest::ReadWhole(Image());
   auto drive = MustOpen(Image());
   ASSERT_TRUE(drive);
   std::unique_ptr<DriveFile> file;
@@ -274,19 +273,20 @@ TEST_F(IsoImage, EveryChangeIsWriteProtected) {
   EXPECT_EQ(drive->Flush(), kDosOk);
   file.reset();
   drive.reset();
-  EXPECT_EQ(ReadBytes(Image()), before);
+  EXPECT_EQ(zktest::ReadWhole(Image()), before);
 }
 
 // A hybrid image carries a FAT boot sector (or an MBR) in its system area
 // as well as the ISO descriptors: it is the CD.
 TEST_F(IsoImage, HybridOpensAsTheCd) {
-  PutFile(Tree() / "CD.TXT", "on the cd");
+  zktest::WriteWhole(Tree() / "CD.TXT", "on the cd");
   Make("-iso-level 2 -V HYBRID");
   const fs::path floppy = dir_.path() / "floppy.img";
-  ASSERT_EQ(std::system(("mkfs.fat -C '" + floppy.string() + "' 1440 >/dev/null").c_str()), 0);
-  std::string bytes = ReadBytes(Image());
-  bytes.replace(0, 512, ReadBytes(floppy).substr(0, 512));
-  WriteBytes(Image(), bytes);
+  zktest::ChildResult made = zktest::RunChild({.argv = {"mkfs.fat", "-C", floppy.string(), "1440"}});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  std::string bytes = zktest::ReadWhole(Image());
+  bytes.replace(0, 512, zktest::ReadWhole(floppy).substr(0, 512));
+  zktest::WriteWhole(Image(), bytes);
   auto drive = MustOpen(Image());
   ASSERT_TRUE(drive);
   std::string label;
@@ -304,7 +304,7 @@ TEST_F(IsoImage, HybridOpensAsTheCd) {
   mbr[510] = 0x55;
   mbr[511] = static_cast<char>(0xAA);
   bytes.replace(0, 512, mbr);
-  WriteBytes(Image(), bytes);
+  zktest::WriteWhole(Image(), bytes);
   drive = MustOpen(Image());
   ASSERT_TRUE(drive);
   EXPECT_EQ(Get(*drive, "CD.TXT"), "on the cd");
@@ -312,9 +312,9 @@ TEST_F(IsoImage, HybridOpensAsTheCd) {
 
 // Damage found at start refuses the image with its reason.
 TEST_F(IsoImage, DamagedDescriptorsAndRootAreRefused) {
-  PutFile(Tree() / "A.TXT", "a");
+  zktest::WriteWhole(Tree() / "A.TXT", "a");
   Make();
-  const std::string good = ReadBytes(Image());
+  const std::string good = zktest::ReadWhole(Image());
   struct Damage {
     const char* what;
     void (*apply)(std::string&);
@@ -340,7 +340,7 @@ TEST_F(IsoImage, DamagedDescriptorsAndRootAreRefused) {
   for (const Damage& damage : damages) {
     std::string bytes = good;
     damage.apply(bytes);
-    WriteBytes(Image(), bytes);
+    zktest::WriteWhole(Image(), bytes);
     const std::string reason = Refusal(Image());
     if (damage.reason) {
       EXPECT_EQ(reason.rfind(std::string("a damaged CD image (ISO 9660): ") + damage.reason, 0), 0u)
@@ -354,13 +354,13 @@ TEST_F(IsoImage, DamagedDescriptorsAndRootAreRefused) {
 // Damage found later gives a read fault or a general failure for what it
 // touches, and the rest of the CD reads on.
 TEST_F(IsoImage, DamageFoundLaterIsAClearError) {
-  PutFile(Tree() / "GOOD.TXT", "good");
-  PutFile(Tree() / "LOOP" / "X.TXT", "x");
-  PutFile(Tree() / "OUT" / "Y.TXT", "y");
-  PutFile(Tree() / "PAST.TXT", "past the end");
-  PutFile(Tree() / "SHORT" / "Z.TXT", "z");
+  zktest::WriteWhole(Tree() / "GOOD.TXT", "good");
+  zktest::WriteWhole(Tree() / "LOOP" / "X.TXT", "x");
+  zktest::WriteWhole(Tree() / "OUT" / "Y.TXT", "y");
+  zktest::WriteWhole(Tree() / "PAST.TXT", "past the end");
+  zktest::WriteWhole(Tree() / "SHORT" / "Z.TXT", "z");
   Make();
-  std::string bytes = ReadBytes(Image());
+  std::string bytes = zktest::ReadWhole(Image());
   const std::uint32_t root = Get32(bytes, kRootRecord + 2);
   // LOOP points back at the root; OUT lies past the image's end; PAST.TXT's
   // data too; SHORT's first record after ".." is shorter than a record can be.
@@ -369,7 +369,7 @@ TEST_F(IsoImage, DamageFoundLaterIsAClearError) {
   Put32Both(bytes, FindRecord(bytes, "PAST.TXT;1") + 2, 0x00F00000);
   const std::size_t z = FindRecord(bytes, "Z.TXT;1");
   bytes[z] = 20;
-  WriteBytes(Image(), bytes);
+  zktest::WriteWhole(Image(), bytes);
 
   auto drive = MustOpen(Image());
   ASSERT_TRUE(drive);
@@ -391,15 +391,15 @@ TEST_F(IsoImage, DamageFoundLaterIsAClearError) {
 
 // The parts of a multi-extent file are read as one file.
 TEST_F(IsoImage, MultiExtentFilesAreJoined) {
-  PutFile(Tree() / "P1.BIN", std::string(3000, 'a'));
-  PutFile(Tree() / "P2.BIN", std::string(1000, 'b'));
+  zktest::WriteWhole(Tree() / "P1.BIN", std::string(3000, 'a'));
+  zktest::WriteWhole(Tree() / "P2.BIN", std::string(1000, 'b'));
   Make();
-  std::string bytes = ReadBytes(Image());
+  std::string bytes = zktest::ReadWhole(Image());
   // P1's record says another part follows; P2's record becomes that part.
   const std::size_t first = FindRecord(bytes, "P1.BIN;1");
   bytes[first + 25] = static_cast<char>(bytes[first + 25] | 0x80);
   bytes[FindRecord(bytes, "P2.BIN;1") + 33 + 1] = '1';
-  WriteBytes(Image(), bytes);
+  zktest::WriteWhole(Image(), bytes);
   auto drive = MustOpen(Image());
   ASSERT_TRUE(drive);
   EXPECT_EQ(Names(List(*drive, "")), "CDROM P1.BIN");

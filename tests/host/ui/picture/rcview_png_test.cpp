@@ -3,14 +3,11 @@
 // README's pictures stay what the program draws.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "host/ui/picture/png_file.h"
 #include "tests/host/ui/picture/picture_check.h"
+#include "tests/support/child.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -18,18 +15,14 @@ namespace {
 class RcviewPngTest : public ::testing::Test {
  protected:
   int Rcview(const std::string& args) {
-    std::string command = "cd '" + temp.path().string() + "' && env -i '" + ZK_BINARY_DIR + "/bin/rcview' " + args +
-                          " </dev/null >out.txt 2>err.txt";
-    int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    zktest::ChildResult run =
+        zktest::RunChild({.argv = zktest::Words(std::string(ZK_BINARY_DIR) + "/bin/rcview", args), .cwd = temp.path()});
+    errors_ = run.err;
+    return run.exitCode;
   }
-  std::string Errors() {
-    std::ifstream in(temp.path() / "err.txt");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  const std::string& Errors() const { return errors_; }
   zktest::TempDir temp;
+  std::string errors_;
 };
 
 TEST_F(RcviewPngTest, TheSevenDialogsAreTheDocsPictures) {

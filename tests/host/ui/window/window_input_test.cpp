@@ -5,10 +5,11 @@
 
 #include <SDL2/SDL_keyboard.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 #include "host/ui/window/icon_file.h"
 #include "host/ui/window/window_keys.h"
@@ -158,8 +159,8 @@ TEST(WindowScale, WindowPointsToScreenPoints) {
 }
 
 std::vector<unsigned char> ProgramIcon() {
-  std::ifstream in(std::string(ZK_SOURCE_DIR) + "/setup/tev_stf.ico", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = zktest::ReadWhole(std::string(ZK_SOURCE_DIR) + "/setup/tev_stf.ico");
+  return {bytes.begin(), bytes.end()};
 }
 
 TEST(WindowIcon, TheProgramsIconDecodes) {

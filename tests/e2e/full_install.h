@@ -1,6 +1,6 @@
-// What an install left in a hard-disk image, read by mtools and fsck.fat
-// (independent judges, never our own FAT code), and what a full install
-// of the Zelkon sample media must leave there.
+// What a full install of the Zelkon sample media must leave on a hard-disk
+// image, to be held against what the judges (tests/support/judges/) read
+// out of it.
 #pragma once
 
 #include <map>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/setup_run.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/judges/mtools_files.h"
 
 namespace e2e {
 
@@ -38,7 +38,7 @@ inline const std::map<std::string, std::string>& FullInstallSources() {
 // WIN.DIR, the group file, and what C: held before.
 inline std::map<std::string, std::string> FullInstallResult(const SetupPc& pc) {
   std::map<std::string, std::string> files;
-  for (const auto& [dos, source] : FullInstallSources()) files[dos] = ReadHost(pc.Media() / source);
+  for (const auto& [dos, source] : FullInstallSources()) files[dos] = zktest::ReadWhole(pc.Media() / source);
   files["ZKWIN/WIN.DIR"] = "C:\\WINDOWS\n";
   files["WINDOWS/PMGROUPS.INI"] =
       "[Zelkon for Windows]\r\n"
@@ -50,24 +50,6 @@ inline std::map<std::string, std::string> FullInstallResult(const SetupPc& pc) {
   files["WINDOWS/WIN.INI"] = kImageWinIni;
   files["AUTOEXEC.BAT"] = kImageAutoexec;
   return files;
-}
-
-// The files of an image (`image` as mtools' -i takes it), by DOS path
-// below the root, '/' between parts; directories left out.
-inline std::set<std::string> MtoolsFiles(const std::string& image) {
-  fattest::RunResult list = fattest::Shell("mdir -/ -b -i " + image + " ::");
-  std::set<std::string> files;
-  for (const std::string& line : Lines(list.output))
-    if (line.rfind("::/", 0) == 0 && line.back() != '/') files.insert(line.substr(3));
-  return files;
-}
-
-// A file's bytes as mcopy reads them out of the image.
-inline std::string MtoolsBytes(const std::string& image, const std::string& dosPath, const fs::path& scratch) {
-  fs::path out = scratch / "mtools.out";
-  fs::remove(out);
-  fattest::RunResult copy = fattest::Shell("mcopy -n -i " + image + " '::/" + dosPath + "' " + fattest::Quote(out));
-  return copy.status == 0 ? ReadHost(out) : "<mcopy failed: " + copy.output + ">";
 }
 
 }  // namespace e2e

@@ -1,14 +1,12 @@
-#include "tests/e2e/x_server.h"
+#include "tests/support/x/xvfb_server.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
-#include <vector>
+
+#include "tests/support/files.h"
 
 namespace xtest {
 
@@ -32,40 +30,24 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kStopLimit = std::chrono::seconds(20);
 
-fs::path FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (dir.empty()) continue;
-    fs::path candidate = fs::path(dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 }  // namespace
 
-bool XvfbServer::Installed() { return !FindOnPath("Xvfb").empty(); }
+bool XvfbServer::Installed() { return !zktest::FindOnPath("Xvfb").empty(); }
 
 XvfbServer::XvfbServer() { Start(); }
 
 XvfbServer::~XvfbServer() {
-  if (pid_ > 0) Reap(SIGTERM);
+  if (server_) Reap(SIGTERM);
   if (!log_.empty()) {
     std::error_code ignored;
     fs::remove(log_, ignored);
   }
 }
 
-std::string XvfbServer::Log() const {
-  std::ifstream in(log_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string XvfbServer::Log() const { return zktest::ReadWhole(log_); }
 
 void XvfbServer::Start() {
-  fs::path binary = FindOnPath("Xvfb");
+  fs::path binary = zktest::FindOnPath("Xvfb");
   if (binary.empty()) {
     error_ = "Xvfb is not on the PATH";
     return;
@@ -76,39 +58,33 @@ void XvfbServer::Start() {
     error_ = std::string("cannot make the server's log file: ") + std::strerror(errno);
     return;
   }
+  ::close(logFd);
   log_ = logName;
   int ready[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) {
-    ::close(logFd);
     error_ = std::string("pipe: ") + std::strerror(errno);
     return;
   }
-  // Everything the child needs is made before the fork.
-  const std::string fd = std::to_string(ready[1]);
-  std::vector<std::string> args{binary.string(), "-displayfd", fd, "-screen", "0", "800x600x24",
-                                "-nolisten", "tcp",
-                                // no reset when the last client goes: one test may run the
-                                // program more than once on the same display
-                                "-noreset"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(logFd, 1);
-    ::dup2(logFd, 2);
-    ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server keeps
-    ::setpgid(0, 0);                     // a terminal's Ctrl+C reaches the test, which ends us,
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // and so does the test's own end, however it comes
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(logFd);
+  zktest::ChildOptions options;
+  options.argv = {binary.string(), "-displayfd", std::to_string(ready[1]), "-screen", "0", "800x600x24",
+                  "-nolisten", "tcp",
+                  // no reset when the last client goes: one test may run the
+                  // program more than once on the same display
+                  "-noreset"};
+  options.env = zktest::InheritedEnvironment();
+  options.output = zktest::ChildOutput::kFile;
+  options.outputFile = log_;
+  options.keepDescriptor = ready[1];  // the one descriptor the server keeps
+  // A terminal's Ctrl+C reaches the test, which ends us, and so does the
+  // test's own end, however it comes.
+  options.ownProcessGroup = true;
+  options.deathSignal = SIGTERM;
+  server_ = std::make_unique<zktest::Child>(options);
   ::close(ready[1]);
-  if (pid_ < 0) {
+  if (!server_->started()) {
     ::close(ready[0]);
-    error_ = std::string("fork: ") + std::strerror(errno);
+    error_ = server_->error();
+    server_.reset();
     return;
   }
 
@@ -140,8 +116,8 @@ void XvfbServer::Start() {
       display_ = name;
       return;
     }
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
+    if (server_->Wait(std::chrono::milliseconds(0))) {
+      server_.reset();
       error_ = "Xvfb ended before it took a connection: " + Log();
       return;
     }
@@ -152,23 +128,15 @@ void XvfbServer::Start() {
 }
 
 void XvfbServer::Reap(int signal) {
-  if (pid_ <= 0) return;
-  ::kill(pid_, signal);
-  const auto until = Clock::now() + kStopLimit;
-  for (;;) {
-    pid_t done = ::waitpid(pid_, nullptr, WNOHANG);
-    if (done == pid_ || (done < 0 && errno != EINTR)) break;
-    if (Clock::now() >= until && signal != SIGKILL) {
-      signal = SIGKILL;
-      ::kill(pid_, SIGKILL);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pid_ = -1;
+  if (!server_) return;
+  server_->Signal(signal);
+  if (signal != SIGKILL && !server_->Wait(kStopLimit)) server_->Signal(SIGKILL);
+  server_->Finish();
+  server_.reset();
 }
 
 void XvfbServer::Kill() {
-  const pid_t pid = pid_;
+  const pid_t pid = server_ ? server_->pid() : -1;
   Reap(SIGKILL);
   if (number_ < 0) return;
   // A killed server leaves its socket (and, where it makes one, its lock

@@ -1,24 +1,13 @@
-#include "tests/e2e/x_tool.h"
+#include "tests/support/x/xdotool.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <sstream>
 
-extern char** environ;
+#include "tests/support/child.h"
 
 namespace xtest {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::optional<WindowId> ParseWindow(const std::string& text) {
   std::istringstream in(text);
@@ -31,98 +20,30 @@ std::optional<WindowId> ParseWindow(const std::string& text) {
 
 std::optional<std::string> XdoTool::Run(const std::vector<std::string>& args, std::chrono::milliseconds limit) const {
   if (limit.count() <= 0) limit = limit_;
-  // Argument and environment vectors are made before the fork: the child
-  // only redirects and executes.
-  std::vector<std::string> words{"xdotool"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"DISPLAY=" + display_};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    error_ = std::string("pipe: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    error_ = std::string("pipe: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0) ::dup2(null, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a search never outlives a test that was killed
-    ::execvpe("xdotool", argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  if (pid < 0) {
-    ::close(out[0]);
-    ::close(err[0]);
-    error_ = std::string("fork: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-
-  std::string text[2];
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
-  bool late = false;
-  const auto until = Clock::now() + limit;
-  while (open > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) {
-      late = true;
-      break;
-    }
-    int ready = ::poll(fds, 2, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;  // the deadline is checked above
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buffer[4096];
-      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      } else {
-        text[i].append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-  }
-  for (pollfd& p : fds)
-    if (p.fd >= 0) ::close(p.fd);
-  if (late) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  zktest::ChildOptions options;
+  options.argv = {"xdotool"};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.env = zktest::InheritedEnvironment({"DISPLAY="});
+  options.env.push_back("DISPLAY=" + display_);
+  zktest::ChildResult run = zktest::RunChild(options, limit);
 
   std::string command = "xdotool";
   for (const std::string& a : args) command += " " + a;
-  if (late) {
+  if (!run.started) {
+    error_ = command + ": " + run.error;
+    return std::nullopt;
+  }
+  if (run.timedOut) {
     error_ = command + ": no answer within " + std::to_string(limit.count()) + " ms";
     return std::nullopt;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (run.exitCode != 0) {
     error_ = command + ": " +
-             (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                : "signal " + std::to_string(WTERMSIG(status))) +
-             (WIFEXITED(status) && WEXITSTATUS(status) == 127 ? " (is xdotool installed?)" : "") + ": " + text[1];
+             (run.signal == 0 ? "exit status " + std::to_string(run.exitCode) : "signal " + std::to_string(run.signal)) +
+             (run.exitCode == 127 ? " (is xdotool installed?)" : "") + ": " + run.err;
     return std::nullopt;
   }
-  return text[0];
+  return run.out;
 }
 
 std::optional<WindowId> XdoTool::SearchName(const std::string& pattern, std::chrono::milliseconds limit) const {

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "tests/e2e/x_image.h"
-#include "tests/e2e/x_tool.h"
+#include "tests/support/x/rgb_image.h"
+#include "tests/support/x/xdotool.h"
 
 namespace xtest {
 

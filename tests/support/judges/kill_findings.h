@@ -4,6 +4,7 @@
 // tests and the fuzz of damaged volumes share it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/fat_copies.h"
-#include "tests/e2e/image_judges.h"
+#include "tests/support/files.h"
+#include "tests/support/judges/fat_copies.h"
+#include "tests/support/judges/fat_tools.h"
 #include "tests/support/sanitizers.h"
+#include "tests/support/text_lines.h"
 
 namespace e2e {
 
+namespace fs = std::filesystem;
 using zktest::kSanitized;
+using zktest::Lines;
 
 // What fsck.fat -n may say after a kill, line by line (its wording as of
 // dosfstools 4.2, found on images damaged on purpose). Every other line
@@ -93,7 +98,7 @@ inline std::string KillFindings(const fs::path& volume, std::set<Finding>* kinds
     const AllowedLine* match = MatchFinding(lines, i, &parts, &text);
     if (!match) return "not what a kill may leave, at \"" + lines[i] + "\":\n" + fsck.output;
     if (match->finding == Finding::kFatsDiffer) {
-      FatCopies copies = CompareFatCopies(fattest::ReadHostFile(volume));
+      FatCopies copies = CompareFatCopies(zktest::ReadWhole(volume));
       if (!copies.readable) return "a volume the FAT comparison cannot walk:\n" + fsck.output;
       std::vector<std::uint32_t> bad = copies.UsedAndDiffering();
       if (!bad.empty())
@@ -136,7 +141,7 @@ inline std::set<std::string> FsckKinds(const fs::path& volume, std::string* outp
       case Finding::kLost: kinds.insert("lost clusters"); break;
       case Finding::kLongChain: kinds.insert("a chain longer than its file"); break;
       case Finding::kFatsDiffer: {
-        FatCopies copies = CompareFatCopies(fattest::ReadHostFile(volume));
+        FatCopies copies = CompareFatCopies(zktest::ReadWhole(volume));
         kinds.insert(!copies.readable || !copies.UsedAndDiffering().empty() ? "FATs differ in a file"
                                                                              : "FATs differ where no file lies");
         break;
@@ -166,7 +171,7 @@ inline std::map<std::string, std::string> VolumeFiles(const fs::path& volume, co
   }
   for (const auto& entry : fs::recursive_directory_iterator(scratch))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), scratch).generic_string()] = fattest::ReadHostFile(entry.path());
+      files[fs::relative(entry.path(), scratch).generic_string()] = zktest::ReadWhole(entry.path());
   return files;
 }
 

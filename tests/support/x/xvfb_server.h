@@ -3,10 +3,11 @@
 // and never share a display with one another.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "tests/support/child.h"
 
 namespace xtest {
 
@@ -28,7 +29,7 @@ class XvfbServer {
   const std::string& error() const { return error_; }
   // ":N", for DISPLAY.
   const std::string& display() const { return display_; }
-  bool running() const { return pid_ > 0; }
+  bool running() const { return server_ != nullptr; }
 
   // Kills the server at once (SIGKILL), as a crash or a lost connection
   // would take the display away, reaps it and removes the lock and socket
@@ -40,7 +41,7 @@ class XvfbServer {
   void Reap(int signal);
   std::string Log() const;
 
-  pid_t pid_ = -1;
+  std::unique_ptr<zktest::Child> server_;
   int number_ = -1;
   std::string display_;
   std::string error_;

@@ -1,22 +1,18 @@
-// Test support for the FAT engine: images made by mkfs.fat and filled by
-// mtools, and those tools run again as judges of what the engine wrote.
+// FAT images made by mkfs.fat and filled by mtools, and those tools (with
+// fsck.fat) run again as independent judges of what our code wrote.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "host/dos/fat/volume.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 
 namespace fattest {
 
@@ -26,18 +22,10 @@ struct RunResult {
 };
 
 // Runs a shell command with mtools' geometry check off; stdout and stderr
-// together.
+// together. The status is -1 when a signal ended the command.
 inline RunResult Shell(const std::string& command) {
-  RunResult result;
-  std::string full = "MTOOLS_SKIP_CHECK=1 " + command + " 2>&1";
-  FILE* pipe = ::popen(full.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  std::size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
-  int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  zktest::ChildResult run = zktest::RunShell(command, {"MTOOLS_SKIP_CHECK=1"});
+  return {run.started && run.signal == 0 ? run.exitCode : -1, run.out};
 }
 
 inline std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
@@ -45,20 +33,6 @@ inline std::string Quote(const std::filesystem::path& path) { return "'" + path.
 inline void MustRun(const std::string& command) {
   RunResult result = Shell(command);
   ASSERT_EQ(result.status, 0) << command << "\n" << result.output;
-}
-
-inline std::string ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  std::string bytes(error ? 0 : size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-inline void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Bytes that differ from offset to offset, so a misplaced piece shows.
@@ -82,18 +56,6 @@ inline std::filesystem::path MakeImage(const std::filesystem::path& dir, const s
   return image;
 }
 
-inline std::unique_ptr<host::dos::fat::Volume> OpenVolume(const std::filesystem::path& image, bool writable = true,
-                                                          int* status = nullptr, std::string* reason = nullptr) {
-  int error = 0;
-  auto io = host::dos::fat::OpenImageFile(image.c_str(), writable, &error);
-  std::unique_ptr<host::dos::fat::Volume> volume;
-  std::string why;
-  if (io) error = host::dos::fat::Volume::Open(std::move(io), &volume, &why);
-  if (status) *status = error;
-  if (reason) *reason = why;
-  return volume;
-}
-
 // fsck.fat -n must find nothing to say.
 inline void ExpectClean(const std::filesystem::path& image) {
   RunResult result = Shell("fsck.fat -n " + Quote(image));
@@ -111,7 +73,7 @@ inline std::string MtoolsRead(const std::filesystem::path& image, const std::str
   std::filesystem::remove(out);
   RunResult result = Shell("mcopy -n -m -i " + Quote(image) + " '::/" + dosPath + "' " + Quote(out));
   EXPECT_EQ(result.status, 0) << dosPath << ": " << result.output;
-  return ReadHostFile(out);
+  return zktest::ReadWhole(out);
 }
 
 // The attribute letters mattrib shows for a file ("AHR", "" for none).
@@ -144,14 +106,6 @@ inline void MtoolsStamp(const std::filesystem::path& image, const std::string& d
   localtime_r(&info.st_mtime, &local);
   *time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   *date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-}
-
-inline std::string Slurp(host::dos::fat::File& file) {
-  std::string bytes(file.Size(), '\0');
-  std::uint32_t done = 0;
-  EXPECT_EQ(file.ReadAt(0, bytes.data(), file.Size(), &done), 0);
-  EXPECT_EQ(done, file.Size());
-  return bytes;
 }
 
 }  // namespace fattest

@@ -1,5 +1,5 @@
 // CD images for the tests, made by the established tools (genisoimage,
-// xorriso) from trees of host files, and the bytes of an image read and
+// xorriso) from trees of host files, and the fields of an image found and
 // patched in place to damage it.
 #pragma once
 
@@ -8,32 +8,16 @@
 #include <utime.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 
 namespace isotest {
 
 namespace fs = std::filesystem;
-
-inline void PutFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 inline void SetMtime(const fs::path& path, time_t when) {
   struct utimbuf times {when, when};
@@ -44,9 +28,9 @@ inline void SetMtime(const fs::path& path, time_t when) {
 // `options` over `tree` into `image`; the test fails when it fails.
 inline void MakeIso(const std::string& tool, const std::string& options, const fs::path& tree, const fs::path& image) {
   const std::string program = tool == "xorriso" ? "xorriso -as mkisofs" : tool;
-  const std::string command = program + " -quiet " + options + " -o '" + image.string() + "' '" + tree.string() +
-                              "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string command = program + " -quiet " + options + " -o '" + image.string() + "' '" + tree.string() + "'";
+  zktest::ChildResult made = zktest::RunShell(command);
+  ASSERT_EQ(made.exitCode, 0) << command << "\n" << made.out;
 }
 
 inline std::uint32_t Get32(const std::string& bytes, std::size_t at) {

@@ -1,4 +1,4 @@
-#include "tests/e2e/x_image.h"
+#include "tests/support/x/rgb_image.h"
 
 #include <png.h>
 
