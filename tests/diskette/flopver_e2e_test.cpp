@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/run_program.h"
+#include "tests/support/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/run_program.h"
+#include "tests/support/iso_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

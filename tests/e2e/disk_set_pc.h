@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/setup_run.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 
 namespace e2e {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/pty.h"
 #include "tests/support/virtual_pc.h"
 

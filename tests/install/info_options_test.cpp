@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/diskette/run_program.h"
+#include "tests/support/run_program.h"
 #include "zkmedia/version.h"
 
 namespace {

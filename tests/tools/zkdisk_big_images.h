@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 
 namespace zktest {
 

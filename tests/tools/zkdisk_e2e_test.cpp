@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 
 namespace fs = std::filesystem;
 using namespace fattest;

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 
 namespace zkdisktest {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;

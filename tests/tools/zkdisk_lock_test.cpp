@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/diskette/run_program.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/run_program.h"
+#include "tests/support/fat_judges.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/tools/zkdisk_fixture.h"
 
 namespace fs = std::filesystem;

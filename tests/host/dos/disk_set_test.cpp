@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/dos/virtual_pc.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 

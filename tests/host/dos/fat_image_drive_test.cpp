@@ -18,8 +18,8 @@
 #include "host/dos/fat/format.h"
 #include "host/dos/host_calls.h"
 #include "host/dos/image_drive.h"
-#include "tests/host/dos/drive_path_text.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/drive_path_text.h"
+#include "tests/support/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "host/dos/fat/format.h"
 #include "host/dos/fault_calls.h"
 #include "host/dos/faults.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/host/dos/counting_watch.h"
 #include "tests/support/virtual_pc.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/dos/fat/format.h"
-#include "tests/host/dos/fat/fat_judges.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/fat_judges.h"
+#include "tests/support/iso_judges.h"
 #include "tests/support/environment_block.h"
 #include "tests/support/virtual_pc.h"
 

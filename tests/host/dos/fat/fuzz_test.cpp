@@ -12,7 +12,7 @@
 #include <random>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/fat/volume_check.h"
-#include "tests/host/dos/fat/fat_judges.h"
-#include "tests/host/dos/fat/fat_patch.h"
+#include "tests/support/fat_judges.h"
+#include "tests/support/fat_patch.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "host/dos/dos.h"
-#include "tests/host/dos/fat/fat_judges.h"
+#include "tests/support/fat_judges.h"
 #include "tests/host/dos/fat/striking_io.h"
 #include "tests/support/virtual_pc.h"
 

@@ -13,7 +13,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/iso/volume.h"
 #include "host/dos/iso_image_drive.h"
-#include "tests/host/dos/iso/iso_judges.h"
+#include "tests/support/iso_judges.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
