@@ -13,6 +13,7 @@
 #  - a quoted include names a header of the tree;
 #  - the system's code includes no POSIX, curses or SDL header.
 # Prints every breach and fails when there is one.
+cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "check_includes: no manifest at '${MANIFEST}' (configure the build first)")
 endif()
@@ -279,6 +280,11 @@ foreach(exception ${exceptions})
 endforeach()
 
 if(breaches)
+  # A file shared by two targets breaks a rule of its own once.
+  string(REPLACE ";" "\\;" breaches "${breaches}")
+  string(REPLACE "\n" ";" breaches "${breaches}")
+  list(REMOVE_DUPLICATES breaches)
+  list(JOIN breaches "\n" breaches)
   message(FATAL_ERROR "includes that break the build's rules:${breaches}")
 endif()
 list(LENGTH checked_sources count)
