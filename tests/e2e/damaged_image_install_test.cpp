@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "tests/e2e/full_install.h"
-#include "tests/host/dos/fat/fat_patch.h"
+#include "tests/support/fat_patch.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/dos/faults/faults.h"
 #include "setup/resources.h"
 #include "setup/setup_state.h"
-#include "tests/host/stf/toolkit_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 

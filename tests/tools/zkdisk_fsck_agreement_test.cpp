@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "tests/host/dos/fat/fat_patch.h"
+#include "tests/support/fat_patch.h"
 #include "tests/support/virtual_pc.h"
 #include "tests/tools/zkdisk_big_images.h"
 

@@ -17,7 +17,7 @@
 #include "host/dos/fat/format.h"
 #include "host/dos/calls/host_calls.h"
 #include "host/dos/image_drive.h"
-#include "tests/host/dos/drive_path_text.h"
+#include "tests/support/drive_path_text.h"
 #include "tests/support/judges/fat_tools.h"
 #include "tests/support/virtual_pc.h"
 

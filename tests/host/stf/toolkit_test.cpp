@@ -7,7 +7,7 @@
 
 #include "host/dos/faults/faults.h"
 #include "host/stf/setup_toolkit.h"
-#include "tests/host/stf/toolkit_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/ui/frontend.h"
-#include "tests/host/ui/view_fixtures.h"
+#include "tests/support/view_fixtures.h"
 
 namespace tuitest {
 

@@ -8,7 +8,7 @@
 
 #include "host/win16/windows.h"
 #include "setup/stf_ids.h"
-#include "tests/host/win16/fake_front_end.h"
+#include "tests/support/fake_front_end.h"
 
 namespace {
 

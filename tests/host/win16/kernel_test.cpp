@@ -10,7 +10,7 @@
 
 #include "host/dos/faults/faults.h"
 #include "host/win16/windows.h"
-#include "tests/host/win16/fake_front_end.h"
+#include "tests/support/fake_front_end.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "host/win16/gauge_keys.h"
 #include "host/win16/windows.h"
-#include "tests/host/win16/fake_front_end.h"
+#include "tests/support/fake_front_end.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/win16/windows.h"
-#include "tests/host/win16/fake_front_end.h"
+#include "tests/support/fake_front_end.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "setup/components.h"
 #include "setup/install/copy_components.h"
 #include "setup/setup_state.h"
-#include "tests/host/stf/toolkit_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 #include "tests/support/pc_files.h"
 
 namespace zktest {

@@ -8,7 +8,7 @@
 
 #include "host/stf/setup_toolkit.h"
 #include "host/ui/session.h"
-#include "tests/host/stf/toolkit_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/fat/volume_check.h"
 #include "tests/host/dos/fat/fat_volumes.h"
-#include "tests/host/dos/fat/fat_patch.h"
+#include "tests/support/fat_patch.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

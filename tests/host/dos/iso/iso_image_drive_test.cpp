@@ -15,7 +15,7 @@
 #include "host/dos/dos_time.h"
 #include "host/dos/drive_kind.h"
 #include "host/dos/image_drive.h"
-#include "tests/host/dos/drive_path_text.h"
+#include "tests/support/drive_path_text.h"
 #include "tests/support/judges/iso_images.h"
 #include "tests/support/virtual_pc.h"
 

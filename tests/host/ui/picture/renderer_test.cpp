@@ -13,7 +13,7 @@
 #include "host/ui/picture/font.h"
 #include "host/ui/picture/screen_painter.h"
 #include "tests/host/ui/picture/picture_check.h"
-#include "tests/host/ui/view_fixtures.h"
+#include "tests/support/view_fixtures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/ui/picture/screen.h"
 #include "host/ui/picture/win31_look.h"
 #include "host/win16/message_keyboard.h"
-#include "tests/host/ui/view_fixtures.h"
+#include "tests/support/view_fixtures.h"
 #include "tests/host/ui/picture/picture_check.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host/ui/picture/screen.h"
 #include "host/ui/window/window_frontend.h"
 #include "host/win16/message_keyboard.h"
-#include "tests/host/ui/view_fixtures.h"
+#include "tests/support/view_fixtures.h"
 
 namespace {
 
