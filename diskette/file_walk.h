@@ -26,6 +26,7 @@ struct WalkSetup {
   std::uint8_t* buffer;          // the run's read buffer, or null for the stream's own
   std::uint16_t bufferSize;      // its size
   unsigned threads;              // hashing threads; 0: the walk does it alone
+  int fParallelReads;            // the drive's files may be read on the threads
 };
 
 // 0, or 1 when the walk cannot start (no memory for what it needs).

@@ -274,7 +274,8 @@ static int WalkRootDirectory(void) {
   if (!g_run.search) return 1;
 
   WalkSetup setup{g_run.search, g_run.crcTable, g_run.fShowProgress, g_run.readBufferSize, g_run.readBuffer,
-                  g_run.readBufferSize, HashThreads()};
+                  g_run.readBufferSize, HashThreads(),
+                  DriveNumber() >= 0 && host::dos::System().ReadsInParallel(DriveNumber())};
   FileWalkBegin(&setup);
   WalkFile* file = nullptr;
   while (FileWalkNext(&file)) {

@@ -1,9 +1,12 @@
-// Read-ahead: the walk's thread opens and reads the files ahead of the
-// walk, a few at a time, each from its start to its end in pieces the size
-// of the run's read buffer; the workers take the pieces of a file in order
-// and run its checksum pass. Every host call is made by the walk's thread,
-// so the host sees one caller, and the reads of each file come in the
-// order, and with the sizes, that a walk without threads makes them.
+// Read-ahead: the walk's thread opens the files ahead of the walk and the
+// workers run their checksum passes. Each file is read from its start to
+// its end in pieces the size of the run's read buffer, by one thread, so
+// its reads come in the order, and with the sizes, that a walk without
+// threads makes them. Where the host lets files be read on several threads
+// (Dos::ReadsInParallel: host directories, CD images) each worker reads
+// the file it hashes; elsewhere (a FAT image, whose volume is one shared
+// record) the walk's thread makes every host call, reading a few files at
+// a time, and the workers take the pieces of a file in order.
 //
 // A file's record step (on the walk's thread, in directory order) asks for
 // its values through JobRun: it shows the progress points as the worker
@@ -27,7 +30,7 @@
 
 enum : unsigned {
   AHEAD_JOBS = 128,        // files between the walk and the last one opened
-  AHEAD_CHUNKS = 64,       // read buffers in all, at most
+  AHEAD_CHUNKS = 72,       // read buffers in all, at most
   JOB_CHUNKS = 3,          // pieces of one file read and not yet hashed, at most
   INLINE_BYTES = 8192,     // files up to this size are hashed as they are read
   MAX_HASH_THREADS = 64,
@@ -42,10 +45,11 @@ struct Chunk {
 struct AheadJob {
   WalkFile file;
   PassState pass;  // the worker's while busy, else the walk's
-  // The walk's thread only:
-  Stream* stream;  // while the file is read
+  // The walk's thread only, but for the reader's while a worker reads:
+  Stream* stream;  // while the file is open
   std::uint64_t readTotal;
   int fReading;
+  std::atomic<bool> fStop;  // the walk no longer wants the file's values
   // Under the lock:
   int first, last;  // pieces read and not yet hashed
   unsigned queued;
@@ -60,7 +64,8 @@ struct AheadJob {
 struct ReadAhead {
   WalkSetup setup;
   std::uint16_t chunkSize;
-  unsigned maxReading;  // files read at once
+  unsigned maxReading;  // files open at once
+  int fWorkersRead;     // the workers read the files they hash
   AheadJob jobs[AHEAD_JOBS];
   unsigned head, count;  // the ring of jobs, from the walk's file on
   unsigned reading;      // jobs whose file is open for reading
@@ -98,6 +103,31 @@ static void MakeReady(AheadJob* job) {
   g_ahead.work.notify_one();
 }
 
+static int TakeChunk(void);
+static void FreeChunk(int c);
+static bool ReadInto(AheadJob* job, int c, std::uint32_t* got, int* readStatus);
+
+// A worker's whole pass over a file it reads itself through piece `c`;
+// it stops early when the walk no longer wants the values.
+static void ReadAndHash(AheadJob* job, int c) {
+  const WalkSetup& s = g_ahead.setup;
+  int readStatus = 0;
+  bool more = true;
+  std::uint32_t pieces = 0;
+  while (more && !job->fStop.load(std::memory_order_relaxed)) {
+    std::uint32_t got = 0;
+    more = ReadInto(job, c, &got, &readStatus);
+    if (got != 0) PassFeed(&job->pass, s.table, g_ahead.chunks[c].bytes, got, s.fShowProgress ? CountPoint : nullptr, job);
+    // The walk shows the progress of its file as it comes.
+    if (s.fShowProgress && ++pieces % 4 == 0) {
+      std::lock_guard<std::mutex> hold(g_ahead.lock);
+      g_ahead.events++;
+      g_ahead.progress.notify_all();
+    }
+  }
+  job->status = PassEnd(&job->pass, readStatus, &job->crc, job->digest);
+}
+
 static void Serve(void) {
   // The walk's thread takes the stop signals: its handler writes out the
   // console and removes a partial check file.
@@ -112,6 +142,14 @@ static void Serve(void) {
     g_ahead.readyCount--;
     job->fReady = false;
     job->fBusy = true;
+    if (g_ahead.fWorkersRead && !job->fCancelled) {
+      int c = TakeChunk();
+      hold.unlock();
+      ReadAndHash(job, c);
+      hold.lock();
+      FreeChunk(c);
+      job->fHashed = !job->fStop.load(std::memory_order_relaxed);
+    }
     while (!job->fCancelled) {
       if (job->first >= 0) {
         int c = job->first;
@@ -252,6 +290,7 @@ static bool OpenNext(void) {
   job->fReadDone = job->fBusy = job->fReady = job->fCancelled = job->fHashed = false;
   job->status = 0;
   job->points.store(0, std::memory_order_relaxed);
+  job->fStop.store(false, std::memory_order_relaxed);
   Stream* stream = nullptr;
   if (!WalkOpenNext(g_ahead.setup.search, &job->file, &stream)) {
     g_ahead.fListingDone = 1;
@@ -271,6 +310,8 @@ static bool OpenNext(void) {
       } else {
         std::lock_guard<std::mutex> hold(g_ahead.lock);
         FreeChunk(c);
+        // The whole file is the worker's to read.
+        if (g_ahead.fWorkersRead) MakeReady(job);
         return true;
       }
     }
@@ -283,11 +324,29 @@ static bool OpenNext(void) {
 // One step of reading ahead; false when none can be made now.
 static bool Step(void) {
   unsigned queued[AHEAD_JOBS];
+  bool hashed[AHEAD_JOBS];
   bool freeChunk;
   {
     std::lock_guard<std::mutex> hold(g_ahead.lock);
-    for (unsigned n = 0; n < g_ahead.count; n++) queued[n] = JobAt(n)->queued;
+    for (unsigned n = 0; n < g_ahead.count; n++) {
+      queued[n] = JobAt(n)->queued;
+      hashed[n] = JobAt(n)->fHashed;
+    }
     freeChunk = g_ahead.freeChunk >= 0;
+  }
+  if (g_ahead.fWorkersRead) {
+    // The files the workers have read through are closed here.
+    bool closed = false;
+    for (unsigned n = 0; n < g_ahead.count; n++) {
+      if (JobAt(n)->fReading && hashed[n]) {
+        EndReading(JobAt(n));
+        closed = true;
+      }
+    }
+    if (freeChunk && !g_ahead.fListingDone && !g_ahead.fStopOpening && g_ahead.count < AHEAD_JOBS &&
+        g_ahead.reading < g_ahead.maxReading && OpenNext())
+      return true;
+    return closed;
   }
   if (!freeChunk) return false;
   // A file being read with nothing left to hash keeps its worker waiting.
@@ -338,6 +397,7 @@ static int JobRun(void* context, int fShowProgress, std::uint32_t* crc) {
 
 // Takes the job out of the workers' hands and frees what it holds.
 static void Cancel(AheadJob* job) {
+  job->fStop.store(true, std::memory_order_relaxed);
   std::unique_lock<std::mutex> hold(g_ahead.lock);
   job->fCancelled = true;
   while (job->first >= 0) {
@@ -367,8 +427,11 @@ int ReadAheadBegin(const WalkSetup* setup) {
   g_ahead.setup = *setup;
   g_ahead.chunkSize = setup->bufferSize;
   unsigned threads = setup->threads > MAX_HASH_THREADS ? unsigned{MAX_HASH_THREADS} : setup->threads;
-  g_ahead.maxReading = threads + 1;
-  unsigned wanted = g_ahead.maxReading * JOB_CHUNKS + 1;
+  g_ahead.fWorkersRead = setup->fParallelReads;
+  // A worker that reads takes one buffer for its file, the walk one for the
+  // small files; one that does not is fed a few pieces of each file.
+  g_ahead.maxReading = g_ahead.fWorkersRead ? 2 * threads + 2 : threads + 1;
+  unsigned wanted = g_ahead.fWorkersRead ? threads + 1 : g_ahead.maxReading * JOB_CHUNKS + 1;
   if (wanted > AHEAD_CHUNKS) wanted = AHEAD_CHUNKS;
   g_ahead.head = g_ahead.count = g_ahead.reading = 0;
   g_ahead.fListingDone = g_ahead.fStopOpening = 0;
@@ -385,7 +448,8 @@ int ReadAheadBegin(const WalkSetup* setup) {
     if (!bytes) break;
     g_ahead.chunks[g_ahead.chunkCount++].bytes = bytes;
   }
-  if (g_ahead.chunkCount < 2) {
+  if (g_ahead.chunkCount < 2 || (g_ahead.fWorkersRead && g_ahead.chunkCount < threads + 1)) {
+    for (unsigned c = 1; c < g_ahead.chunkCount; c++) FarFree(g_ahead.chunks[c].bytes);
     g_ahead.chunkCount = 0;
     return 1;
   }
