@@ -10,22 +10,28 @@
 enum : std::size_t { CONSOLE_PENDING_SIZE = 1024 };
 
 // What is gathered: the bytes first, then the count, so that a signal
-// arriving in between finds only whole texts counted.
+// arriving in between finds only whole texts counted; and how many of them
+// a write under way has been handed, which a signal must not write again.
 static char g_pending[CONSOLE_PENDING_SIZE];
 static std::atomic<std::size_t> g_pendingLength{0};
+static std::atomic<std::size_t> g_handedLength{0};
 
 void ConsoleFlush(void) {
   std::size_t length = g_pendingLength.load(std::memory_order_relaxed);
   if (length == 0) return;
-  host::dos::System().ConsoleWrite(g_pending, length);
-  g_pendingLength.store(0, std::memory_order_relaxed);
+  g_handedLength.store(length, std::memory_order_relaxed);
   std::atomic_signal_fence(std::memory_order_seq_cst);
+  host::dos::System().ConsoleWrite(g_pending, length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_pendingLength.store(0, std::memory_order_relaxed);
+  g_handedLength.store(0, std::memory_order_relaxed);
 }
 
 void ConsoleFlushOnSignal(void) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
   std::size_t length = g_pendingLength.load(std::memory_order_relaxed);
-  if (length != 0) host::dos::System().ConsoleWrite(g_pending, length);
+  std::size_t handed = g_handedLength.load(std::memory_order_relaxed);
+  if (length > handed) host::dos::System().ConsoleWrite(g_pending + handed, length - handed);
 }
 
 void ConsolePrintBytes(const char* bytes, std::size_t length) {

@@ -136,6 +136,7 @@ class LiveProgram {
     in_ = -1;
   }
   void Signal(int sig) { kill(pid_, sig); }
+  pid_t pid() const { return pid_; }
   // Reads the rest of the output and waits for the end.
   ProgramResult Finish() {
     CloseInput();
