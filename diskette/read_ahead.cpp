@@ -455,7 +455,10 @@ int ReadAheadBegin(const WalkSetup* setup) {
   }
   for (unsigned c = 0; c < g_ahead.chunkCount; c++) FreeChunk(static_cast<int>(c));
   g_ahead.threadCount = 0;
+  // The workers start with the stop signals blocked, as they keep them.
+  host::dos::stop::BlockInThisThread();
   for (unsigned t = 0; t < threads; t++) g_ahead.threads[g_ahead.threadCount++] = std::thread(Serve);
+  host::dos::stop::UnblockInThisThread();
   return 0;
 }
 
