@@ -7,7 +7,7 @@
 #include "host/dos/quoted_text.h"
 #include "host/dos/virtual_pc.h"
 
-enum : unsigned { DEFAULT_HASH_THREADS_MAX = 8 };
+enum : unsigned { DEFAULT_HASH_THREADS_MAX = 16 };
 
 static bool g_fSet;
 static unsigned g_threads;

@@ -9,7 +9,7 @@ enum : unsigned { HASH_THREADS_MAX = 64 };
 // 1 with *threads set, or 0 for anything else.
 int ParseHashThreads(const char* value, unsigned* threads);
 // Unset: as many as the machine has processors, less the walk's own, up
-// to a handful (none on one processor).
+// to 16 (none on one processor).
 unsigned DefaultHashThreads(void);
 
 // The setting of the run (the default until set).
