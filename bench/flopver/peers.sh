@@ -145,7 +145,7 @@ for goal in $goals; do
     for n in 20k 100k; do
       dir="$work/small$n"
       make_tree "$dir" "small$n"
-      cat "$dir"/* > /dev/null
+      find "$dir" -type f -exec cat {} + > /dev/null
       compare "creation run, $n small files" "<= 1.0" "flop_create $flopver $dir -q" "md5sum_make $dir"
       flop_create "$flopver" "$dir" -q
       md5sum_make "$dir"
@@ -163,7 +163,7 @@ for goal in $goals; do
     echo "== goal 2: every core on big media"
     dir="$work/mixed"
     make_tree "$dir" mixed
-    cat "$dir"/* > /dev/null
+    find "$dir" -type f -exec cat {} + > /dev/null
     compare "creation run, 616 MB mixed, vs md5deep" "<= 1.0" "flop_create $flopver $dir -q" "md5deep_make $dir"
     compare "creation run, 616 MB mixed, vs md5sum" "<= 0.35" "flop_create $flopver $dir -q" "md5sum_make $dir"
     flop_create "$flopver" "$dir" -q
