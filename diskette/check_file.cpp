@@ -51,10 +51,18 @@ static void FormatDigest(char* out) {
   for (int i = 0; i < 16; i++) std::snprintf(out + 2 * i, 3, "%02X", g_digest[i]);
 }
 
-static int RunChecksumPass(Stream* data, const std::uint32_t* table, int fShowProgress, std::uint32_t length,
-                           std::uint16_t readBufferSize, std::uint32_t* crc) {
-  return fShowProgress ? ChecksumPassWithDisplay(data, table, length, readBufferSize, crc)
-                       : ChecksumPassQuiet(data, table, length, crc);
+// A data file read through its own stream, there and then.
+struct StreamSums {
+  Stream* data;
+  const std::uint32_t* table;
+  std::uint32_t length;
+  std::uint16_t readBufferSize;
+};
+
+static int RunStreamPass(void* context, int fShowProgress, std::uint32_t* crc) {
+  auto* sums = static_cast<StreamSums*>(context);
+  return fShowProgress ? ChecksumPassWithDisplay(sums->data, sums->table, sums->length, sums->readBufferSize, crc)
+                       : ChecksumPassQuiet(sums->data, sums->table, sums->length, crc);
 }
 
 // A read of the check file that came short of what was asked for only
@@ -71,13 +79,12 @@ void ReportCheckFileUnreadable(void) {
 // A pass that met a read error ends the file's line with this report.
 static void ReportUnreadable(void) { ConsolePrint(" could not be read\n"); }
 
-int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::uint32_t* table,
-                int fShowProgress, std::uint16_t readBufferSize) {
+int WriteRecordOf(Stream* check, const DataFileSums* data, const char* fileName, int fShowProgress) {
   char line[LINE_BUFFER_SIZE];
   FormatFileHeading(line, fileName);
   PrintFileHeading(fileName);
 
-  std::uint32_t length = DataFileLength(data);
+  std::uint32_t length = data->length;
   std::size_t used = std::strlen(line);
   std::snprintf(line + used, sizeof line - used, "File Length: %.8lX - CRC-32: ",
                 static_cast<unsigned long>(length));
@@ -86,7 +93,7 @@ int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::ui
   // cannot be read leaves no record with wrong values behind.
   ConsolePrint("Generating CRC-32 ");
   std::uint32_t crc = 0;
-  if (RunChecksumPass(data, table, fShowProgress, length, readBufferSize, &crc) != 0) {
+  if (data->Run(data->context, fShowProgress, &crc) != 0) {
     ReportUnreadable();
     return FAIL_FILE_READ;
   }
@@ -98,6 +105,13 @@ int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::ui
   WriteCheck(check, line);
   ConsolePrint("- Done\n");
   return RECORD_DONE;
+}
+
+int WriteRecord(Stream* check, Stream* data, const char* fileName, const std::uint32_t* table,
+                int fShowProgress, std::uint16_t readBufferSize) {
+  StreamSums sums{data, table, DataFileLength(data), readBufferSize};
+  DataFileSums of{sums.length, RunStreamPass, &sums};
+  return WriteRecordOf(check, &of, fileName, fShowProgress);
 }
 
 static int FoldLetter(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -137,8 +151,8 @@ static void ReportFoundInstead(const char* value) {
   ConsolePrint("\n\n");
 }
 
-int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const char* fileName,
-                 const std::uint32_t* table, int fShowProgress, std::uint16_t readBufferSize) {
+int VerifyRecordOf(Stream* check, const HeadingIndex* index, const DataFileSums* data, const char* fileName,
+                   int fShowProgress) {
   char line[LINE_BUFFER_SIZE];
   char value[VALUE_BUFFER_SIZE];
   char heading[HEADING_SIZE];
@@ -159,7 +173,7 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
     ReportKeyMissing(kLengthKey);
     return FAIL_LENGTH_KEY;
   }
-  std::uint32_t length = DataFileLength(data);
+  std::uint32_t length = data->length;
   std::snprintf(line, sizeof line, "%.8lX", static_cast<unsigned long>(length));
   int matches = ValueMatches(check, value, line, 8);
   if (matches == KEY_UNREADABLE) return CheckUnreadable();
@@ -178,7 +192,7 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
   ConsolePrint("Calculating CRC-32 ");
   ConsolePrint("and MD5 ");
   std::uint32_t crc = 0;
-  if (RunChecksumPass(data, table, fShowProgress, length, readBufferSize, &crc) != 0) {
+  if (data->Run(data->context, fShowProgress, &crc) != 0) {
     ReportUnreadable();
     return FAIL_FILE_READ;
   }
@@ -208,6 +222,13 @@ int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const c
   }
   ConsolePrint("- OK!\n");
   return RECORD_DONE;
+}
+
+int VerifyRecord(Stream* check, const HeadingIndex* index, Stream* data, const char* fileName,
+                 const std::uint32_t* table, int fShowProgress, std::uint16_t readBufferSize) {
+  StreamSums sums{data, table, DataFileLength(data), readBufferSize};
+  DataFileSums of{sums.length, RunStreamPass, &sums};
+  return VerifyRecordOf(check, index, &of, fileName, fShowProgress);
 }
 
 void WriteLabelTrailer(Stream* check, const char* label) {

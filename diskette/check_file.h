@@ -46,6 +46,21 @@ void PrintFileHeading(const char* fileName);
 // Length of an open data file as the system reports it (0 when it cannot).
 std::uint32_t DataFileLength(Stream* data);
 
+// Where a record step gets a data file's values from: its length as it
+// was when the file was opened, and the checksum pass, run when the step
+// needs it (0 with the CRC-32 in *crc and the digest in g_digest, or the
+// read failure), with or without the display.
+struct DataFileSums {
+  std::uint32_t length;
+  int (*Run)(void* context, int fShowProgress, std::uint32_t* crc);
+  void* context;
+};
+
+// The record steps below, with the file's values from `data`.
+int WriteRecordOf(Stream* check, const DataFileSums* data, const char* fileName, int fShowProgress);
+int VerifyRecordOf(Stream* check, const HeadingIndex* index, const DataFileSums* data, const char* fileName,
+                   int fShowProgress);
+
 // Appends the file's record and prints its console line. A file that
 // cannot be read gets no record and FAIL_FILE_READ; else RECORD_DONE.
 // Failed writes to the check file are remembered (CheckFileWriteFailed).

@@ -81,62 +81,85 @@ void Md5CrcUpdate(Md5Context* context, const std::uint32_t* table, std::uint32_t
   }
 }
 
+void PassBegin(PassState* pass, std::uint32_t length, std::uint16_t bufferSize) {
+  pass->crc = 0xFFFFFFFFu;
+  pass->counter = 0;
+  pass->total = 0;
+  pass->length = length;
+  pass->interval = bufferSize >> 2;
+  if (pass->interval == 0) pass->interval = 1;
+  pass->status = 0;
+  Md5Init(&pass->context);
+}
+
+int PassFeed(PassState* pass, const std::uint32_t* table, const std::uint8_t* bytes, std::uint32_t count,
+             PassPointFn point, void* pointContext) {
+  while (count != 0 && pass->status == 0) {
+    std::uint32_t take = count;
+    if (point) {
+      std::uint32_t untilPoint = pass->interval - pass->counter % pass->interval;
+      if (take > untilPoint) take = untilPoint;
+    }
+    Md5CrcUpdate(&pass->context, table, &pass->crc, bytes, take);
+    bytes += take;
+    count -= take;
+    pass->counter += take;
+    pass->total += take;
+    if (pass->total > pass->length) {
+      pass->status = ERR_READ;
+      break;
+    }
+    if (point && pass->counter % pass->interval == 0) point(pointContext, pass->counter);
+  }
+  return pass->status;
+}
+
+int PassEnd(PassState* pass, int readStatus, std::uint32_t* crc, std::uint8_t digest[16]) {
+  if (pass->status == 0) pass->status = readStatus;
+  // A file cut short while read ends early: its CRC would be of fewer bytes.
+  if (pass->status == 0 && pass->total != pass->length) pass->status = ERR_READ;
+  if (pass->status != 0) return pass->status;
+  Md5Final(&pass->context);
+  std::memcpy(digest, pass->context.digest, 16);
+  *crc = ~pass->crc;
+  return 0;
+}
+
+static void ShowPoint(void* context, std::uint32_t counter) {
+  ProgressShow(ProgressPercent(counter, static_cast<PassState*>(context)->length));
+}
+
 // Reads the whole stream: bytes already in the buffer window are taken in
 // place, up to the next progress point; at the window's end one ReadByte
 // refills it, exactly as a byte-by-byte reader would.
 static int RunPass(Stream* stream, const std::uint32_t* table, bool fDisplay, std::uint32_t length,
                    std::uint16_t bufferSize, std::uint32_t* result) {
-  std::uint32_t interval = bufferSize >> 2;
-  if (interval == 0) interval = 1;
+  PassState pass;
+  PassBegin(&pass, length, bufferSize);
   if (fDisplay) ProgressBegin();
-
-  std::uint32_t crc = 0xFFFFFFFFu;
-  std::uint32_t counter = 0;  // the display's count, 32 bits as it shows them
-  std::uint64_t total = 0;    // a file that grows while read passes `length`
-  Md5Context context;
-  Md5Init(&context);
-  int status = 0;
-
-  for (;;) {
-    std::uint32_t take;
+  PassPointFn point = fDisplay ? ShowPoint : nullptr;
+  int readStatus = 0;
+  while (pass.status == 0) {
     if (stream->position < stream->windowEnd) {
-      StreamOffset available = stream->windowEnd - stream->position;
-      take = static_cast<std::uint32_t>(available);
-      if (fDisplay) {
-        std::uint32_t untilPoint = interval - counter % interval;
-        if (take > untilPoint) take = untilPoint;
-      }
-      Md5CrcUpdate(&context, table, &crc, stream->cursor, take);
+      auto take = static_cast<std::uint32_t>(stream->windowEnd - stream->position);
+      const std::uint8_t* bytes = stream->cursor;
       stream->cursor += take;
       stream->position += take;
+      PassFeed(&pass, table, bytes, take, point, &pass);
     } else {
       int c = DiskReadByte(stream);
       if (c == ERR_EOF) break;
       if (c < 0) {
-        status = c;
+        readStatus = c;
         break;
       }
       std::uint8_t byte = static_cast<std::uint8_t>(c);
-      Md5CrcUpdate(&context, table, &crc, &byte, 1);
-      take = 1;
+      PassFeed(&pass, table, &byte, 1, point, &pass);
     }
-    counter += take;
-    total += take;
-    if (total > length) {
-      status = ERR_READ;
-      break;
-    }
-    if (fDisplay && counter % interval == 0) ProgressShow(ProgressPercent(counter, length));
   }
-
-  // A file cut short while read ends early: its CRC would be of fewer bytes.
-  if (status == 0 && total != length) status = ERR_READ;
-  if (status != 0) return status;
-  Md5Final(&context);
-  std::memcpy(g_digest, context.digest, sizeof g_digest);
-  if (fDisplay) ProgressEnd();
-  *result = ~crc;
-  return 0;
+  int status = PassEnd(&pass, readStatus, result, g_digest);
+  if (status == 0 && fDisplay) ProgressEnd();
+  return status;
 }
 
 int ChecksumPassWithDisplay(Stream* stream, const std::uint32_t* table, std::uint32_t length,
@@ -146,4 +169,24 @@ int ChecksumPassWithDisplay(Stream* stream, const std::uint32_t* table, std::uin
 
 int ChecksumPassQuiet(Stream* stream, const std::uint32_t* table, std::uint32_t length, std::uint32_t* crc) {
   return RunPass(stream, table, false, length, 0, crc);
+}
+
+int ChecksumPassInto(Stream* stream, const std::uint32_t* table, std::uint32_t length, std::uint16_t bufferSize,
+                     std::uint8_t* buffer, std::uint16_t size, int fDisplay, std::uint32_t* crc) {
+  PassState pass;
+  PassBegin(&pass, length, bufferSize);
+  if (fDisplay) ProgressBegin();
+  PassPointFn point = fDisplay ? ShowPoint : nullptr;
+  int readStatus = 0;
+  while (pass.status == 0) {
+    std::uint16_t got = DiskReadBlock(stream, buffer, size);
+    if (got > size) got = 0;
+    if (got != 0) PassFeed(&pass, table, buffer, got, point, &pass);
+    if (got == size || stream->status == ERR_SHORT_READ) continue;
+    if (stream->status != ERR_EOF) readStatus = stream->status != 0 ? int{stream->status} : int{ERR_READ};
+    break;
+  }
+  int status = PassEnd(&pass, readStatus, crc, g_digest);
+  if (status == 0 && fDisplay) ProgressEnd();
+  return status;
 }

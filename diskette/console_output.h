@@ -1,6 +1,8 @@
-// Console output of the diskette checker: every text goes to standard
-// output through the host at once, so the progress display and the
-// verdicts appear as they are written.
+// Console output of the diskette checker. Texts are gathered and go to
+// standard output through the host a line at a time: a text that ends a
+// line writes out everything gathered, and so does ConsoleFlush, which
+// the progress display calls at every value it shows and the program
+// calls before it waits (for input, for a worker) and before it ends.
 #pragma once
 
 #include <cstddef>
@@ -12,3 +14,9 @@ void ConsolePrintBytes(const char* bytes, std::size_t length);
 // printf-style output, formatted into a bounded buffer of 256 bytes (every
 // text of the program fits; a longer one is cut).
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes out what is gathered.
+void ConsoleFlush(void);
+// The same from a signal handler that ends the program (async-signal-safe
+// as long as the host's console write is): what was gathered but not yet
+// handed to a write reaches the console before the end.
+void ConsoleFlushOnSignal(void);

@@ -7,6 +7,8 @@
 #include "diskette/check_file.h"
 #include "diskette/console_output.h"
 #include "diskette/crc32.h"
+#include "diskette/file_walk.h"
+#include "diskette/hash_threads.h"
 #include "diskette/heading_index.h"
 #include "diskette/info_request.h"
 #include "host/dos/dos.h"
@@ -18,7 +20,6 @@
 enum : std::uint16_t {
   PROGRAM_NAME_SIZE = 9,
   DRIVE_TEXT_SIZE = 3,
-  WALK_PATH_SIZE = 80,
   OWN_PATH_SIZE = 128,
   MAX_READ_BUFFER = 64000,
   EXIT_USAGE = 1,
@@ -52,11 +53,11 @@ struct FlopverRun {
   char* pszLine;   // LINE_BUFFER_SIZE: check-file path, patterns, the typed label
   char* pszValue;  // VALUE_BUFFER_SIZE
   Stream* check;
-  Stream* data;
   DirSearch* search;
   HeadingIndex headings;
-  char szFile[FILE_NAME_SIZE];
-  char szFullPath[WALK_PATH_SIZE];
+  // The read buffer of every data file, found by one probe for the run;
+  // null when memory allows no more than a stream's own buffer.
+  std::uint8_t* readBuffer;
   std::uint16_t readBufferSize;
 };
 
@@ -246,60 +247,60 @@ static void SetFailure(int failure) {
   if (failure != RECORD_DONE) g_run.failure = static_cast<std::int16_t>(failure);
 }
 
+// The run's read buffer: the largest block up to MAX_READ_BUFFER bytes
+// that memory allows, probed once and kept for every file (zeroed when
+// taken, as every far block is).
+static void TakeReadBuffer(void) {
+  std::uint16_t size = MAX_READ_BUFFER;
+  void* block = FarAllocUpTo(&size);
+  g_run.readBufferSize = size;
+  if (block && size <= STREAM_BUFFER_SIZE) {
+    FarFree(block);
+    block = nullptr;
+  }
+  g_run.readBuffer = static_cast<std::uint8_t*>(block);
+}
+
 // Every ordinary file of the root directory, in directory order. Returns
 // 0, or 1 when the directory search could not even start.
 static int WalkRootDirectory(void) {
   char directory[SPLIT_DIRECTORY_SIZE], name[SPLIT_NAME_SIZE], extension[SPLIT_EXTENSION_SIZE];
   char pattern[DIRSEARCH_PATTERN_SIZE];
+  TakeReadBuffer();
   std::snprintf(g_run.pszLine, LINE_BUFFER_SIZE, "%s\\*.*", g_run.szDrive);
   SplitPath(g_run.pszLine, directory, name, extension);
   std::snprintf(pattern, sizeof pattern, "%s.%s", name, extension);
   g_run.search = DirSearchOpen(directory, pattern, 0);
   if (!g_run.search) return 1;
 
-  while (DirSearchNext(g_run.search, g_run.szFullPath)) {
-    SplitPath(g_run.szFullPath, directory, name, extension);
-    std::snprintf(g_run.szFile, sizeof g_run.szFile, "%s.%s", name, extension);
-    if (std::strlen(g_run.szFile) == std::strlen(CHECK_FILE_NAME)) {
-      bool same = true;
-      for (std::size_t i = 0; CHECK_FILE_NAME[i]; i++) {
-        char c = g_run.szFile[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != CHECK_FILE_NAME[i]) same = false;
-      }
-      if (same) continue;
-    }
-
-    int opened = StreamOpen(&g_run.data, g_run.szFullPath, OPEN_READ);
-    if (opened == static_cast<int>(ERR_OPEN) - static_cast<int>(host::dos::kErrnoFileTooLarge)) {
-      // 4 GiB or more: no record could hold its length.
-      g_run.data = nullptr;
-      PrintFileHeading(g_run.szFile);
+  WalkSetup setup{g_run.search, g_run.crcTable, g_run.fShowProgress, g_run.readBufferSize, g_run.readBuffer,
+                  g_run.readBufferSize, HashThreads(),
+                  DriveNumber() >= 0 && host::dos::System().ReadsInParallel(DriveNumber())};
+  FileWalkBegin(&setup);
+  WalkFile* file = nullptr;
+  while (FileWalkNext(&file)) {
+    if (file->opened == FAIL_FILE_TOO_LARGE) {
+      PrintFileHeading(file->szFile);
       ConsolePrintf("too large for %s\n", CHECK_FILE_NAME);
       SetFailure(FAIL_FILE_TOO_LARGE);
+      FileWalkDone();
       continue;
     }
-    if (opened != 0) {
-      g_run.data = nullptr;
-      PrintFileHeading(g_run.szFile);
+    if (file->opened != 0) {
+      PrintFileHeading(file->szFile);
       ConsolePrint(" could not be opened");
       SetFailure(FAIL_FILE_OPEN);
+      FileWalkDone();
       break;
     }
-    int fObtained = 0;
-    g_run.readBufferSize = ProbeBufferSize(MAX_READ_BUFFER, &fObtained);
-    if (fObtained && g_run.readBufferSize > STREAM_BUFFER_SIZE) StreamSetBuffer(g_run.data, g_run.readBufferSize);
-
     int result = g_run.fCreate
-                     ? WriteRecord(g_run.check, g_run.data, g_run.szFile, g_run.crcTable, g_run.fShowProgress,
-                                   g_run.readBufferSize)
-                     : VerifyRecord(g_run.check, &g_run.headings, g_run.data, g_run.szFile, g_run.crcTable,
-                                    g_run.fShowProgress, g_run.readBufferSize);
+                     ? WriteRecordOf(g_run.check, &file->sums, file->szFile, g_run.fShowProgress)
+                     : VerifyRecordOf(g_run.check, &g_run.headings, &file->sums, file->szFile, g_run.fShowProgress);
     SetFailure(result);
-    DiskClose(g_run.data);
-    g_run.data = nullptr;
+    FileWalkDone();
     if (result == FAIL_LENGTH_KEY || result == FAIL_CRC_KEY || result == FAIL_CHECK_FILE_READ) break;
   }
+  FileWalkEnd();
   DirSearchClose(g_run.search);
   g_run.search = nullptr;
   return 0;
@@ -310,6 +311,7 @@ static void LabelStep(void) {
     ConsolePrint("\nEnter the label on this diskette (50 characterss or less)");
     ConsolePrint("\nLABEL: ");
     // The host cuts a longer line at 99 characters and drops the rest.
+    ConsoleFlush();
     if (!host::dos::System().ConsoleReadLine(g_run.pszLine, LINE_BUFFER_SIZE)) g_run.pszLine[0] = '\0';
     WriteLabelTrailer(g_run.check, g_run.pszLine);
   } else {
@@ -339,17 +341,20 @@ static void ReleaseRun(void) {
   if (g_run.crcTable) NearFree(g_run.crcTable);
   if (g_run.pszLine) NearFree(g_run.pszLine);
   if (g_run.pszValue) NearFree(g_run.pszValue);
+  if (g_run.readBuffer) FarFree(g_run.readBuffer);
+  g_run.readBuffer = nullptr;
   g_run.crcTable = nullptr;
   g_run.pszLine = g_run.pszValue = nullptr;
 }
 
-int FlopverMain(int argc, char** argv) {
+static int RunFlopver(int argc, char** argv) {
   HeadingIndexClear(&g_run.headings);
   g_run.szDrive[0] = '\0';
   g_run.fShowProgress = 1;
   g_run.fCreate = 0;
   g_run.failure = 0;
-  g_run.check = g_run.data = nullptr;
+  g_run.check = nullptr;
+  g_run.readBuffer = nullptr;
   g_run.search = nullptr;
   g_run.crcTable = nullptr;
   ResetCheckFileWriteFailed();
@@ -438,4 +443,10 @@ int FlopverMain(int argc, char** argv) {
   CloseCheckFile();
   ReleaseRun();
   return g_run.failure;
+}
+
+int FlopverMain(int argc, char** argv) {
+  int exitCode = RunFlopver(argc, argv);
+  ConsoleFlush();
+  return exitCode;
 }

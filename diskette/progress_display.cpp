@@ -2,11 +2,22 @@
 
 #include "diskette/console_output.h"
 
-void ProgressBegin(void) { ConsolePrintf(" %02d%%", 0); }
+// Each value reaches the console as it is shown: the percentage moves
+// while the file is read.
+void ProgressBegin(void) {
+  ConsolePrintf(" %02d%%", 0);
+  ConsoleFlush();
+}
 
-void ProgressShow(std::int16_t percent) { ConsolePrintf("\b\b\b%02d%%", percent); }
+void ProgressShow(std::int16_t percent) {
+  ConsolePrintf("\b\b\b%02d%%", percent);
+  ConsoleFlush();
+}
 
-void ProgressEnd(void) { ConsolePrint("\b\b\b\b100% "); }
+void ProgressEnd(void) {
+  ConsolePrint("\b\b\b\b100% ");
+  ConsoleFlush();
+}
 
 std::int16_t ProgressPercent(std::uint32_t counter, std::uint32_t length) {
   if (length == 0) return 99;

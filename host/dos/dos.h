@@ -196,6 +196,15 @@ class Dos {
     (void)drive;
     return false;
   }
+  // Whether the files of a mapped drive may be read from several threads at
+  // once, each open file by one thread at a time, while the thread that
+  // opened them goes on with other calls (opening and closing other files
+  // included). False unless the service says so: then every call is made
+  // by one thread.
+  virtual bool ReadsInParallel(int drive) const {
+    (void)drive;
+    return false;
+  }
 
   // File handles. Open never creates; Create creates or empties a file.
   // Open refuses a file of 4 GiB or more with kDosFileTooLarge.

@@ -70,6 +70,8 @@ class DosRules final : public Dos {
   int ChangeDirectory(const char* path) override;
   int GetDriveInfo(int drive, DriveInfo* out) const override;
   bool DriveInUse(int drive) const override { return Mapped(drive) && KindOf(drive).InUse(); }
+  // A handle's slot is its own and a read touches nothing else of the rules.
+  bool ReadsInParallel(int drive) const override { return Mapped(drive) && KindOf(drive).ReadsInParallel(); }
 
   int Open(const char* path, int access, int* handle) override;
   int Create(const char* path, std::uint8_t attrib, int* handle) override;

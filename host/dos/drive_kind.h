@@ -84,6 +84,9 @@ class DriveKind {
   // True for a medium held by another program, which answers every call
   // with kDosNotReady (Dos::DriveInUse).
   virtual bool InUse() const { return false; }
+  // Whether its open files may be read on several threads at once, each
+  // by one thread at a time, while other calls go on (Dos::ReadsInParallel).
+  virtual bool ReadsInParallel() const { return false; }
   // The volume label ("" when there is none).
   virtual int Label(std::string* out) = 0;
   // The directory `path` names, as the drive spells it; kDosPathNotFound

@@ -21,6 +21,7 @@ class ForwardingDos : public Dos {
   int ChangeDirectory(const char* path) override { return inner_.ChangeDirectory(path); }
   int GetDriveInfo(int drive, DriveInfo* out) const override { return inner_.GetDriveInfo(drive, out); }
   bool DriveInUse(int drive) const override { return inner_.DriveInUse(drive); }
+  bool ReadsInParallel(int drive) const override { return inner_.ReadsInParallel(drive); }
 
   int Open(const char* path, int access, int* handle) override { return inner_.Open(path, access, handle); }
   int Create(const char* path, std::uint8_t attrib, int* handle) override {

@@ -224,6 +224,8 @@ class HostDirectoryDrive final : public DriveKind {
            std::vector<FoundEntry>* out) override;
   int MarkOnStop(const DrivePath& path, bool remove) override;
   const DriveTree* HostTree() const override { return &tree_; }
+  // Each open file reads its own descriptor at its offsets.
+  bool ReadsInParallel() const override { return true; }
 
  private:
   int Locate(const DrivePath& path, Located* out) const {

@@ -97,6 +97,9 @@ class IsoImageDrive final : public DriveKind {
   IsoImageDrive(std::unique_ptr<iso::Volume> volume, const ImagePlace& place)
       : volume_(std::move(volume)), place_(place) {}
 
+  // The volume is read-only and its reads are preads of the image at the
+  // extents each open file holds.
+  bool ReadsInParallel() const override { return true; }
   int Info(DriveInfo* out) override {
     out->bytesPerCluster = iso::kSectorBytes;
     out->freeBytes = 0;

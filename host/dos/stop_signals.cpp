@@ -154,6 +154,13 @@ void BlockInThisThread() {
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
+void UnblockInThisThread() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int sig : kSignals) sigaddset(&blocked, sig);
+  pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+}
+
 bool BeginMaking() {
   g_making.fetch_add(1);
   if (!g_ending.load()) return true;

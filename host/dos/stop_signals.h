@@ -55,6 +55,10 @@ void RemoveMarked();
 // under way, up to a second, marks included, before it removes the marked
 // files. From then on Mark gives no mark.
 void BlockInThisThread();
+// Takes the block back: a thread that makes helper threads blocks the
+// stop signals around their creation, so that none of them ever takes a
+// signal meant for the program's own thread, not even as it starts.
+void UnblockInThisThread();
 bool BeginMaking();
 void EndMaking();
 

@@ -21,6 +21,7 @@ constexpr VariableName kNames[] = {
     {"ZKMEDIA_DEFAULT_DRIVE", false},
     {"ZKMEDIA_CWD", false},
     {"ZKMEDIA_COPY_THREADS", false},
+    {"ZKMEDIA_HASH_THREADS", false},
     {"ZKMEDIA_ENV_<NAME>", false},
     {"ZKMEDIA_WINVER", false},
     {"ZKMEDIA_WINDIR", false},

@@ -3,8 +3,10 @@
 // takes console input from a string.
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/dos/forwarding_dos.h"
 
@@ -24,6 +26,7 @@ class ConsoleCapture : public host::dos::ForwardingDos {
 
   void ConsoleWrite(const char* text, std::size_t length) override {
     output.append(text, length);
+    pieces.emplace_back(text, length);
     writes++;
   }
   bool ConsoleReadLine(char* out, std::size_t size) override {
@@ -36,8 +39,9 @@ class ConsoleCapture : public host::dos::ForwardingDos {
     return true;
   }
 
-  int reads = 0;
+  std::atomic<int> reads{0};  // hashing threads may read too
   int writes = 0;
+  std::vector<std::string> pieces;  // each write
 
  private:
   host::dos::ScopedDos scope_;

@@ -12,6 +12,7 @@
 
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/virtual_pc.h"
 
 namespace fs = std::filesystem;
@@ -57,10 +58,18 @@ class Flopver : public ::testing::Test {
   void PutCheck(const std::string& text) { Put("DISKFILE.CHK", text); }
   std::string Check() const { return Get("DISKFILE.CHK"); }
 
-  zktest::ChildResult Run(const std::vector<std::string>& args, const std::string& input = "",
-                            const std::vector<std::string>& extraEnv = {}, const std::string& argv0 = kBinary) {
+  // The environment of a run: drive A: and, when the test sets it, the
+  // number of hashing threads.
+  std::vector<std::string> Env() const {
     // C: would be the current directory: keep it inside the test too.
     std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
+    if (!threads_.empty()) env.push_back("ZKMEDIA_HASH_THREADS=" + threads_);
+    return env;
+  }
+
+  zktest::ChildResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                          const std::vector<std::string>& extraEnv = {}, const std::string& argv0 = kBinary) {
+    std::vector<std::string> env = Env();
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv{argv0};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -77,7 +86,21 @@ class Flopver : public ::testing::Test {
 
   zktest::TempDir drive_;
   zktest::TempDir other_;
+  std::string threads_;  // ZKMEDIA_HASH_THREADS, unset when empty
 };
+
+// What the reading of the files decides (read errors, files that change
+// while read, the 2 GiB and 4 GiB rules, the percentages, signals) holds
+// with hashing threads as without.
+class FlopverReads : public Flopver, public ::testing::WithParamInterface<const char*> {
+ protected:
+  FlopverReads() { threads_ = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, FlopverReads, ::testing::Values("0", "4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "0" ? "Serial" : "Threaded";
+                         });
 
 TEST_F(Flopver, WorkedExampleBothWays) {
   Put("ABC.TXT", "abc");
@@ -363,7 +386,7 @@ TEST_F(Flopver, CreationRunThatCannotWalkLeavesNoCheckFile) {
   EXPECT_GT(walksRefused, 0);
 }
 
-TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
+TEST_P(FlopverReads, FileThatCannotBeOpenedLeavesTheWalk) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
   zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
@@ -377,7 +400,7 @@ TEST_F(Flopver, FileThatCannotBeOpenedLeavesTheWalk) {
                    {"ZKMEDIA_FAULTS=open=1@ABC.TXT"});
 }
 
-TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
+TEST_P(FlopverReads, ReadErrorFailsTheFileAndTheWalkGoesOn) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
   zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
@@ -392,11 +415,62 @@ TEST_F(Flopver, ReadErrorFailsTheFileAndTheWalkGoesOn) {
                    13, {"ZKMEDIA_FAULTS=read=1@ABC.TXT"});
 }
 
+// A read that fails in the middle of a larger file ends its pass there, on
+// whichever thread reads it: the percentages shown are those of the reads
+// before it, and the file after it is checked as ever.
+TEST_P(FlopverReads, ReadErrorInTheMiddleOfALargeFile) {
+  Put("BIG.BIN", std::string(150000, 'x'));
+  Put("HELLO.TXT", "hello\n");
+  const std::string display = " 00%\b\b\b10%\b\b\b21%\b\b\b32%\b\b\b42% could not be read\n";
+  zktest::ChildResult r = Run({"a:"}, "L\n", {"ZKMEDIA_FAULTS=read=2@BIG.BIN"});
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("BIG.BIN") + "Generating CRC-32 " + display + Created("HELLO.TXT") +
+                       kPrompt + Failed("File could not be read."));
+  EXPECT_EQ(r.exitCode, 13);
+  EXPECT_EQ(Check(), kHelloRecord + "DISKETTE LABEL: L");
+  // The read that finds the end fails as well.
+  fs::remove(Root() / "DISKFILE.CHK");
+  r = Run({"a:", "-q"}, "L\n", {"ZKMEDIA_FAULTS=read=4@BIG.BIN"});
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("BIG.BIN") + "Generating CRC-32  could not be read\n" +
+                       Heading("HELLO.TXT") + "Generating CRC-32 - Done\n" + kPrompt + Failed("File could not be read."));
+}
+
+// Waits until the program has read `bytes` bytes from its files (true) or
+// has ended (false); the limit guards against a hang.
+bool BytesReadReach(pid_t pid, std::uint64_t bytes) {
+  for (int polls = 0; polls < 60000; polls++) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    if (!(io >> key >> value) || key != "rchar:") return false;
+    if (value >= bytes) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// With -q the program's output reaches the console a line at a time; what
+// it holds of a line when a signal stops the run is written out first.
+TEST_P(FlopverReads, QuietLineInTheMakingIsWrittenOutOnASignal) {
+  Put("ABC.TXT", "abc");
+  Put("BIG.BIN", "");
+  fs::resize_file(Root() / "BIG.BIN", std::uint64_t{1} << 31);
+  zktest::Child run({.argv = {kBinary, "a:", "-q"}, .env = Env(), .keepInput = true, .output = zktest::ChildOutput::kTogether});
+  ASSERT_TRUE(run.WaitFor(Heading("ABC.TXT") + "Generating CRC-32 - Done\n"));
+  // Until then the line of BIG.BIN is under way, whether or not it shows.
+  ASSERT_TRUE(BytesReadReach(run.pid(), std::uint64_t{1} << 26));
+  run.Signal(SIGTERM);
+  zktest::ChildResult r = run.Finish();
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(r.out, kBanner + kCreating + Heading("ABC.TXT") + "Generating CRC-32 - Done\n" + Heading("BIG.BIN") +
+                       "Generating CRC-32 ");
+  EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
+}
+
 // A check file that cannot be read says nothing about the files: the run
 // stops there, shows no label and ends with its own reason, whichever read
 // of the check file fails (the index of its headings, a record's lookup,
 // a value, the label).
-TEST_F(Flopver, CheckFileThatCannotBeReadEndsTheComparison) {
+TEST_P(FlopverReads, CheckFileThatCannotBeReadEndsTheComparison) {
   Put("ABC.TXT", "abc");
   Put("HELLO.TXT", "hello\n");
   const std::string unreadable = "DISKFILE.CHK could not be read\n" + Failed("Check file could not be read.");
@@ -421,7 +495,7 @@ TEST_F(Flopver, CheckFileThatCannotBeReadEndsTheComparison) {
 
 // A file cut short while it is read is a read error of that file: no
 // record with the CRC of fewer bytes, and never Done!.
-TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
+TEST_P(FlopverReads, FileThatShrinksWhileReadIsUnreadable) {
   const std::uint64_t length = std::uint64_t{1} << 30;
   for (bool fCreate : {true, false}) {
     SCOPED_TRACE(fCreate ? "creation run" : "comparison run");
@@ -436,7 +510,7 @@ TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
                "9FA874C90B5B31D1039D3A3A3487A58D\r\nDISKETTE LABEL: L");
     }
     zktest::Child run({.argv = {kBinary, "a:"},
-                       .env = {"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()},
+                       .env = Env(),
                        .keepInput = true, .output = zktest::ChildOutput::kTogether});
     ASSERT_TRUE(run.WaitFor(Heading("BIG.BIN") + (fCreate ? "Generating CRC-32  00%" : "Calculating CRC-32 and MD5  00%")));
     fs::resize_file(Root() / "BIG.BIN", 1000);
@@ -457,7 +531,7 @@ TEST_F(Flopver, FileThatShrinksWhileReadIsUnreadable) {
 
 // Lengths past 2 GiB are recorded and compared exactly (zlib gives the
 // CRC-32 of 2^31 + 1000 zero bytes as 4DDD4364).
-TEST_F(Flopver, FilesPastTwoGibibytes) {
+TEST_P(FlopverReads, FilesPastTwoGibibytes) {
   Put("BIG.BIN", "");
   fs::resize_file(Root() / "BIG.BIN", (std::uint64_t{1} << 31) + 1000);
   zktest::ChildResult r = Run({"a:"}, "L\n");
@@ -482,7 +556,7 @@ TEST_F(Flopver, FilesPastTwoGibibytes) {
 
 // A file of 4 GiB or more cannot be opened through the 32-bit interface:
 // it is reported as too large, never recorded, and the walk goes on.
-TEST_F(Flopver, FilesOfFourGibibytesAreTooLarge) {
+TEST_P(FlopverReads, FilesOfFourGibibytesAreTooLarge) {
   Put("AAA.BIN", "");
   fs::resize_file(Root() / "AAA.BIN", std::uint64_t{1} << 32);
   Put("ABC.TXT", "abc");
@@ -498,9 +572,14 @@ TEST_F(Flopver, FilesOfFourGibibytesAreTooLarge) {
 // A creation run stopped by a signal, at the label prompt or during the
 // walk, leaves no check file behind to be compared against later, and ends
 // by that signal. A comparison run stopped so keeps the check file.
-TEST_F(Flopver, StoppedCreationRunLeavesNoCheckFile) {
+TEST_P(FlopverReads, StoppedCreationRunLeavesNoCheckFile) {
+  if (zktest::kThreadSanitized && threads_ != "0") {
+    GTEST_SKIP() << "under ThreadSanitizer a stop signal sent while the walk waits for its hashing threads is at "
+                    "times held back by the sanitizer's runtime and never reaches the program; the plain and the "
+                    "address-sanitized builds run this case";
+  }
   Put("ABC.TXT", "abc");
-  const std::vector<std::string> env{"ZKMEDIA_DRIVE_A=" + Root().string(), "ZKMEDIA_DRIVE_C=" + other_.path().string()};
+  const std::vector<std::string> env = Env();
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(sig);
     fs::remove(Root() / "DISKFILE.CHK");
@@ -563,7 +642,7 @@ TEST_F(Flopver, CheckFileWriteFailureIsNeverDone) {
   EXPECT_FALSE(fs::exists(Root() / "DISKFILE.CHK"));
 }
 
-TEST_F(Flopver, PercentageOfLargeFiles) {
+TEST_P(FlopverReads, PercentageOfLargeFiles) {
   const std::uint32_t length = 45000000;  // counter times 100 passes 2^32 here
   {
     std::ofstream f(Root() / "BIG.BIN", std::ios::binary);
