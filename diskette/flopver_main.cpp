@@ -2,8 +2,8 @@
 // A terminating signal ends the program at once, by that signal, once the
 // files the run marked (a check file being made) are gone.
 #include "diskette/flopver.h"
-#include "host/dos/stop_signals.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/stop/stop_signals.h"
+#include "host/dos/pc/virtual_pc.h"
 
 int main(int argc, char** argv, char** envp) {
   host::dos::ProgramHost host(envp);

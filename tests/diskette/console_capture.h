@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/dos/forwarding_dos.h"
+#include "host/dos/rules/forwarding_dos.h"
 
 namespace zktest {
 
