@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/dos/calls/host_calls.h"
+#include "host/dos/drive/directory_identity.h"
 #include "host/dos/drive/dos_names.h"
 #include "host/dos/drive/dos_time.h"
 
@@ -119,11 +120,10 @@ class IsoImageDrive final : public DriveKind {
   int GetDirectoryIdentity(const std::vector<std::string>& path, DirectoryIdentity* out) override {
     iso::Entry directory;
     if (int error = ResolveDirectory(path, &directory)) return error;
-    // Bit 62 keeps CD directories apart from every host directory and
-    // from FAT images' (bit 63); the image's inode and the directory's
-    // extent tell the directories of this image apart.
-    out->device = place_.device | (std::uint64_t{1} << 62);
-    out->node = (place_.node << 32) | directory.extents.front().block;
+    // The image's inode and the directory's extent tell the directories
+    // of this image apart.
+    *out = ImageDirectoryIdentity(IdentitySpace::kCdImage, place_.device,
+                                  (place_.node << 32) | directory.extents.front().block);
     return kDosOk;
   }
 

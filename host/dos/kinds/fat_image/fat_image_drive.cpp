@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/dos/calls/host_calls.h"
+#include "host/dos/drive/directory_identity.h"
 #include "host/dos/drive/dos_time.h"
 
 namespace host::dos {
@@ -138,11 +139,9 @@ class FatImageDrive final : public DriveKind {
   int GetDirectoryIdentity(const std::vector<std::string>& path, DirectoryIdentity* out) override {
     fat::EntryInfo entry;
     if (int error = StatDirectory(path, &entry)) return error;
-    // The top bit keeps image directories apart from every host directory;
-    // the image's inode and the directory's first cluster (0: the root)
+    // The image's inode and the directory's first cluster (0: the root)
     // tell the directories of this image apart.
-    out->device = place_.device | (std::uint64_t{1} << 63);
-    out->node = (place_.node << 16) | entry.cluster;
+    *out = ImageDirectoryIdentity(IdentitySpace::kFatImage, place_.device, (place_.node << 16) | entry.cluster);
     return kDosOk;
   }
 
