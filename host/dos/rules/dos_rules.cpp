@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/rules/dos_rules.h"
+
 #include "host/dos/calls/call_tag.h"
 #include "host/dos/kinds/host_dir/copy_workers.h"
 #include "host/dos/dos.h"
@@ -29,7 +31,6 @@
 #include "host/dos/kinds/host_dir/host_copy.h"
 #include "host/dos/kinds/host_dir/listing_cache.h"
 #include "host/dos/drive/path_limits.h"
-#include "host/dos/pc/virtual_pc.h"
 
 namespace host::dos {
 namespace {
@@ -61,7 +62,7 @@ struct ParsedPath {
 
 class DosRules final : public Dos {
  public:
-  DosRules(const VirtualPcConfig& config, std::array<DriveSet, 26> sets, std::unique_ptr<ListingCache> listings);
+  DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets, std::unique_ptr<ListingCache> listings);
   ~DosRules() override;
 
   int CurrentDrive() const override { return current_; }
@@ -146,7 +147,7 @@ class DosRules final : public Dos {
   bool diskPromptsAlways_;
 };
 
-DosRules::DosRules(const VirtualPcConfig& config, std::array<DriveSet, 26> sets,
+DosRules::DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets,
                    std::unique_ptr<ListingCache> listings)
     : listings_(std::move(listings)),
       current_(config.defaultDrive),
@@ -716,17 +717,9 @@ bool DosRules::ConsoleReadLine(char* out, std::size_t size) {
 
 }  // namespace
 
-std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error) {
-  auto listings = std::make_unique<ListingCache>();
-  std::array<DriveSet, 26> sets;
-  ImagesInDrives seen;
-  for (int d = 0; d < 26; ++d) {
-    if (!config.driveRoots[d]) continue;
-    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], *listings, seen, &sets[d], error)) {
-      return nullptr;
-    }
-  }
-  return std::make_unique<DosRules>(config, std::move(sets), std::move(listings));
+std::unique_ptr<Dos> MakeDosRules(const RulesSettings& settings, std::array<DriveSet, 26> sets,
+                                  std::unique_ptr<ListingCache> listings) {
+  return std::make_unique<DosRules>(settings, std::move(sets), std::move(listings));
 }
 
 }  // namespace host::dos
