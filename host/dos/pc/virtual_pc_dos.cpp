@@ -12,12 +12,13 @@
 namespace host::dos {
 
 std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::string* error) {
-  auto listings = std::make_unique<ListingCache>();
+  // One listing cache for the lone host directories, kept by their drives.
+  auto listings = std::make_shared<ListingCache>();
   std::array<DriveSet, 26> sets;
   ImagesInDrives seen;
   for (int d = 0; d < 26; ++d) {
     if (!config.driveRoots[d]) continue;
-    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], *listings, seen, &sets[d], error)) {
+    if (!OpenDriveSet(d, *config.driveRoots[d], config.moreMembers[d], listings, seen, &sets[d], error)) {
       return nullptr;
     }
   }
@@ -28,7 +29,7 @@ std::unique_ptr<Dos> CreateVirtualPcDos(const VirtualPcConfig& config, std::stri
   settings.environment = config.environment;
   settings.copyThreads = config.copyThreads;
   settings.diskPromptsAlways = config.diskPromptsAlways;
-  return MakeDosRules(settings, std::move(sets), std::move(listings));
+  return MakeDosRules(settings, std::move(sets));
 }
 
 }  // namespace host::dos

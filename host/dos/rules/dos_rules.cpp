@@ -62,7 +62,7 @@ struct ParsedPath {
 
 class DosRules final : public Dos {
  public:
-  DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets, std::unique_ptr<ListingCache> listings);
+  DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets);
   ~DosRules() override;
 
   int CurrentDrive() const override { return current_; }
@@ -136,8 +136,6 @@ class DosRules final : public Dos {
   Handle* Slot(int handle);
   int AddHandle(Handle opened, int* handle);
 
-  // Declared first, the listings outlive the drives that keep them.
-  std::unique_ptr<ListingCache> listings_;
   std::array<Drive, 26> drives_;
   int current_ = 2;
   std::map<std::string, std::string> environment_;
@@ -147,10 +145,8 @@ class DosRules final : public Dos {
   bool diskPromptsAlways_;
 };
 
-DosRules::DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets,
-                   std::unique_ptr<ListingCache> listings)
-    : listings_(std::move(listings)),
-      current_(config.defaultDrive),
+DosRules::DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets)
+    : current_(config.defaultDrive),
       environment_(config.environment),
       copyThreads_(config.copyThreads.value_or(CopyWorkerCount())),
       diskPromptsAlways_(config.diskPromptsAlways) {
@@ -717,9 +713,8 @@ bool DosRules::ConsoleReadLine(char* out, std::size_t size) {
 
 }  // namespace
 
-std::unique_ptr<Dos> MakeDosRules(const RulesSettings& settings, std::array<DriveSet, 26> sets,
-                                  std::unique_ptr<ListingCache> listings) {
-  return std::make_unique<DosRules>(settings, std::move(sets), std::move(listings));
+std::unique_ptr<Dos> MakeDosRules(const RulesSettings& settings, std::array<DriveSet, 26> sets) {
+  return std::make_unique<DosRules>(settings, std::move(sets));
 }
 
 }  // namespace host::dos

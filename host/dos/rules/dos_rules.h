@@ -11,7 +11,6 @@
 #include <string>
 
 #include "host/dos/dos.h"
-#include "host/dos/kinds/host_dir/listing_cache.h"
 #include "host/dos/rules/drive_set.h"
 
 namespace host::dos {
@@ -32,9 +31,7 @@ struct RulesSettings {
   bool diskPromptsAlways = false;
 };
 
-// The rules over `sets` (index 0 = A:), their host drives sharing
-// `listings`.
-std::unique_ptr<Dos> MakeDosRules(const RulesSettings& settings, std::array<DriveSet, 26> sets,
-                                  std::unique_ptr<ListingCache> listings);
+// The rules over `sets` (index 0 = A:).
+std::unique_ptr<Dos> MakeDosRules(const RulesSettings& settings, std::array<DriveSet, 26> sets);
 
 }  // namespace host::dos

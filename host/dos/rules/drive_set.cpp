@@ -60,10 +60,8 @@ int DriveSet::Change(std::size_t index) {
   // A directory is read afresh, as a diskette put in the drive is: no
   // listing or alias of either member survives the change.
   for (Medium* medium : {&out, &members_[index]}) {
-    if (!medium->directory || medium->listings == nullptr) continue;
-    auto listings = std::make_unique<ListingCache>();
-    medium->kind = CreateHostDirectoryDrive(medium->hostPath, *listings);
-    medium->listings = std::move(listings);
+    if (!medium->directory || !medium->ownListings) continue;
+    medium->kind = CreateHostDirectoryDrive(medium->hostPath, std::make_shared<ListingCache>());
   }
   return flushed == kDosOk ? kDosOk : kDosWriteFault;
 }
@@ -72,7 +70,8 @@ void DriveSet::Flush() {
   for (Medium& medium : members_) medium.kind->Flush();
 }
 
-bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more, ListingCache& shared,
+bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more,
+                  const std::shared_ptr<ListingCache>& shared,
                   ImagesInDrives& seen, DriveSet* out, std::string* error) {
   const bool isSet = !more.empty();
   DriveSet set;
@@ -94,8 +93,8 @@ bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::st
       // A missing path alone is a drive without its diskette, as a missing
       // directory is.
       medium.directory = true;
-      if (isSet) medium.listings = std::make_unique<ListingCache>();
-      medium.kind = CreateHostDirectoryDrive(path, medium.listings ? *medium.listings : shared);
+      medium.ownListings = isSet;
+      medium.kind = CreateHostDirectoryDrive(path, isSet ? std::make_shared<ListingCache>() : shared);
       set.Add(std::move(medium));
       continue;
     }

@@ -38,13 +38,13 @@ class DriveSet {
   int Change(std::size_t index);
   void Flush();
 
-  // A member of its own: `listings` serves only it (a set's directory
-  // members), or null to use `shared`.
+  // A set's directory members have listings of their own, made afresh
+  // each time the member is put in; a lone directory shares the drives'.
   struct Medium {
     std::string hostPath;
     std::string baseName;
     bool directory = false;
-    std::unique_ptr<ListingCache> listings;  // before the kind: it outlives it
+    bool ownListings = false;
     std::unique_ptr<DriveKind> kind;
   };
   void Add(Medium medium) { members_.push_back(std::move(medium)); }
@@ -64,7 +64,8 @@ using ImagesInDrives = std::map<std::pair<dev_t, ino_t>, std::string>;
 // must be there. An image refused, a member of a set missing, or an image
 // already in another drive or member (`seen`; one image is in one place at
 // a time) gives false with the message naming its variable.
-bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more, ListingCache& shared,
+bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more,
+                  const std::shared_ptr<ListingCache>& shared,
                   ImagesInDrives& seen, DriveSet* out, std::string* error);
 
 }  // namespace host::dos

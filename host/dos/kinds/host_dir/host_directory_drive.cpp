@@ -162,7 +162,8 @@ class HostFile final : public DriveFile {
 
 class HostDirectoryDrive final : public DriveKind {
  public:
-  HostDirectoryDrive(const std::string& root, ListingCache& listings) : tree_(root, listings) {}
+  HostDirectoryDrive(const std::string& root, std::shared_ptr<ListingCache> listings)
+      : listings_(std::move(listings)), tree_(root, *listings_) {}
   ~HostDirectoryDrive() override {
     for (const auto& [key, mark] : stopMarks_) stop::Unmark(mark);
   }
@@ -243,6 +244,7 @@ class HostDirectoryDrive final : public DriveKind {
     stopMarks_.erase(it);
   }
 
+  std::shared_ptr<ListingCache> listings_;  // before the tree: it outlives it
   DriveTree tree_;
   std::map<std::string, int> stopMarks_;
 };
@@ -595,7 +597,7 @@ int HostDirectoryDrive::List(const std::vector<std::string>& directory,
 
 }  // namespace
 
-std::unique_ptr<DriveKind> CreateHostDirectoryDrive(const std::string& root, ListingCache& listings) {
+std::unique_ptr<DriveKind> CreateHostDirectoryDrive(const std::string& root, std::shared_ptr<ListingCache> listings) {
   return std::make_unique<HostDirectoryDrive>(root, listings);
 }
 

@@ -11,7 +11,8 @@
 
 namespace host::dos {
 
-// `listings` may serve several drives and must outlive them.
-std::unique_ptr<DriveKind> CreateHostDirectoryDrive(const std::string& root, ListingCache& listings);
+// The drive keeps `listings`, which other host drives may share (two
+// letters over one tree see one listing of each directory).
+std::unique_ptr<DriveKind> CreateHostDirectoryDrive(const std::string& root, std::shared_ptr<ListingCache> listings);
 
 }  // namespace host::dos
