@@ -7,7 +7,7 @@
 #include "diskette/console_output.h"
 #include "diskette/key_search.h"
 #include "host/dos/dos.h"
-#include "host/dos/quoted_text.h"
+#include "host/dos/drive/quoted_text.h"
 #include "lib/status.h"
 
 const char CHECK_FILE_NAME[] = "DISKFILE.CHK";

@@ -5,8 +5,8 @@
 #include "diskette/console_output.h"
 #include "diskette/flopver.h"
 #include "diskette/hash_threads.h"
-#include "host/dos/stop_signals.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/pc/virtual_pc.h"
+#include "host/dos/stop/stop_signals.h"
 
 int main(int argc, char** argv, char** envp) {
   host::dos::ProgramHost host(envp);

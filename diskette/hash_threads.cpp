@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "host/dos/quoted_text.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/drive/quoted_text.h"
+#include "host/dos/pc/virtual_pc.h"
 
 enum : unsigned { DEFAULT_HASH_THREADS_MAX = 16 };
 

@@ -24,7 +24,7 @@
 #include "diskette/checksum_pass.h"
 #include "diskette/console_output.h"
 #include "diskette/progress_display.h"
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "lib/memory.h"
 #include "lib/status.h"
 

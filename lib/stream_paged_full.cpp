@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/dos/pages.h"
+#include "host/dos/memory/pages.h"
 #include "lib/memory.h"
 #include "lib/stream_internal.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/replace_file.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/rules/replace_file.h"
 #include "lib/memory.h"
 #include "lib/stream_internal.h"
 

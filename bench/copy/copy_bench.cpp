@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-#include "host/dos/virtual_pc.h"
+#include "host/dos/pc/virtual_pc.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/copy_queue.h"
 #include "host/stf/inf_source.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/path_limits.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/path_limits.h"
 #include "host/stf/detection.h"
 #include "host/stf/disk_media.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_paths.h"
 
 namespace host::stf {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "host/dos/dos.h"
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "host/stf/copy_engine.h"
 #include "host/stf/detection.h"
 #include "host/stf/disk_media.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
 #include "host/stf/setup_toolkit.h"
 #include "host/stf/toolkit.h"
 #include "host/ui/session.h"

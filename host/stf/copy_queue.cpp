@@ -5,8 +5,8 @@
 #include <map>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
 #include "host/stf/detection.h"
 #include "host/stf/disk_media.h"
 

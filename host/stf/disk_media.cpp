@@ -1,8 +1,8 @@
 #include "host/stf/disk_media.h"
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
 #include "host/stf/detection.h"
 
 namespace host::stf {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
 
 namespace host::stf {
 

@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "host/dos/dos.h"
-#include "host/dos/replace_file.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
+#include "host/dos/rules/replace_file.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
 
 namespace host::stf {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/dos/quoted_text.h"
+#include "host/dos/drive/quoted_text.h"
 
 namespace host::ui {
 

@@ -1,6 +1,6 @@
 #include "host/ui/response_words.h"
 
-#include "host/dos/quoted_text.h"
+#include "host/dos/drive/quoted_text.h"
 #include "host/ui/code_page.h"
 #include "host/ui/frontend.h"
 

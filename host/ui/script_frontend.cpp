@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host/dos/quoted_text.h"
-#include "host/dos/stop_signals.h"
-#include "host/dos/unique_fd.h"
+#include "host/dos/drive/quoted_text.h"
+#include "host/dos/stop/stop_signals.h"
+#include "host/dos/calls/unique_fd.h"
 #include "host/ui/response_words.h"
 #include "host/ui/session.h"
 #include "host/ui/transcript.h"

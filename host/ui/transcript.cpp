@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/dos/quoted_text.h"
+#include "host/dos/drive/quoted_text.h"
 #include "host/ui/response_words.h"
 
 namespace host::ui {

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "host/ui/code_page.h"
 
 namespace host::ui::tui {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/replace_file.h"
+#include "host/dos/rules/replace_file.h"
 #include "host/win16/session_state.h"
 
 namespace {

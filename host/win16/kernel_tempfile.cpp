@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
-#include "host/dos/dos_paths.h"
-#include "host/dos/path_limits.h"
+#include "host/dos/drive/dos_names.h"
+#include "host/dos/drive/dos_paths.h"
+#include "host/dos/drive/path_limits.h"
 #include "host/win16/session_state.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/quoted_text.h"
-#include "host/dos/stop_signals.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/drive/quoted_text.h"
+#include "host/dos/stop/stop_signals.h"
+#include "host/dos/pc/virtual_pc.h"
 #include "host/ui/front_end_choice.h"
 #include "host/ui/picture/picture_series.h"
 #include "host/ui/script_frontend.h"

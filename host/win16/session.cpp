@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "host/ui/session.h"
 #include "host/win16/session_state.h"
 

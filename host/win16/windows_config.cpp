@@ -1,8 +1,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/dos/quoted_text.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/drive/quoted_text.h"
+#include "host/dos/pc/virtual_pc.h"
 #include "host/win16/session.h"
 
 namespace host::win16 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/dos/dos.h"
-#include "host/dos/dos_names.h"
+#include "host/dos/drive/dos_names.h"
 #include "lib/path.h"
 #include "setup/install/path_helpers.h"
 #include "setup/install/tree_removal.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/forwarding_dos.h"
+#include "host/dos/rules/forwarding_dos.h"
 
 namespace zktest {
 

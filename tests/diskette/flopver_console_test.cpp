@@ -11,7 +11,7 @@
 
 #include "diskette/flopver.h"
 #include "diskette/hash_threads.h"
-#include "host/dos/forwarding_memory.h"
+#include "host/dos/memory/forwarding_memory.h"
 #include "tests/diskette/console_capture.h"
 #include "tests/support/virtual_pc.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "host/dos/dos.h"
-#include "host/dos/image_drive.h"
+#include "host/dos/kinds/image_drive.h"
 #include "tests/support/judges/kill_findings.h"
 #include "tests/support/virtual_pc.h"
 

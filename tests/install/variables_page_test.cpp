@@ -13,7 +13,7 @@
 
 #include "tests/support/files.h"
 
-#include "host/dos/variable_names.h"
+#include "host/dos/pc/variable_names.h"
 
 namespace {
 

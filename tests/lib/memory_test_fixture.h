@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "host/dos/forwarding_memory.h"
+#include "host/dos/memory/forwarding_memory.h"
 #include "host/dos/memory.h"
 #include "host/dos/speaker.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/pc/virtual_pc.h"
 #include "lib/memory.h"
 
 namespace zktest {

@@ -14,7 +14,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/memory.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/pc/virtual_pc.h"
 #include "lib/memory.h"
 #include "lib/path.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/dos/pages.h"
+#include "host/dos/memory/pages.h"
 #include "lib/status.h"
 #include "lib/stream.h"
 #include "tests/lib/stream_fake_dos.h"

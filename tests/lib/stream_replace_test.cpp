@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/dos/faults/faults.h"
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "lib/memory.h"
 #include "lib/status.h"
 #include "lib/stream.h"

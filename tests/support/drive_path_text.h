@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/dos/drive_kind.h"
+#include "host/dos/drive/drive_kind.h"
 
 namespace zktest {
 

@@ -10,7 +10,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/memory.h"
 #include "host/dos/speaker.h"
-#include "host/dos/virtual_pc.h"
+#include "host/dos/pc/virtual_pc.h"
 
 namespace zktest {
 

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/dos/variable_names.h"
+#include "host/dos/pc/variable_names.h"
 #include "host/ui/picture/png_preview.h"
 #include "host/ui/session.h"
 #include "host/win16/program.h"

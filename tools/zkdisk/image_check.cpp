@@ -1,12 +1,12 @@
 #include "tools/zkdisk/image_check.h"
 
 #include "host/dos/dos.h"
-#include "host/dos/fat/fat_table.h"
-#include "host/dos/fat/image_io.h"
-#include "host/dos/fat/layout.h"
-#include "host/dos/fat/region_io.h"
-#include "host/dos/fat/volume_check.h"
-#include "host/dos/quoted_text.h"
+#include "host/dos/kinds/fat_image/fat/fat_table.h"
+#include "host/dos/kinds/fat_image/fat/image_io.h"
+#include "host/dos/kinds/fat_image/fat/layout.h"
+#include "host/dos/kinds/fat_image/fat/region_io.h"
+#include "host/dos/kinds/fat_image/fat/volume_check.h"
+#include "host/dos/drive/quoted_text.h"
 
 namespace zkdisk {
 

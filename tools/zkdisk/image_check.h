@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/fat/image_io.h"
+#include "host/dos/kinds/fat_image/fat/image_io.h"
 
 namespace zkdisk {
 

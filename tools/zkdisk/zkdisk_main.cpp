@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/fat/dir_entry.h"
-#include "host/dos/fat/format.h"
-#include "host/dos/fat/volume.h"
-#include "host/dos/fat/volume_check.h"
-#include "host/dos/image_open.h"
-#include "host/dos/quoted_text.h"
-#include "host/dos/unique_fd.h"
+#include "host/dos/kinds/fat_image/fat/dir_entry.h"
+#include "host/dos/kinds/fat_image/fat/format.h"
+#include "host/dos/kinds/fat_image/fat/volume.h"
+#include "host/dos/kinds/fat_image/fat/volume_check.h"
+#include "host/dos/kinds/image/image_open.h"
+#include "host/dos/drive/quoted_text.h"
+#include "host/dos/calls/unique_fd.h"
 #include "tools/zkdisk/image_check.h"
 #include "zkmedia/version.h"
 

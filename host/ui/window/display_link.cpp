@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "host/ui/session.h"
 
 namespace host::ui::window {

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <optional>
 
-#include "host/dos/stop_signals.h"
+#include "host/dos/stop/stop_signals.h"
 #include "host/ui/code_page.h"
 #include "host/ui/picture/screen.h"
 #include "host/ui/picture/win31_look.h"

@@ -10,7 +10,7 @@
 
 #include "tests/support/files.h"
 
-#include "host/dos/dos_paths.h"
+#include "host/dos/drive/dos_paths.h"
 #include "host/stf/inf_source.h"
 
 namespace {

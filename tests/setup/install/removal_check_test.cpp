@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/dos/forwarding_dos.h"
+#include "host/dos/rules/forwarding_dos.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "host/dos/forwarding_dos.h"
+#include "host/dos/rules/forwarding_dos.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
