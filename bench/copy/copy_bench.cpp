@@ -27,7 +27,7 @@ namespace {
 
 class Quiet : public host::stf::CopyObserver {
  public:
-  void Begin(int, std::uint64_t) override {}
+  void Begin(const host::ui::CopyProgress&) override {}
   bool Progressed(const host::ui::CopyProgress&) override { return true; }
   bool AskForDisk(const std::string&, const std::string&) override { return false; }
   void End(int) override {}
