@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,22 @@
 
 namespace host::dos {
 
-class DriveTree;
+class DriveKind;
 
 struct DrivePath {
   std::vector<std::string> directory;
   std::string name;  // empty: the directory itself (the root when that is empty)
   bool IsRoot() const { return name.empty() && directory.empty(); }
 };
+
+// Where a DOS path of a batch copy lies: the kind of its drive and the path
+// parsed, its final name never empty.
+struct BatchPlace {
+  DriveKind* kind = nullptr;
+  DrivePath path;
+};
+// Gives a DosError for a path that names no file of a mapped drive.
+using BatchPlaceOf = std::function<int(const char* path, BatchPlace* out)>;
 
 // An open file. Positions belong to the rules: every transfer names its
 // offset. A file must not outlive its drive.
@@ -129,9 +139,26 @@ class DriveKind {
   // Everything written so far onto the medium.
   virtual int Flush() { return kDosOk; }
 
-  // The host directory tree the drive is, when it is one: batch copies
-  // between such drives take the host's fast path.
-  virtual const DriveTree* HostTree() const { return nullptr; }
+  // Copies a whole batch, as Dos::CopyFiles, when this kind can do it with
+  // every drive the batch touches (`drives`, this one among them); false
+  // when it cannot, with nothing done, and the rules copy file by file.
+  // `threads`: the workers it may start; unset, as many as the machine gives.
+  virtual bool CopyBatch(const CopyJob* jobs, std::size_t count, CopyWatch& watch,
+                         const std::vector<DriveKind*>& drives, const BatchPlaceOf& placeOf,
+                         std::optional<unsigned> threads, CopyOutcome* out) {
+    (void)jobs;
+    (void)count;
+    (void)watch;
+    (void)drives;
+    (void)placeOf;
+    (void)threads;
+    (void)out;
+    return false;
+  }
+  // The medium was put into its drive or taken out of it: nothing the kind
+  // keeps of what it held (a directory's listings and aliases) is to be
+  // trusted any more.
+  virtual void MediumChanged() {}
 };
 
 }  // namespace host::dos

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/dos/kinds/host_dir/listing_cache.h"
+#include "host/dos/pc/drive_media.h"
 #include "host/dos/pc/virtual_pc.h"
 #include "host/dos/rules/dos_rules.h"
-#include "host/dos/rules/drive_set.h"
 
 namespace host::dos {
 

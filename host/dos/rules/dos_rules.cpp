@@ -21,15 +21,12 @@
 #include "host/dos/rules/dos_rules.h"
 
 #include "host/dos/calls/call_tag.h"
-#include "host/dos/kinds/host_dir/copy_workers.h"
 #include "host/dos/dos.h"
 #include "host/dos/drive/dos_names.h"
 #include "host/dos/drive/dos_paths.h"
 #include "host/dos/drive/drive_kind.h"
 #include "host/dos/rules/drive_set.h"
 #include "host/dos/drive/find_snapshots.h"
-#include "host/dos/kinds/host_dir/host_copy.h"
-#include "host/dos/kinds/host_dir/listing_cache.h"
 #include "host/dos/drive/path_limits.h"
 
 namespace host::dos {
@@ -141,7 +138,7 @@ class DosRules final : public Dos {
   std::array<Drive, 26> drives_;
   int current_ = 2;
   std::map<std::string, std::string> environment_;
-  unsigned copyThreads_;
+  std::optional<unsigned> copyThreads_;
   std::array<Handle, kHandleCount> handles_;
   FindSnapshots finds_;
   bool diskPromptsAlways_;
@@ -150,7 +147,7 @@ class DosRules final : public Dos {
 DosRules::DosRules(const RulesSettings& config, std::array<DriveSet, 26> sets)
     : current_(config.defaultDrive),
       environment_(config.environment),
-      copyThreads_(config.copyThreads.value_or(CopyWorkerCount())),
+      copyThreads_(config.copyThreads),
       diskPromptsAlways_(config.diskPromptsAlways) {
   for (int d = 0; d < 26; ++d) {
     drives_[d].set = std::move(sets[d]);
@@ -379,27 +376,34 @@ int DosRules::CopyBytes(int from, int to, std::uint32_t count, std::uint32_t* do
   return kDosOk;
 }
 
-// Between drives that are host trees the batch takes the host's fast path:
-// each directory found once, worker threads moving the data. Any other
-// drive in the batch sends it through the calls one by one.
+// The batch goes to the kind of the first drive it touches (the current
+// drive's when it names none), which copies it whole when it can with
+// every drive the batch touches; else it goes through the calls one by one.
 CopyOutcome DosRules::CopyFiles(const CopyJob* jobs, std::size_t count, CopyWatch& watch) {
-  for (std::size_t i = 0; i < count; ++i) {
-    for (const char* path : {jobs[i].source, jobs[i].destination}) {
-      const int drive = DriveOfPath(path);
-      if (Mapped(drive) && KindOf(drive).HostTree() == nullptr) return Dos::CopyFiles(jobs, count, watch);
-    }
-  }
-  const TreePathOf pathOf = [this](const char* path, TreePath* out) {
-    ParsedPath parsed;
-    const int rc = ParsePath(path, false, &parsed);
-    if (rc != kDosOk) return rc;
-    if (parsed.path.name.empty()) return static_cast<int>(kDosAccessDenied);
-    out->tree = KindOf(parsed.drive).HostTree();
-    out->directory = std::move(parsed.path.directory);
-    out->name = std::move(parsed.path.name);
-    return static_cast<int>(kDosOk);
+  std::vector<DriveKind*> touched;
+  const auto touch = [&](int drive) {
+    if (!Mapped(drive)) return;
+    DriveKind* kind = &KindOf(drive);
+    if (std::find(touched.begin(), touched.end(), kind) == touched.end()) touched.push_back(kind);
   };
-  return CopyOnHost(jobs, count, watch, pathOf, copyThreads_);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const char* path : {jobs[i].source, jobs[i].destination}) touch(DriveOfPath(path));
+  }
+  if (touched.empty()) touch(current_);
+  if (!touched.empty()) {
+    const BatchPlaceOf placeOf = [this](const char* path, BatchPlace* out) {
+      ParsedPath parsed;
+      const int rc = ParsePath(path, false, &parsed);
+      if (rc != kDosOk) return rc;
+      if (parsed.path.name.empty()) return static_cast<int>(kDosAccessDenied);
+      out->kind = &KindOf(parsed.drive);
+      out->path = std::move(parsed.path);
+      return static_cast<int>(kDosOk);
+    };
+    CopyOutcome outcome;
+    if (touched.front()->CopyBatch(jobs, count, watch, touched, placeOf, copyThreads_, &outcome)) return outcome;
+  }
+  return Dos::CopyFiles(jobs, count, watch);
 }
 
 int DosRules::Seek(int handle, std::int32_t offset, int origin, std::int32_t* position) {

@@ -1,17 +1,14 @@
 // The media of one drive: a single one, or a set of members (images or
-// host directories, mixed) of which one is in the drive at a time.
+// host directories, mixed) of which one is in the drive at a time. Who
+// opens them is not the rules' to know.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/dos/drive/drive_kind.h"
-#include "host/dos/kinds/host_dir/listing_cache.h"
 
 namespace host::dos {
 
@@ -32,19 +29,15 @@ class DriveSet {
   const std::string& BaseName(std::size_t index) const { return members_[index].baseName; }
 
   // Takes the member in the drive out, flushing what was written to it,
-  // and puts member `index` in, with nothing kept of what either held
-  // before (a directory member starts with fresh listings and aliases).
+  // and puts member `index` in, telling both kinds (DriveKind::
+  // MediumChanged), so that nothing is kept of what either held before.
   // kDosWriteFault when the flush failed; the change is made either way.
   int Change(std::size_t index);
   void Flush();
 
-  // A set's directory members have listings of their own, made afresh
-  // each time the member is put in; a lone directory shares the drives'.
+  // A member: the name of its host file or directory, and its kind.
   struct Medium {
-    std::string hostPath;
     std::string baseName;
-    bool directory = false;
-    bool ownListings = false;
     std::unique_ptr<DriveKind> kind;
   };
   void Add(Medium medium) { members_.push_back(std::move(medium)); }
@@ -53,19 +46,5 @@ class DriveSet {
   std::vector<Medium> members_;
   std::size_t in_ = 0;
 };
-
-// The images already put into a drive in this run, by file identity, with
-// the variable that named each.
-using ImagesInDrives = std::map<std::pair<dev_t, ino_t>, std::string>;
-
-// The media of drive `drive` (0 = A:) from its variables: `first` is
-// ZKMEDIA_DRIVE_<L>, `more` the _2, _3, ... that follow. A lone directory
-// that is missing is a drive without its diskette; in a set every member
-// must be there. An image refused, a member of a set missing, or an image
-// already in another drive or member (`seen`; one image is in one place at
-// a time) gives false with the message naming its variable.
-bool OpenDriveSet(int drive, const std::string& first, const std::vector<std::string>& more,
-                  const std::shared_ptr<ListingCache>& shared,
-                  ImagesInDrives& seen, DriveSet* out, std::string* error);
 
 }  // namespace host::dos

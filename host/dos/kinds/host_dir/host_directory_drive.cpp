@@ -14,8 +14,10 @@
 
 #include "host/dos/drive/dos_paths.h"
 #include "host/dos/drive/dos_time.h"
+#include "host/dos/kinds/host_dir/copy_workers.h"
 #include "host/dos/kinds/host_dir/drive_tree.h"
 #include "host/dos/calls/host_calls.h"
+#include "host/dos/kinds/host_dir/host_copy.h"
 #include "host/dos/kinds/host_dir/host_errors.h"
 #include "host/dos/stop/stop_signals.h"
 
@@ -162,11 +164,13 @@ class HostFile final : public DriveFile {
 
 class HostDirectoryDrive final : public DriveKind {
  public:
+  // Without `listings` the drive keeps listings of its own, made afresh
+  // each time its medium changes.
   HostDirectoryDrive(const std::string& root, std::shared_ptr<ListingCache> listings)
-      : listings_(std::move(listings)), tree_(root, *listings_) {}
-  ~HostDirectoryDrive() override {
-    for (const auto& [key, mark] : stopMarks_) stop::Unmark(mark);
-  }
+      : ownListings_(listings == nullptr),
+        listings_(ownListings_ ? std::make_shared<ListingCache>() : std::move(listings)),
+        tree_(root, *listings_) {}
+  ~HostDirectoryDrive() override { DropMarks(); }
 
   int Info(DriveInfo* out) override {
     struct stat st;
@@ -224,7 +228,9 @@ class HostDirectoryDrive final : public DriveKind {
   int List(const std::vector<std::string>& directory, const std::function<bool(const std::string&)>& wanted,
            std::vector<FoundEntry>* out) override;
   int MarkOnStop(const DrivePath& path, bool remove) override;
-  const DriveTree* HostTree() const override { return &tree_; }
+  bool CopyBatch(const CopyJob* jobs, std::size_t count, CopyWatch& watch, const std::vector<DriveKind*>& drives,
+                 const BatchPlaceOf& placeOf, std::optional<unsigned> threads, CopyOutcome* out) override;
+  void MediumChanged() override;
   // Each open file reads its own descriptor at its offsets.
   bool ReadsInParallel() const override { return true; }
 
@@ -246,10 +252,52 @@ class HostDirectoryDrive final : public DriveKind {
     stopMarks_.erase(it);
   }
 
+  void DropMarks() {
+    for (const auto& [key, mark] : stopMarks_) stop::Unmark(mark);
+    stopMarks_.clear();
+  }
+
+  bool ownListings_;
   std::shared_ptr<ListingCache> listings_;  // before the tree: it outlives it
   DriveTree tree_;
   std::map<std::string, int> stopMarks_;
 };
+
+// Between host directories the batch takes the host's fast path: each
+// directory found once, worker threads moving the data. A batch touching a
+// drive of any other kind is not this kind's to copy.
+bool HostDirectoryDrive::CopyBatch(const CopyJob* jobs, std::size_t count, CopyWatch& watch,
+                                   const std::vector<DriveKind*>& drives, const BatchPlaceOf& placeOf,
+                                   std::optional<unsigned> threads, CopyOutcome* out) {
+  for (DriveKind* drive : drives) {
+    if (dynamic_cast<HostDirectoryDrive*>(drive) == nullptr) return false;
+  }
+  const TreePathOf pathOf = [&placeOf](const char* path, TreePath* place) {
+    BatchPlace found;
+    const int rc = placeOf(path, &found);
+    if (rc != kDosOk) return rc;
+    const auto* host = dynamic_cast<const HostDirectoryDrive*>(found.kind);
+    // Only a drive the batch was not said to touch could be another kind.
+    if (host == nullptr) return static_cast<int>(kDosInvalidDrive);
+    place->tree = &host->tree_;
+    place->directory = std::move(found.path.directory);
+    place->name = std::move(found.path.name);
+    return static_cast<int>(kDosOk);
+  };
+  *out = CopyOnHost(jobs, count, watch, pathOf, threads.value_or(CopyWorkerCount()));
+  return true;
+}
+
+// A directory is read afresh, as a diskette put in the drive is: no
+// listing, alias or stop mark of it survives the change. Listings shared
+// with other drives are theirs too, and stay.
+void HostDirectoryDrive::MediumChanged() {
+  if (!ownListings_) return;
+  DropMarks();
+  auto fresh = std::make_shared<ListingCache>();
+  tree_ = DriveTree(tree_.root(), *fresh);
+  listings_ = std::move(fresh);
+}
 
 bool HostDirectoryDrive::HostCurrentPlace(std::vector<std::string>* path) {
   char* here = Calls().realpath(".", nullptr);

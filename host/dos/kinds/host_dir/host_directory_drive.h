@@ -12,7 +12,9 @@
 namespace host::dos {
 
 // The drive keeps `listings`, which other host drives may share (two
-// letters over one tree see one listing of each directory).
+// letters over one tree see one listing of each directory). Without them
+// (null) it keeps its own, made afresh each time its medium changes, as a
+// disk of a set does.
 std::unique_ptr<DriveKind> CreateHostDirectoryDrive(const std::string& root, std::shared_ptr<ListingCache> listings);
 
 }  // namespace host::dos
