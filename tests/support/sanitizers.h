@@ -4,33 +4,37 @@
 // measured in the plain build only.
 #pragma once
 
-namespace zktest {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kSanitized = true;
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_TEST_ADDRESS_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
+#if __has_feature(address_sanitizer)
+#define ZK_TEST_ADDRESS_SANITIZED 1
 #endif
-#else
-inline constexpr bool kSanitized = false;
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+#define ZK_TEST_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZK_TEST_THREAD_SANITIZED 1
+#endif
+#endif
+
+namespace zktest {
 
 // ThreadSanitizer alone: its runtime takes every signal first and hands it
 // on to the program only at points of its own choosing, so a test that
 // stops a program with threads by a signal cannot count on its arrival.
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#ifdef ZK_TEST_THREAD_SANITIZED
 inline constexpr bool kThreadSanitized = true;
 #else
 inline constexpr bool kThreadSanitized = false;
 #endif
+
+#ifdef ZK_TEST_ADDRESS_SANITIZED
+inline constexpr bool kSanitized = true;
 #else
-inline constexpr bool kThreadSanitized = false;
+inline constexpr bool kSanitized = kThreadSanitized;
 #endif
 
 }  // namespace zktest
